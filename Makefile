@@ -1,0 +1,41 @@
+# Thin wrapper over the CMake presets. `make run` and `make test` do all set-up.
+JOBS ?= $(shell nproc)
+DEBUG := build/debug
+RELEASE := build/release
+ASAN := build/asan
+
+.PHONY: deps run test asan-test bench format clean
+
+deps:
+	@scripts/install-deps.sh
+
+$(DEBUG)/Makefile: CMakeLists.txt CMakePresets.json | deps
+	@cmake --preset debug >/dev/null
+
+$(RELEASE)/Makefile: CMakeLists.txt CMakePresets.json | deps
+	@cmake --preset release >/dev/null
+
+$(ASAN)/Makefile: CMakeLists.txt CMakePresets.json | deps
+	@cmake --preset asan >/dev/null
+
+run: $(RELEASE)/Makefile
+	@cmake --build $(RELEASE) -j $(JOBS) --target downtown
+	@$(RELEASE)/downtown $(ARGS)
+
+test: $(DEBUG)/Makefile
+	@cmake --build $(DEBUG) -j $(JOBS)
+	@$(DEBUG)/downtown_tests --gtest_brief=1
+
+asan-test: $(ASAN)/Makefile
+	@cmake --build $(ASAN) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 $(ASAN)/downtown_tests --gtest_brief=1
+
+bench: $(RELEASE)/Makefile
+	@cmake --build $(RELEASE) -j $(JOBS) --target engine_bench downtown
+	@$(RELEASE)/engine_bench
+
+format:
+	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,82 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace dt {
+
+namespace {
+bool ToLong(const std::string& s, long* out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, *out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+  return "usage: downtown [--headless] [--scene N] [--frames F] [--seed S] [--data-dir DIR]\n"
+         "                [--level N] [--script FILE] [--record FILE] [--screenshot FILE]\n"
+         "                [--fullscreen]\n";
+}
+
+bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *out = args[++i];
+      return true;
+    };
+    auto number = [&](long lo, long hi, long* out) {
+      std::string v;
+      if (!value(&v)) return false;
+      if (!ToLong(v, out) || *out < lo || *out > hi) {
+        *error = a + " expects a whole number from " + std::to_string(lo) + " to " +
+                 std::to_string(hi) + ", got '" + v + "'";
+        return false;
+      }
+      return true;
+    };
+    long n = 0;
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--fullscreen") {
+      fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--scene") {
+      if (!number(0, 99, &n)) return false;
+      scene = static_cast<int>(n);
+      sceneGiven = true;
+    } else if (a == "--frames") {
+      if (!number(0, 1000000000L, &n)) return false;
+      frames = n;
+    } else if (a == "--seed") {
+      if (!number(0, 0x7fffffffffffffffL, &n)) return false;
+      seed = static_cast<std::uint64_t>(n);
+    } else if (a == "--level") {
+      if (!number(1, 10, &n)) return false;
+      level = static_cast<int>(n);
+    } else if (a == "--data-dir") {
+      if (!value(&dataDir)) return false;
+      if (dataDir.empty()) {
+        *error = "--data-dir needs a directory";
+        return false;
+      }
+    } else if (a == "--script") {
+      if (!value(&script)) return false;
+    } else if (a == "--record") {
+      if (!value(&record)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(&screenshot)) return false;
+    } else {
+      *error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace dt

@@ -1,0 +1,26 @@
+#pragma once
+// The game's command line. Parse errors are one clear message for the user.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dt {
+
+struct CommandLine {
+  bool headless = false;
+  int scene = 0;
+  bool sceneGiven = false;
+  long frames = -1;  // -1: until the game quits (headless default: 600)
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;
+  int level = 0;  // 0: as saved
+  std::string script, record, screenshot;
+  bool fullscreen = false;
+  bool help = false;
+
+  // False with `error` set on an unknown option or a bad value.
+  bool Parse(const std::vector<std::string>& args, std::string* error);
+  static const char* Usage();
+};
+
+}  // namespace dt

@@ -1,0 +1,147 @@
+#include "platform/core/Asset.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+#ifndef DOWNTOWN_DATA_DIR
+#define DOWNTOWN_DATA_DIR "data"
+#endif
+
+namespace dt {
+
+using nlohmann::json;
+
+double Asset::Number(std::string_view key, double fallback) const {
+  auto it = numbers_.find(key);
+  return it == numbers_.end() ? fallback : it->second;
+}
+
+const std::string& Asset::Text(std::string_view key) const {
+  static const std::string empty;
+  auto it = texts_.find(key);
+  return it == texts_.end() ? empty : it->second;
+}
+
+namespace {
+Color ColorOf(const Asset& a) {
+  return {static_cast<float>(a.Number("r", 1)), static_cast<float>(a.Number("g", 1)),
+          static_cast<float>(a.Number("b", 1)), static_cast<float>(a.Number("a", 1))};
+}
+}  // namespace
+
+Color Sprite::color() const { return ColorOf(*this); }
+Color Material::color() const { return ColorOf(*this); }
+
+AssetRegistry& AssetRegistry::Get() {
+  static AssetRegistry r;
+  return r;
+}
+
+void AssetRegistry::SetRoot(std::string root) {
+  root_ = std::move(root);
+  manifestLoaded_ = false;
+  assets_.clear();
+}
+
+void AssetRegistry::Clear() {
+  assets_.clear();
+  manifestLoaded_ = false;
+}
+
+namespace {
+std::unique_ptr<Asset> MakeAsset(const std::string& type) {
+  if (type == AudioClip::kType) return std::make_unique<AudioClip>();
+  if (type == AnimationClip::kType) return std::make_unique<AnimationClip>();
+  if (type == Sprite::kType) return std::make_unique<Sprite>();
+  if (type == Material::kType) return std::make_unique<Material>();
+  if (type == Font::kType) return std::make_unique<Font>();
+  return nullptr;
+}
+}  // namespace
+
+Asset* AssetRegistry::Add(std::string name, std::string type, const json& meta) {
+  std::unique_ptr<Asset> a = MakeAsset(type);
+  if (!a) return nullptr;
+  a->name_ = name;
+  a->type_ = type;
+  // Colours may be given as [r, g, b(, a)].
+  if (meta.is_object())
+    for (auto& [k, v] : meta.items()) {
+      if (v.is_number()) a->numbers_[k] = v.get<double>();
+      if (v.is_boolean()) a->numbers_[k] = v.get<bool>() ? 1 : 0;
+      if (v.is_string()) a->texts_[k] = v.get<std::string>();
+      if (k == "color" && v.is_array() && v.size() >= 3) {
+        const char* names[] = {"r", "g", "b", "a"};
+        for (std::size_t i = 0; i < v.size() && i < 4; ++i)
+          if (v[i].is_number()) a->numbers_[names[i]] = v[i].get<double>();
+      }
+    }
+  Asset* raw = a.get();
+  assets_[name] = std::move(a);
+  return raw;
+}
+
+const Template* AssetRegistry::AddTemplate(std::string name, const json& doc) {
+  auto t = std::make_unique<Template>();
+  t->name_ = name;
+  t->type_ = Template::kType;
+  t->doc_ = std::make_shared<json>(doc);
+  t->path_ = "template '" + name + "'";
+  const Template* raw = t.get();
+  assets_[name] = std::move(t);
+  return raw;
+}
+
+bool AssetRegistry::LoadManifest(std::string* error) {
+  manifestLoaded_ = true;
+  if (root_.empty()) root_ = DOWNTOWN_DATA_DIR;
+  std::string path = root_ + "/assets/manifest.json";
+  std::ifstream in(path);
+  if (!in) return true;  // no manifest: only templates and code-made assets exist
+  json j = json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("assets") || !j["assets"].is_object()) {
+    if (error) *error = path + ": expected {\"assets\": {name: {\"type\": ...}}}";
+    Log::Error(path + ": the asset manifest is not valid");
+    return false;
+  }
+  for (auto& [name, meta] : j["assets"].items()) {
+    if (!meta.is_object() || !meta.contains("type") || !meta["type"].is_string() ||
+        !MakeAsset(meta["type"].get<std::string>())) {
+      Log::Error(path + ": asset '" + name + "' has no known \"type\"");
+      continue;
+    }
+    if (!assets_.count(name)) Add(name, meta["type"].get<std::string>(), meta);
+  }
+  return true;
+}
+
+const Asset* AssetRegistry::Find(std::string_view name, std::string* error) {
+  if (!manifestLoaded_) LoadManifest(error);
+  auto it = assets_.find(std::string(name));
+  if (it != assets_.end()) return it->second.get();
+  if (name.starts_with("templates/")) {
+    std::string path = root_ + "/" + std::string(name) + ".json";
+    std::ifstream in(path);
+    if (!in) return nullptr;
+    json j = json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+      if (error) *error = path + ": not valid JSON";
+      return nullptr;
+    }
+    auto t = std::make_unique<Template>();
+    t->name_ = std::string(name);
+    t->type_ = Template::kType;
+    t->doc_ = std::make_shared<json>(std::move(j));
+    t->path_ = path;
+    const Asset* raw = t.get();
+    assets_[std::string(name)] = std::move(t);
+    return raw;
+  }
+  return nullptr;
+}
+
+}  // namespace dt

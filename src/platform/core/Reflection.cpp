@@ -1,0 +1,85 @@
+#include "platform/core/Reflection.h"
+
+#include <mutex>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace dt {
+
+namespace {
+struct MethodNames {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::uint32_t> ids;
+  std::vector<std::string> names{""};
+};
+MethodNames& Names() {
+  static MethodNames n;
+  return n;
+}
+std::unordered_map<const ClassInfo*, std::string>& InfoNames() {
+  static std::unordered_map<const ClassInfo*, std::string> m;
+  return m;
+}
+}  // namespace
+
+MethodId MethodId::Of(std::string_view name) {
+  MethodNames& n = Names();
+  std::lock_guard lock(n.mutex);
+  auto it = n.ids.find(std::string(name));
+  if (it != n.ids.end()) return MethodId(it->second);
+  auto id = static_cast<std::uint32_t>(n.names.size());
+  n.names.emplace_back(name);
+  n.ids.emplace(std::string(name), id);
+  return MethodId(id);
+}
+
+const std::string& MethodId::name() const {
+  MethodNames& n = Names();
+  std::lock_guard lock(n.mutex);
+  return n.names[id_ < n.names.size() ? id_ : 0];
+}
+
+const FieldInfo* ClassInfo::FindField(std::string_view n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Get() {
+  static ComponentRegistry r;
+  return r;
+}
+
+void ComponentRegistry::Register(ComponentClass c) {
+  InfoNames()[c.info()] = c.name;
+  classes_[c.name] = std::move(c);
+}
+
+const ComponentClass* ComponentRegistry::Find(std::string_view name) const {
+  auto it = classes_.find(std::string(name));
+  return it == classes_.end() ? nullptr : &it->second;
+}
+
+std::string_view ComponentRegistry::NameOf(const Component* c) {
+  if (dynamic_cast<const Transform*>(c)) return "Transform";
+  auto& m = InfoNames();
+  auto it = m.find(&c->classInfo());
+  return it == m.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+namespace detail {
+Object* PickGameObject(GameObject* go, std::string_view) { return go; }
+Object* PickTransform(GameObject* go, std::string_view) { return &go->transform(); }
+Object* PickComponent(GameObject* go, std::string_view component, bool (*accept)(Component*)) {
+  if (!component.empty()) {
+    Component* c = go->GetComponentByName(component);
+    return c && accept(c) ? c : nullptr;
+  }
+  for (const auto& c : go->components())
+    if (accept(c.get())) return c.get();
+  return nullptr;
+}
+}  // namespace detail
+
+}  // namespace dt

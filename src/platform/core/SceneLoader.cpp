@@ -1,0 +1,530 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Asset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+
+namespace dt {
+
+using nlohmann::json;
+
+PreparedScene::~PreparedScene() = default;
+
+namespace {
+
+const char* JsonTypeName(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a number";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "something else";
+  }
+}
+
+bool ReadFloats(const json& v, float* out, std::size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ReadColor(const json& v, Color* out) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+      int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    *out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+  float c[4] = {1, 1, 1, 1};
+  if (v.is_array() && v.size() == 3 && ReadFloats(v, c, 3)) {
+    *out = {c[0], c[1], c[2], 1};
+    return true;
+  }
+  if (ReadFloats(v, c, 4)) {
+    *out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+  return false;
+}
+
+const std::unordered_set<std::string> kObjectKeys = {
+    "id", "name", "tag", "layer", "active", "parent", "position", "rotation", "scale",
+    "components", "children", "template"};
+
+struct Builder {
+  Builder(World& w, std::string f) : world(w), file(std::move(f)) {}
+  World& world;
+  std::string file;
+  std::unordered_map<std::string, GameObject*> ids;
+  std::vector<std::unique_ptr<GameObject>> objects;
+  struct Fixup {
+    std::string where;
+    std::string target;
+    std::string component;
+    const FieldType* type;
+    void* addr;
+  };
+  std::vector<Fixup> fixups;
+  std::string error;
+  int depth = 0;
+
+  bool Fail(const std::string& where, const std::string& msg) {
+    if (error.empty()) error = file + ": " + where + (where.empty() ? "" : ": ") + msg;
+    return false;
+  }
+
+  static std::string ObjWhere(const std::string& id, const std::string& name) {
+    return "object '" + id + "' (" + name + ")";
+  }
+
+  bool ReadValue(const json& v, const FieldType& t, void* addr, const std::string& where,
+                 const std::string& prefix) {
+    auto wrong = [&](const char* expected) {
+      return Fail(where, std::string("expected ") + expected + ", got " + JsonTypeName(v));
+    };
+    switch (t.kind) {
+      case FieldKind::Bool:
+        if (!v.is_boolean()) return wrong("true or false");
+        *static_cast<bool*>(addr) = v.get<bool>();
+        return true;
+      case FieldKind::Int:
+        if (!v.is_number_integer()) return wrong("an integer");
+        {
+          auto n = v.get<long long>();
+          if (n < INT32_MIN || n > INT32_MAX) return Fail(where, "integer out of 32-bit range");
+          *static_cast<int*>(addr) = static_cast<int>(n);
+        }
+        return true;
+      case FieldKind::Float:
+        if (!v.is_number()) return wrong("a number");
+        *static_cast<float*>(addr) = v.get<float>();
+        return true;
+      case FieldKind::String:
+        if (!v.is_string()) return wrong("a string");
+        *static_cast<std::string*>(addr) = v.get<std::string>();
+        return true;
+      case FieldKind::Vector2: {
+        float f[2];
+        if (!ReadFloats(v, f, 2)) return wrong("[x, y]");
+        *static_cast<Vector2*>(addr) = {f[0], f[1]};
+        return true;
+      }
+      case FieldKind::Vector3: {
+        float f[3];
+        if (!ReadFloats(v, f, 3)) return wrong("[x, y, z]");
+        *static_cast<Vector3*>(addr) = {f[0], f[1], f[2]};
+        return true;
+      }
+      case FieldKind::Quaternion: {
+        float f[4];
+        if (v.is_array() && v.size() == 3 && ReadFloats(v, f, 3)) {
+          *static_cast<Quaternion*>(addr) = Quaternion::Euler(f[0], f[1], f[2]);
+          return true;
+        }
+        if (!ReadFloats(v, f, 4)) return wrong("Euler angles [x, y, z] or [x, y, z, w]");
+        *static_cast<Quaternion*>(addr) = Quaternion{f[0], f[1], f[2], f[3]}.normalized();
+        return true;
+      }
+      case FieldKind::Color:
+        if (!ReadColor(v, static_cast<Color*>(addr))) return wrong("[r, g, b(, a)] or \"#rrggbb\"");
+        return true;
+      case FieldKind::Enum:
+        if (v.is_number_integer()) {
+          int n = v.get<int>();
+          if (!t.enumNames.empty() && (n < 0 || n >= static_cast<int>(t.enumNames.size())))
+            return Fail(where, "enum value " + std::to_string(n) + " out of range");
+          t.assignEnum(addr, n);
+          return true;
+        }
+        if (v.is_string()) {
+          for (std::size_t i = 0; i < t.enumNames.size(); ++i)
+            if (t.enumNames[i] == v.get_ref<const std::string&>()) {
+              t.assignEnum(addr, static_cast<int>(i));
+              return true;
+            }
+          return Fail(where, "unknown enum member '" + v.get<std::string>() + "'");
+        }
+        return wrong("an enum member name or number");
+      case FieldKind::ObjectRef: {
+        if (v.is_null()) return true;
+        if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
+          return wrong("{\"ref\": \"objectId\"}");
+        for (auto& [k, _] : v.items())
+          if (k != "ref" && k != "component") return Fail(where, "unknown key '" + k + "' in reference");
+        std::string comp;
+        if (v.contains("component")) {
+          if (!v["component"].is_string()) return Fail(where, "\"component\" must be a string");
+          comp = v["component"].get<std::string>();
+        }
+        fixups.push_back({where, prefix + v["ref"].get<std::string>(), comp, &t, addr});
+        return true;
+      }
+      case FieldKind::Asset: {
+        if (v.is_null()) return true;
+        if (!v.is_object() || v.size() != 1 || !v.contains("asset") || !v["asset"].is_string())
+          return wrong("{\"asset\": \"name\"}");
+        std::string name = v["asset"].get<std::string>(), why;
+        const Asset* a = AssetRegistry::Get().Find(name, &why);
+        if (!a) return Fail(where, "unknown asset '" + name + "'" + (why.empty() ? "" : " (" + why + ")"));
+        if (a->type() != t.assetType)
+          return Fail(where, "asset '" + name + "' is a " + a->type() + ", expected a " + t.assetType);
+        t.assignAsset(addr, a);
+        return true;
+      }
+      case FieldKind::Struct:
+        if (!v.is_object()) return wrong("an object of fields");
+        return ReadFields(v, *t.structInfo(), addr, where, prefix);
+      case FieldKind::List: {
+        if (!v.is_array()) return wrong("a list");
+        t.resize(addr, v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+          if (!ReadValue(v[i], *t.element, t.at(addr, i), where + "[" + std::to_string(i) + "]",
+                         prefix))
+            return false;
+        return true;
+      }
+    }
+    return Fail(where, "unsupported field type");
+  }
+
+  bool ReadFields(const json& fields, const ClassInfo& info, void* self, const std::string& where,
+                  const std::string& prefix) {
+    for (auto& [key, value] : fields.items()) {
+      const FieldInfo* f = info.FindField(key);
+      std::string fw = where + (where.ends_with("'") ? ", field '" : ".") + key +
+                       (where.ends_with("'") ? "'" : "");
+      if (!f) return Fail(where, "unknown field '" + key + "'");
+      if (!ReadValue(value, *f->type, f->address(self), fw, prefix)) return false;
+    }
+    return true;
+  }
+
+  bool ApplyComponent(GameObject& go, const json& cj, const std::string& objWhere,
+                      const std::string& prefix, bool mayReuse) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      return Fail(objWhere, "each component needs a \"type\" string");
+    std::string type = cj["type"].get<std::string>();
+    std::string where = objWhere + ", component '" + type + "'";
+    for (auto& [k, _] : cj.items())
+      if (k != "type" && k != "fields" && k != "enabled")
+        return Fail(where, "unknown key '" + k + "'");
+    const ComponentClass* cls = ComponentRegistry::Get().Find(type);
+    if (!cls) return Fail(where, "unknown component type");
+    Component* c = mayReuse ? go.GetComponentByName(type) : nullptr;
+    if (!c) c = cls->create(go);
+    if (cj.contains("enabled")) {
+      if (!cj["enabled"].is_boolean()) return Fail(where, "\"enabled\" must be true or false");
+      c->SetEnabled(cj["enabled"].get<bool>());
+    }
+    if (cj.contains("fields")) {
+      if (!cj["fields"].is_object()) return Fail(where, "\"fields\" must be an object");
+      if (!ReadFields(cj["fields"], *cls->info(), static_cast<void*>(c), where, prefix))
+        return false;
+    }
+    return true;
+  }
+
+  bool ApplyPose(GameObject& go, const json& o, const std::string& where) {
+    float f[4];
+    Transform& t = go.transform();
+    if (o.contains("position")) {
+      if (!ReadFloats(o["position"], f, 3)) return Fail(where, "\"position\" must be [x, y, z]");
+      t.SetLocalPosition({f[0], f[1], f[2]});
+    }
+    if (o.contains("rotation")) {
+      if (ReadFloats(o["rotation"], f, 3))
+        t.SetLocalRotation(Quaternion::Euler(f[0], f[1], f[2]));
+      else if (ReadFloats(o["rotation"], f, 4))
+        t.SetLocalRotation(Quaternion{f[0], f[1], f[2], f[3]});
+      else
+        return Fail(where, "\"rotation\" must be Euler angles [x, y, z] or [x, y, z, w]");
+    }
+    if (o.contains("scale")) {
+      if (!ReadFloats(o["scale"], f, 3)) return Fail(where, "\"scale\" must be [x, y, z]");
+      t.SetLocalScale({f[0], f[1], f[2]});
+    }
+    return true;
+  }
+
+  // Builds one object entry (and its children); returns it, or nullptr on error.
+  GameObject* Build(const json& o, GameObject* parent, const std::string& prefix,
+                    std::vector<std::pair<const json*, GameObject*>>* deferredParents) {
+    if (!o.is_object()) {
+      Fail("", "every object must be a JSON object");
+      return nullptr;
+    }
+    if (!o.contains("id") || !o["id"].is_string()) {
+      Fail("", "an object has no \"id\" string" +
+                   (o.contains("name") ? " (name " + o["name"].dump() + ")" : std::string()));
+      return nullptr;
+    }
+    std::string id = prefix + o["id"].get<std::string>();
+    std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                    : o["id"].get<std::string>();
+    std::string where = ObjWhere(id, name);
+    for (auto& [k, _] : o.items())
+      if (!kObjectKeys.count(k)) {
+        Fail(where, "unknown key '" + k + "'");
+        return nullptr;
+      }
+    if (ids.count(id)) {
+      Fail(where, "duplicate object id");
+      return nullptr;
+    }
+    if (o.contains("name") && !o["name"].is_string()) {
+      Fail(where, "\"name\" must be a string");
+      return nullptr;
+    }
+
+    GameObject* go = nullptr;
+    bool fromTemplate = o.contains("template");
+    if (fromTemplate) {
+      if (!o["template"].is_string()) {
+        Fail(where, "\"template\" must be a string");
+        return nullptr;
+      }
+      std::string tname = o["template"].get<std::string>(), why;
+      const Asset* a = AssetRegistry::Get().Find(tname, &why);
+      auto* tpl = dynamic_cast<const Template*>(a);
+      if (!tpl) {
+        Fail(where, "unknown template '" + tname + "'" + (why.empty() ? "" : " (" + why + ")"));
+        return nullptr;
+      }
+      if (++depth > 16) {
+        Fail(where, "templates nested too deeply");
+        return nullptr;
+      }
+      go = BuildTemplate(*tpl, parent, id);
+      --depth;
+      if (!go) return nullptr;
+      if (o.contains("name")) go->SetName(name);
+    } else {
+      objects.push_back(std::make_unique<GameObject>(world, name));
+      go = objects.back().get();
+      if (parent) go->transform().SetParent(&parent->transform(), false);
+    }
+    ids[id] = go;
+
+    if (o.contains("tag")) {
+      if (!o["tag"].is_string()) return FailNull(where, "\"tag\" must be a string");
+      go->SetTag(o["tag"].get<std::string>());
+    }
+    if (o.contains("layer")) {
+      if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
+        return FailNull(where, "\"layer\" must be an integer 0..31");
+      go->SetLayer(o["layer"].get<int>());
+    }
+    if (o.contains("active")) {
+      if (!o["active"].is_boolean()) return FailNull(where, "\"active\" must be true or false");
+      go->SetActive(o["active"].get<bool>());  // not in the world yet: no hooks run
+    }
+    if (!ApplyPose(*go, o, where)) return nullptr;
+    if (o.contains("parent")) {
+      if (parent) return FailNull(where, "a nested object cannot name a \"parent\"");
+      if (!o["parent"].is_string()) return FailNull(where, "\"parent\" must be an object id");
+      deferredParents->push_back({&o, go});
+    }
+    if (o.contains("components")) {
+      if (!o["components"].is_array()) return FailNull(where, "\"components\" must be a list");
+      for (const json& cj : o["components"])
+        if (!ApplyComponent(*go, cj, where, prefix, fromTemplate)) return nullptr;
+    }
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) return FailNull(where, "\"children\" must be a list");
+      for (const json& child : o["children"])
+        if (!Build(child, go, prefix, deferredParents)) return nullptr;
+    }
+    return go;
+  }
+
+  GameObject* FailNull(const std::string& where, const std::string& msg) {
+    Fail(where, msg);
+    return nullptr;
+  }
+
+  // Builds a template's objects; ids inside it become "<instanceId>/<id>".
+  GameObject* BuildTemplate(const Template& tpl, GameObject* parent, const std::string& instanceId) {
+    const json& doc = tpl.doc();
+    std::string saveFile = file;
+    file = tpl.path();
+    GameObject* root = nullptr;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() ||
+        doc["objects"].empty()) {
+      Fail("", "a template needs a non-empty \"objects\" list");
+    } else {
+      std::vector<std::pair<const json*, GameObject*>> parents;
+      std::string prefix = instanceId + "/";
+      std::size_t first = objects.size();
+      for (const json& o : doc["objects"])
+        if (!Build(o, nullptr, prefix, &parents)) break;
+      if (error.empty() && LinkParents(parents, prefix)) {
+        for (std::size_t i = first; i < objects.size(); ++i) {
+          GameObject* go = objects[i].get();
+          if (go->transform().parent()) continue;
+          if (root) {
+            Fail("", "a template must have exactly one root object");
+            root = nullptr;
+            break;
+          }
+          root = go;
+        }
+        if (root && parent) root->transform().SetParent(&parent->transform(), false);
+      }
+    }
+    if (error.empty()) file = saveFile;
+    return error.empty() ? root : nullptr;
+  }
+
+  bool LinkParents(const std::vector<std::pair<const json*, GameObject*>>& parents,
+                   const std::string& prefix) {
+    for (auto& [o, go] : parents) {
+      std::string pid = prefix + (*o)["parent"].get<std::string>();
+      auto it = ids.find(pid);
+      std::string where = ObjWhere(prefix + (*o)["id"].get<std::string>(), go->name());
+      if (it == ids.end()) return Fail(where, "parent '" + pid + "' does not exist");
+      if (it->second == go || it->second->transform().IsChildOf(go->transform()))
+        return Fail(where, "parent '" + pid + "' would make a cycle");
+      go->transform().SetParent(&it->second->transform(), false);
+    }
+    return true;
+  }
+
+  bool ResolveRefs() {
+    for (auto& f : fixups) {
+      auto it = ids.find(f.target);
+      if (it == ids.end()) return Fail(f.where, "reference to unknown object '" + f.target + "'");
+      Object* target = f.type->pickTarget(it->second, f.component);
+      if (!target)
+        return Fail(f.where, "object '" + f.target + "' has no " +
+                                 (f.component.empty() ? std::string("component of the field's type")
+                                                      : "component '" + f.component + "' of the field's type"));
+      f.type->assignRef(f.addr, target);
+    }
+    fixups.clear();
+    return true;
+  }
+};
+
+}  // namespace
+
+bool SceneLoader::ReadDoc(const std::string& path, SceneDoc* out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot open the file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out->file = path;
+  out->json = json::parse(ss.str(), nullptr, false);
+  if (out->json.is_discarded()) {
+    // Parse again with exceptions only to learn where it broke.
+    std::string why = "not valid JSON";
+    try {
+      json ignored = json::parse(ss.str());
+      (void)ignored;
+    } catch (const json::parse_error& e) {
+      why = e.what();
+    }
+    if (error) *error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<PreparedScene> SceneLoader::Prepare(World& world, const std::string& path,
+                                                    std::string* error) {
+  SceneDoc doc;
+  if (!ReadDoc(path, &doc, error)) return nullptr;
+  return Prepare(world, path, doc, error);
+}
+
+std::unique_ptr<PreparedScene> SceneLoader::Prepare(World& world, const std::string& path,
+                                                    const SceneDoc& doc, std::string* error) {
+  Builder b{world, path};
+  const json& j = doc.json;
+  auto scene = std::make_unique<PreparedScene>();
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    b.Fail("", "a scene file needs an \"objects\" list");
+  } else {
+    for (auto& [k, _] : j.items())
+      if (k != "name" && k != "objects") b.Fail("", "unknown key '" + k + "'");
+    scene->name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : path;
+    std::vector<std::pair<const json*, GameObject*>> parents;
+    if (b.error.empty())
+      for (const json& o : j["objects"])
+        if (!b.Build(o, nullptr, "", &parents)) break;
+    if (b.error.empty() && b.LinkParents(parents, "")) b.ResolveRefs();
+  }
+  if (!b.error.empty()) {
+    if (error) *error = b.error;
+    return nullptr;
+  }
+  // Parents before children, so activation walks down from roots.
+  std::vector<std::unique_ptr<GameObject>> ordered;
+  std::unordered_set<GameObject*> placed;
+  std::vector<GameObject*> stack;
+  for (auto& go : b.objects)
+    if (!go->transform().parent()) stack.push_back(go.get());
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>*> owner;
+  for (auto& go : b.objects) owner[go.get()] = &go;
+  std::function<void(GameObject*)> visit = [&](GameObject* go) {
+    ordered.push_back(std::move(*owner[go]));
+    for (Transform* c : go->transform().children()) visit(&c->gameObject());
+  };
+  for (GameObject* root : stack) visit(root);
+  scene->objects = std::move(ordered);
+  return scene;
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneLoader::Detach(World&, PreparedScene& scene) {
+  return std::move(scene.objects);
+}
+
+GameObject* SceneLoader::InstantiateTemplate(World& world, const Template& tpl,
+                                             const Vector3& position, const Quaternion& rotation,
+                                             Transform* parent, std::string* error) {
+  Builder b{world, tpl.path()};
+  static std::uint64_t counter = 0;
+  GameObject* root = b.BuildTemplate(tpl, nullptr, "#" + std::to_string(++counter));
+  if (root) b.ResolveRefs();
+  if (!b.error.empty()) {
+    if (error) *error = b.error;
+    return nullptr;
+  }
+  root->transform().SetLocalPosition(position);
+  root->transform().SetLocalRotation(rotation);
+  // Roots first, then the rest, as activation walks down from the root.
+  world.Adopt(std::move(b.objects), parent);
+  if (parent) root->transform().SetPositionAndRotation(position, rotation);
+  return root;
+}
+
+}  // namespace dt

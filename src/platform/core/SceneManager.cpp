@@ -1,0 +1,149 @@
+#include "platform/core/SceneManager.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+
+namespace dt {
+
+namespace {
+struct BuildList {
+  std::mutex mutex;
+  bool loaded = false;
+  std::string root;
+  std::vector<std::string> scenes;
+  std::string error;
+};
+BuildList& List() {
+  static BuildList l;
+  return l;
+}
+}  // namespace
+
+void SceneManager::Reload() {
+  std::lock_guard lock(List().mutex);
+  List().loaded = false;
+}
+
+bool SceneManager::ScenePath(int buildIndex, std::string* path, std::string* error) {
+  BuildList& l = List();
+  std::lock_guard lock(l.mutex);
+  const std::string root = AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR
+                                                                : AssetRegistry::Get().root();
+  if (!l.loaded || l.root != root) {
+    l.loaded = true;
+    l.root = root;
+    l.scenes.clear();
+    l.error.clear();
+    std::string file = root + "/scenes/build.json";
+    std::ifstream in(file);
+    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (!in) {
+      l.error = file + ": cannot open the build list";
+    } else if (j.is_discarded() || !j.is_object() || !j.contains("scenes") ||
+               !j["scenes"].is_array()) {
+      l.error = file + ": expected {\"scenes\": [\"scenes/<file>.json\", ...]}";
+    } else {
+      for (auto& s : j["scenes"]) {
+        if (!s.is_string()) {
+          l.error = file + ": every scene entry must be a path string";
+          l.scenes.clear();
+          break;
+        }
+        l.scenes.push_back(root + "/" + s.get<std::string>());
+      }
+    }
+  }
+  if (!l.error.empty()) {
+    if (error) *error = l.error;
+    return false;
+  }
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(l.scenes.size())) {
+    if (error)
+      *error = "scene index " + std::to_string(buildIndex) + " is not in the build list (0.." +
+               std::to_string(static_cast<int>(l.scenes.size()) - 1) + ")";
+    return false;
+  }
+  *path = l.scenes[static_cast<std::size_t>(buildIndex)];
+  return true;
+}
+
+int SceneManager::SceneCount() {
+  std::string p;
+  ScenePath(0, &p, nullptr);
+  std::lock_guard lock(List().mutex);
+  return static_cast<int>(List().scenes.size());
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  if (World* w = World::Current()) w->RequestSceneLoad(buildIndex);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  if (World* w = World::Current()) return w->RequestSceneLoadAsync(buildIndex);
+  return AsyncOperation::Begin(buildIndex);
+}
+
+int SceneManager::ActiveSceneIndex() {
+  World* w = World::Current();
+  return w ? w->activeSceneIndex() : -1;
+}
+
+std::shared_ptr<AsyncOperation> AsyncOperation::Begin(int buildIndex) {
+  std::shared_ptr<AsyncOperation> op(new AsyncOperation());
+  op->index_ = buildIndex;
+  op->doc_ = std::make_unique<SceneDoc>();
+  if (!SceneManager::ScenePath(buildIndex, &op->file_, &op->error_)) {
+    op->failed_ = true;
+    op->parsed_ = true;
+    return op;
+  }
+  op->worker_ = std::thread([raw = op.get()] { raw->Run(); });
+  return op;
+}
+
+void AsyncOperation::Run() {
+  std::ifstream in(file_, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error_ = file_ + ": cannot open the file";
+    failed_ = true;
+    parsed_ = true;
+    return;
+  }
+  const auto size = static_cast<std::size_t>(in.tellg());
+  in.seekg(0);
+  std::string text(size, '\0');
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (std::size_t read = 0; read < size;) {
+    std::size_t n = std::min(kChunk, size - read);
+    in.read(text.data() + read, static_cast<std::streamsize>(n));
+    read += n;
+    progress_ = 0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
+  }
+  doc_->file = file_;
+  doc_->json = nlohmann::json::parse(text, nullptr, false);
+  if (doc_->json.is_discarded()) {
+    error_ = file_ + ": not valid JSON";
+    failed_ = true;
+  }
+  progress_ = 0.9f;
+  parsed_ = true;
+}
+
+void AsyncOperation::Finish() {
+  if (worker_.joinable()) worker_.join();
+  progress_ = 1.0f;
+  done_ = true;
+}
+
+AsyncOperation::~AsyncOperation() {
+  if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace dt

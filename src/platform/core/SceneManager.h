@@ -1,0 +1,59 @@
+#pragma once
+// Scenes by build index (data/scenes/build.json). Loading replaces the current scene.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace dt {
+
+struct SceneDoc;
+
+// A scene being read and parsed in the background; the objects are built on the main
+// thread at the end of the frame in which parsing finished.
+class AsyncOperation {
+ public:
+  ~AsyncOperation();
+  static std::shared_ptr<AsyncOperation> Begin(int buildIndex);
+
+  // 0..1: reading the file up to 0.5, parsed 0.9, built 1.
+  float progress() const { return progress_.load(); }
+  bool isDone() const { return done_.load(); }
+
+  // Main thread, used by the world.
+  bool parsed() const { return parsed_.load(); }
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  const std::string& file() const { return file_; }
+  int buildIndex() const { return index_; }
+  const SceneDoc& doc() const { return *doc_; }
+  void Finish();
+
+ private:
+  AsyncOperation() = default;
+  void Run();
+  std::atomic<float> progress_{0};
+  std::atomic<bool> parsed_{false};
+  std::atomic<bool> done_{false};
+  bool failed_ = false;
+  std::string error_, file_;
+  int index_ = -1;
+  std::unique_ptr<SceneDoc> doc_;
+  std::thread worker_;
+};
+
+class SceneManager {
+ public:
+  // Replaces the current scene at the end of this frame.
+  static void LoadScene(int buildIndex);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  static int ActiveSceneIndex();
+  static int SceneCount();
+  // The file of a build index. False with a message for an unknown index or a bad list.
+  static bool ScenePath(int buildIndex, std::string* path, std::string* error);
+  // Forgets the cached build list (tests that change the data root).
+  static void Reload();
+};
+
+}  // namespace dt

@@ -1,0 +1,177 @@
+#pragma once
+// The world owns every scene object, runs the frame (World::Frame) and every lifecycle
+// dispatch, the sequence scheduler, delayed calls, deferred destruction and scene loads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+
+namespace dt {
+
+class Template;
+class AsyncOperation;
+
+// Engine services that hook into fixed points of the frame (input, physics, rendering).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void PollInput() {}
+  // One fixed step of the simulation, then its contact callbacks.
+  virtual void FixedStep(float /*dt*/) {}
+  // After the per-frame hooks (agents, animation, audio bookkeeping).
+  virtual void Update(float /*dt*/) {}
+  virtual void Render() {}
+  // Called before the objects of the current scene are destroyed.
+  virtual void OnSceneUnload() {}
+  virtual void OnSceneLoaded() {}
+  // Lower runs first within a phase.
+  virtual int Order() const { return 0; }
+};
+
+class World {
+ public:
+  explicit World(std::unique_ptr<Clock> clock = std::make_unique<FixedClock>());
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the game runs in (the last one constructed and still alive).
+  static World* Current();
+
+  // --- objects ---
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Deferred to the end of the frame (or `delay` seconds of scaled time later).
+  void Destroy(GameObject* go, float delay = 0);
+  void Destroy(Component* c, float delay = 0);
+  // Builds a copy of a template; an active copy has run its creation and enable hooks.
+  GameObject* Instantiate(const Template& tpl, const Vector3& position,
+                          const Quaternion& rotation, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tpl) { return Instantiate(tpl, {}, {}, nullptr); }
+
+  // Active objects only, like the game expects. `Find` also accepts "A/B/C" paths.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& go : objects_)
+      if (!go->destroyed_ && go->inScene_ && (includeInactive || go->activeInHierarchy_))
+        if (T* t = go->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& go : objects_)
+      if (!go->destroyed_ && go->inScene_ && (includeInactive || go->activeInHierarchy_))
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+  // --- the frame ---
+  // One frame of `dt` real seconds, in the engine's fixed order of phases.
+  void Frame(double dt);
+  // One frame timed by the injected clock.
+  void Tick() { Frame(clock_->Advance()); }
+  Clock& clock() { return *clock_; }
+
+  // --- scenes ---
+  // Replaces the current scene at the end of this frame.
+  void RequestSceneLoad(int buildIndex);
+  std::shared_ptr<AsyncOperation> RequestSceneLoadAsync(int buildIndex);
+  // Replaces the current scene now (start-up, tests). False with `error` filled on bad data;
+  // the current scene stays as it was.
+  bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+  bool LoadSceneFile(const std::string& path, std::string* error = nullptr);
+  int activeSceneIndex() const { return sceneIndex_; }
+  const std::string& activeSceneName() const { return sceneName_; }
+  // The last load error (bad data found while loading at the end of a frame).
+  const std::string& lastLoadError() const { return lastLoadError_; }
+  // Destroys every object of the current scene at once, with their hooks.
+  void UnloadScene();
+
+  // --- application ---
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- systems ---
+  template <class T>
+  T& System() {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    auto owned = std::make_unique<T>(*this);
+    T& s = *owned;
+    AddSystem(std::type_index(typeid(T)), std::move(owned));
+    return s;
+  }
+  template <class T>
+  T* FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  Scheduler& scheduler() { return scheduler_; }
+
+  // --- used by GameObject and the scene builder ---
+  void AwakeComponent(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void OnObjectDeactivated(GameObject& go);
+  // Puts freshly built objects (in file order) into the scene: load hooks for all, then
+  // creation and enable hooks for the active ones.
+  void ActivateBuilt(const std::vector<GameObject*>& built);
+  // Takes objects built by the scene builder (file order, roots first) into this world,
+  // placing the roots under `parent`, and activates them.
+  void Adopt(std::vector<std::unique_ptr<GameObject>> built, Transform* parent = nullptr);
+  std::uint64_t NextOrder() { return ++order_; }
+
+ private:
+  void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
+  void RunStarts();
+  void RunFixedStep();
+  void ProcessDestroyQueue();
+  void DestroyNow(GameObject& go);
+  void DestroyComponentNow(Component& c);
+  void CompactLists();
+  void RunPendingLoad();
+  bool ReplaceScene(const std::string& file, int index, const void* parsedDoc,
+                    std::string* error);
+  GameObject& CreateDetached(std::string name);
+
+  std::unique_ptr<Clock> clock_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> update_, fixed_, late_, pendingStart_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  struct Delayed {
+    Ref<GameObject> go;
+    Ref<Component> component;
+    double due;
+  };
+  std::vector<Delayed> delayedDestroy_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> systemOrder_;
+  Scheduler scheduler_;
+  double fixedAccumulator_ = 0;
+  std::uint64_t order_ = 0;
+  bool listsDirty_ = false;
+  bool quitRequested_ = false;
+
+  int sceneIndex_ = -1;
+  std::string sceneName_;
+  std::string lastLoadError_;
+  int pendingLoad_ = -1;
+  std::shared_ptr<AsyncOperation> pendingAsync_;
+  World* previous_ = nullptr;
+};
+
+}  // namespace dt
