@@ -64,6 +64,13 @@ struct FieldType {
   void* (*at)(void* list, std::size_t i) = nullptr;
 };
 
+inline FieldType MakeFieldType(FieldKind kind, std::string name) {
+  FieldType t{};
+  t.kind = kind;
+  t.typeName = std::move(name);
+  return t;
+}
+
 struct FieldInfo {
   std::string name;
   const FieldType* type;
@@ -209,40 +216,40 @@ const ClassInfo& ClassInfoOf() {
 
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, bool>>> {
-  static FieldType Make() { return {FieldKind::Bool, "bool"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Bool, "bool"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, int>>> {
-  static FieldType Make() { return {FieldKind::Int, "int"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Int, "int"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, float>>> {
-  static FieldType Make() { return {FieldKind::Float, "float"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Float, "float"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, std::string>>> {
-  static FieldType Make() { return {FieldKind::String, "string"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::String, "string"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, Vector2>>> {
-  static FieldType Make() { return {FieldKind::Vector2, "Vector2"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Vector2, "Vector2"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, Vector3>>> {
-  static FieldType Make() { return {FieldKind::Vector3, "Vector3"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Vector3, "Vector3"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, Quaternion>>> {
-  static FieldType Make() { return {FieldKind::Quaternion, "Quaternion"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Quaternion, "Quaternion"); }
 };
 template <class F>
 struct FieldTypeOf<F, std::enable_if_t<std::is_same_v<F, Color>>> {
-  static FieldType Make() { return {FieldKind::Color, "Color"}; }
+  static FieldType Make() { return MakeFieldType(FieldKind::Color, "Color"); }
 };
 template <class E>
 struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
   static FieldType Make() {
-    FieldType t{FieldKind::Enum, "enum"};
+    FieldType t = MakeFieldType(FieldKind::Enum, "enum");
     t.enumNames = EnumNames<E>::Get();
     t.assignEnum = [](void* f, int v) { *static_cast<E*>(f) = static_cast<E>(v); };
     return t;
@@ -259,7 +266,7 @@ Object* PickComponent(GameObject* go, std::string_view component, bool (*accept)
 template <class T>
 struct FieldTypeOf<Ref<T>> {
   static FieldType Make() {
-    FieldType t{FieldKind::ObjectRef, "Ref"};
+    FieldType t = MakeFieldType(FieldKind::ObjectRef, "Ref");
     if constexpr (std::is_same_v<T, GameObject>) {
       t.pickTarget = &detail::PickGameObject;
     } else if constexpr (std::is_same_v<T, Transform>) {
@@ -284,7 +291,7 @@ struct FieldTypeOf<Ref<T>> {
 template <class A>
 struct FieldTypeOf<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
   static FieldType Make() {
-    FieldType t{FieldKind::Asset, A::kType};
+    FieldType t = MakeFieldType(FieldKind::Asset, A::kType);
     t.assetType = A::kType;
     t.assignAsset = [](void* f, const Asset* a) {
       *static_cast<const A**>(f) = static_cast<const A*>(a);
@@ -296,7 +303,7 @@ struct FieldTypeOf<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
 template <class E>
 struct FieldTypeOf<std::vector<E>> {
   static FieldType Make() {
-    FieldType t{FieldKind::List, "list"};
+    FieldType t = MakeFieldType(FieldKind::List, "list");
     t.element = TypeOf<E>();
     t.resize = [](void* l, std::size_t n) { static_cast<std::vector<E>*>(l)->resize(n); };
     t.at = [](void* l, std::size_t i) -> void* {
@@ -313,7 +320,7 @@ concept DescribedRecord = std::is_class_v<S> && !std::is_base_of_v<Component, S>
 template <class S>
 struct FieldTypeOf<S, std::enable_if_t<DescribedRecord<S>>> {
   static FieldType Make() {
-    FieldType t{FieldKind::Struct, "record"};
+    FieldType t = MakeFieldType(FieldKind::Struct, "record");
     t.structInfo = [] { return &ClassInfoOf<S>(); };
     return t;
   }

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "TestComponents.h"
+#include "platform/core/Asset.h"
+#include "platform/core/SceneManager.h"
+#include "support/SceneFixture.h"
+
+namespace dt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data root of its own in a temp folder: build list, manifest, scenes, templates.
+class SceneLoaderTest : public SceneFixture {
+ protected:
+  SceneLoaderTest() {
+    root = fs::temp_directory_path() /
+           ("dt-scenes-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "assets");
+    fs::create_directories(root / "templates");
+    previousRoot = AssetRegistry::Get().root();
+    Write("assets/manifest.json",
+          R"({"assets": {"sounds/shot": {"type": "AudioClip", "length": 0.4},
+                         "anim/run": {"type": "AnimationClip", "length": 1.0}}})");
+    Write("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
+    Write("scenes/a.json", R"({"name": "a", "objects": [{"id": "x", "name": "X"}]})");
+    AssetRegistry::Get().SetRoot(root.string());
+    SceneManager::Reload();
+    Journal().clear();
+  }
+  ~SceneLoaderTest() override {
+    AssetRegistry::Get().SetRoot(previousRoot);
+    SceneManager::Reload();
+    fs::remove_all(root);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(root / rel) << text;
+  }
+  // Loads a scene given as JSON text; returns the error ("" when it loaded).
+  std::string Load(const std::string& text) {
+    Write("scenes/t.json", text);
+    std::string error;
+    world.LoadSceneFile((root / "scenes/t.json").string(), &error);
+    return error;
+  }
+
+  fs::path root;
+  std::string previousRoot;
+};
+
+TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndAssets) {
+  std::string err = Load(R"({"name": "t", "objects": [
+    {"id": "p", "name": "Player", "tag": "Player", "layer": 8, "position": [1, 2, 3],
+     "rotation": [0, 90, 0],
+     "components": [{"type": "Recorder", "fields": {
+        "hp": 30, "count": 4, "label": "hi", "flag": true, "offset": [1, 0, 0],
+        "target": {"ref": "gun"}, "other": {"ref": "gun", "component": "Recorder"},
+        "targets": [{"ref": "gun"}, {"ref": "p"}], "clip": {"asset": "sounds/shot"}}}]},
+    {"id": "gun", "name": "Gun", "parent": "p", "active": false,
+     "components": [{"type": "Recorder"}]}
+  ]})");
+  ASSERT_EQ(err, "");
+  GameObject* p = world.FindWithTag("Player");
+  ASSERT_NE(p, nullptr);
+  auto* r = p->GetComponent<Recorder>();
+  EXPECT_EQ(r->hp, 30);
+  EXPECT_EQ(r->count, 4);
+  EXPECT_EQ(r->label, "hi");
+  EXPECT_TRUE(r->flag);
+  EXPECT_EQ(p->layer(), 8);
+  EXPECT_NEAR(p->transform().forward().x, 1, 1e-4);
+  ASSERT_TRUE(r->target);
+  EXPECT_EQ(r->target->name(), "Gun");
+  EXPECT_FALSE(r->target->activeInHierarchy());
+  EXPECT_EQ(r->other.get(), r->target->GetComponent<Recorder>());
+  ASSERT_EQ(r->targets.size(), 2u);
+  EXPECT_EQ(r->targets[1].get(), &p->transform());
+  ASSERT_NE(r->clip, nullptr);
+  EXPECT_FLOAT_EQ(r->clip->length(), 0.4f);
+  // Load hooks run for every component, even inactive ones; creation only for active ones.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Player.OnLoad", "Gun.OnLoad", "Player.Awake",
+                                                 "Player.OnEnable"}));
+}
+
+struct BadCase {
+  const char* name;
+  const char* objects;
+  const char* message;
+};
+
+TEST_F(SceneLoaderTest, BadDataStopsWithOneMessageNamingThePlace) {
+  const BadCase cases[] = {
+      {"unknown field", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"hq": 1}}]}])",
+       "object 'a' (a), component 'Recorder': unknown field 'hq'"},
+      {"wrong type", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"hp": "x"}}]}])",
+       "component 'Recorder', field 'hp': expected a number, got a string"},
+      {"int from float", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"count": 1.5}}]}])",
+       "field 'count': expected an integer"},
+      {"dangling ref", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"target": {"ref": "nope"}}}]}])",
+       "field 'target': reference to unknown object 'nope'"},
+      {"ref to wrong component", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"other": {"ref": "b"}}}]}, {"id": "b"}])",
+       "field 'other': object 'b' has no component"},
+      {"unknown asset", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"clip": {"asset": "sounds/none"}}}]}])",
+       "field 'clip': unknown asset 'sounds/none'"},
+      {"asset of wrong type", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"clip": {"asset": "anim/run"}}}]}])",
+       "asset 'anim/run' is a AnimationClip, expected a AudioClip"},
+      {"unknown component", R"([{"id": "a", "components": [{"type": "Nope"}]}])",
+       "component 'Nope': unknown component type"},
+      {"duplicate id", R"([{"id": "a"}, {"id": "a"}])", "object 'a' (a): duplicate object id"},
+      {"missing parent", R"([{"id": "a", "parent": "zz"}])", "parent 'zz' does not exist"},
+      {"parent cycle", R"([{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}])", "would make a cycle"},
+      {"bad list element", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"targets": [{"ref": "a"}, 3]}}]}])",
+       "field 'targets'[1]: expected {\"ref\": \"objectId\"}"},
+      {"unknown object key", R"([{"id": "a", "colour": 1}])", "unknown key 'colour'"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err = Load(std::string(R"({"objects": )") + c.objects + "}");
+    EXPECT_NE(err.find("t.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(world.ObjectCount(), 0u);  // nothing of a bad scene is built
+    EXPECT_TRUE(Journal().empty());
+  }
+  EXPECT_NE(Load("{not json").find("t.json"), std::string::npos);
+}
+
+TEST_F(SceneLoaderTest, BadSceneLeavesCurrentSceneAlone) {
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  EXPECT_NE(Load(R"({"objects": [{"id": 1}]})"), "");
+  EXPECT_NE(world.Find("X"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, TemplatesInstantiateWithInnerReferences) {
+  Write("templates/gunman.json", R"({"objects": [
+    {"id": "root", "name": "Gunman", "components": [{"type": "Recorder", "fields": {"target": {"ref": "muzzle"}}}]},
+    {"id": "muzzle", "name": "Muzzle", "parent": "root", "position": [0, 1, 0]}]})");
+  auto* tpl = AssetRegistry::Get().Find<Template>("templates/gunman");
+  ASSERT_NE(tpl, nullptr);
+  GameObject* a = world.Instantiate(*tpl, {5, 0, 0}, Quaternion::identity());
+  GameObject* b = world.Instantiate(*tpl, {-5, 0, 0}, Quaternion::identity());
+  ASSERT_TRUE(a && b);
+  auto* ra = a->GetComponent<Recorder>();
+  EXPECT_EQ(ra->target->transform().parent(), &a->transform());
+  EXPECT_NEAR(ra->target->transform().position().x, 5, 1e-5);
+  EXPECT_NE(ra->target.get(), b->GetComponent<Recorder>()->target.get());
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Gunman.Awake"), 2);
+
+  // A scene places template instances and overrides their fields.
+  std::string err = Load(R"({"objects": [
+    {"id": "g1", "template": "templates/gunman", "position": [1, 0, 0],
+     "components": [{"type": "Recorder", "fields": {"hp": 5}}]},
+    {"id": "boss", "components": [{"type": "Recorder", "fields": {"target": {"ref": "g1/muzzle"}}}]}]})");
+  ASSERT_EQ(err, "");
+  GameObject* g = world.Find("Gunman");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(g->GetComponent<Recorder>()->hp, 5);
+  EXPECT_EQ(world.Find("boss")->GetComponent<Recorder>()->target->name(), "Muzzle");
+}
+
+TEST_F(SceneLoaderTest, AsyncLoadReportsProgressAndReplacesScene) {
+  std::string big = R"({"name": "b", "objects": [)";
+  for (int i = 0; i < 3000; ++i)
+    big += (i ? "," : "") + std::string(R"({"id": "o)") + std::to_string(i) + R"(", "name": "B"})";
+  big += "]}";
+  Write("scenes/b.json", big);
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  auto op = world.RequestSceneLoadAsync(1);
+  float last = 0;
+  int frames = 0;
+  // Frames are simulated, so give the reader thread real time between them.
+  while (!op->isDone() && frames++ < 5000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(op->progress(), last);
+    last = op->progress();
+    EXPECT_NE(world.Find("X"), nullptr);  // the old scene stays until the new one is built
+    Step();
+  }
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(world.activeSceneIndex(), 1);
+  EXPECT_EQ(world.Find("X"), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 3000u);
+}
+
+TEST_F(SceneLoaderTest, UnknownBuildIndexIsAClearError) {
+  std::string err;
+  EXPECT_FALSE(world.LoadSceneNow(7, &err));
+  EXPECT_NE(err.find("scene index 7 is not in the build list"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dt::test

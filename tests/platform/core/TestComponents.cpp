@@ -1,0 +1,4 @@
+#include "TestComponents.h"
+
+using dt::test::Recorder;
+REGISTER_COMPONENT(Recorder);
