@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "state/LockInApps.h"
+#include "state/SavedStateFixture.h"
+
+namespace {
+
+using LockInAppsTest = SavedStateTest;
+
+const char* const kLocked[] = {"Pistol2",       "Pistol3",   "Pistol4", "Pistol5", "Pistol6",
+                               "Vest1",         "Vest2",     "Vest3",   "Buks1",   "Buks2",
+                               "Buks3",         "Buks4",     "Buks5",   "Drink",   "AutoAim",
+                               "AutoHeadShoot", "AutoRelode"};
+
+void ExpectFirstRunState() {
+  auto& store = dt::SettingsStore::Instance();
+  EXPECT_EQ(store.GetInt("isNotFirstTime", -1), 1);
+  EXPECT_EQ(store.GetInt("Pistol1", -1), 0);
+  for (const char* key : kLocked) EXPECT_EQ(store.GetInt(key, -1), 1) << key;
+  for (const char* key :
+       {"Pistol2Bullets", "AssaultRifleBullets", "MachineGunBullets", "ShotgunBullets"})
+    EXPECT_EQ(store.GetInt(key, -1), 0) << key;
+  EXPECT_EQ(store.GetInt("PistolBullets", -1), 20);
+  auto& prefs = Preferences::Instance();
+  EXPECT_EQ(prefs.AutoHeadShoot(), 2);
+  EXPECT_EQ(prefs.AutoAim(), 2);
+  EXPECT_EQ(prefs.AutoReload(), 2);
+  EXPECT_EQ(prefs.RevivePotion(), 1);
+  EXPECT_EQ(prefs.Level(), 1);
+  EXPECT_EQ(prefs.LevelUnlock(), 1);
+  EXPECT_EQ(prefs.CurrentPlayer(), 1);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+}
+
+TEST_F(LockInAppsTest, FirstRunWritesTheStartingStateAndKeepsIt) {
+  // Left-overs of an earlier install are wiped on the first run.
+  Store().SetInt("COINS_EARNED", 900);
+  Store().SetInt("minimapZoom", 3);
+  ASSERT_TRUE(Store().Save());
+  Restart();
+
+  LockInApps::RunFirstTimeSetup();
+  ExpectFirstRunState();
+  EXPECT_FALSE(Store().HasKey("minimapZoom"));
+  EXPECT_FALSE(Store().HasPendingChanges());
+
+  Restart();  // everything above was flushed
+  ExpectFirstRunState();
+}
+
+TEST_F(LockInAppsTest, LaterRunsChangeNothing) {
+  LockInApps::RunFirstTimeSetup();
+  Preferences::Instance().SetAutoAim(9);
+  GameCurrency::Instance().SetCurrency(300);
+  Store().SetBool("Pistol3", false);
+  ASSERT_TRUE(Store().Save());
+  Restart();
+
+  LockInApps::RunFirstTimeSetup();
+  EXPECT_EQ(Preferences::Instance().AutoAim(), 9);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 300);
+  EXPECT_FALSE(Store().GetBool("Pistol3", true));
+}
+
+TEST_F(LockInAppsTest, AFlagHoldingAnythingButOneCountsAsFirstRun) {
+  Store().SetInt("isNotFirstTime", 2);
+  Store().SetInt("COINS_EARNED", 900);
+  ASSERT_TRUE(Store().Save());
+  LockInApps::RunFirstTimeSetup();
+  ExpectFirstRunState();
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// A writer process saving progress is killed at a random moment; the next run must find
+// the last saved state whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "state/SavedStateFixture.h"
+
+namespace {
+
+// Save number s (from 1) of the writer is step k = (s - 1) % kSteps of round
+// r = (s - 1) / kSteps + 1: it sets field k to r, leaving the later fields at r - 1, and
+// every raw key to s, so each save changes many keys at once.
+struct Field {
+  const char* key;
+  void (*write)(int round);
+  int (*read)();
+};
+
+const Field kFields[] = {
+    {"level", [](int r) { Preferences::Instance().SetLevel(r); },
+     [] { return Preferences::Instance().Level(); }},
+    {"rateUs", [](int r) { Preferences::Instance().SetRateUs(r); },
+     [] { return Preferences::Instance().RateUs(); }},
+    {"levelUnlock", [](int r) { Preferences::Instance().SetLevelUnlock(r); },
+     [] { return Preferences::Instance().LevelUnlock(); }},
+    {"Playerno", [](int r) { Preferences::Instance().SetCurrentPlayer(r); },
+     [] { return Preferences::Instance().CurrentPlayer(); }},
+    {"headGard", [](int r) { Preferences::Instance().SetHeadGard(r); },
+     [] { return Preferences::Instance().HeadGard(); }},
+    {"lowerGard", [](int r) { Preferences::Instance().SetLowerGard(r); },
+     [] { return Preferences::Instance().LowerGard(); }},
+    {"shieldvalue", [](int r) { Preferences::Instance().SetShieldValue(r); },
+     [] { return Preferences::Instance().ShieldValue(); }},
+    {"timebucks", [](int r) { Preferences::Instance().SetTimeBucks(r); },
+     [] { return Preferences::Instance().TimeBucks(); }},
+    {"healthbucks", [](int r) { Preferences::Instance().SetHealthBucks(r); },
+     [] { return Preferences::Instance().HealthBucks(); }},
+    {"totalbucks", [](int r) { Preferences::Instance().SetTotalBucks(static_cast<float>(r)); },
+     [] {
+       const float f = Preferences::Instance().TotalBucks();
+       return f == std::floor(f) ? static_cast<int>(f) : -1000;
+     }},
+    {"autoHeadShoot", [](int r) { Preferences::Instance().SetAutoHeadShoot(r); },
+     [] { return Preferences::Instance().AutoHeadShoot(); }},
+    {"autoAim", [](int r) { Preferences::Instance().SetAutoAim(r); },
+     [] { return Preferences::Instance().AutoAim(); }},
+    {"autoReload", [](int r) { Preferences::Instance().SetAutoReload(r); },
+     [] { return Preferences::Instance().AutoReload(); }},
+    {"revivePotion", [](int r) { Preferences::Instance().SetRevivePotion(r); },
+     [] { return Preferences::Instance().RevivePotion(); }},
+    {"life", [](int r) { Preferences::Instance().SetLife(r); },
+     [] { return Preferences::Instance().Life(); }},
+    // One coin a round: the balance equals the round number.
+    {"COINS_EARNED", [](int r) { GameCurrency::Instance().SetCurrency(r > 0 ? 1 : 0); },
+     [] { return GameCurrency::Instance().Currency(); }},
+};
+constexpr int kSteps = static_cast<int>(std::size(kFields));
+const std::vector<std::string> kRawKeys = [] {
+  std::vector<std::string> keys = {"PistolBullets",     "Pistol2Bullets", "AssaultRifleBullets",
+                                   "MachineGunBullets", "ShotgunBullets", "Vehicle1"};
+  for (int i = 0; i < 24; ++i) keys.push_back("probe" + std::to_string(i));
+  return keys;
+}();
+
+void WriteRound(int round, std::atomic<long>* saves) {
+  auto& store = dt::SettingsStore::Instance();
+  int save = round > 0 ? (round - 1) * kSteps : 0;
+  for (const auto& f : kFields) {
+    if (round > 0) ++save;
+    for (const auto& key : kRawKeys) store.SetInt(key, save);
+    f.write(round);
+    if (saves) saves->fetch_add(1, std::memory_order_release);
+  }
+}
+
+[[noreturn]] void RunWriter(const std::filesystem::path& dir, std::atomic<long>* saves) {
+  if (!dt::SettingsStore::Open(dir).empty()) _exit(3);
+  for (int round = 1;; ++round) WriteRound(round, saves);
+}
+
+class SaveDurabilityTest : public SavedStateTest {
+ protected:
+  void SetUp() override {
+    SavedStateTest::SetUp();
+    shared_ = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
+                                                   PROT_READ | PROT_WRITE,
+                                                   MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(shared_, MAP_FAILED);
+    new (shared_) std::atomic<long>(0);
+  }
+  void TearDown() override {
+    if (shared_ != MAP_FAILED) munmap(shared_, sizeof(std::atomic<long>));
+    SavedStateTest::TearDown();
+  }
+
+  // Every key exists and holds 0 before a writer starts.
+  void StartFromRoundZero() {
+    Store().DeleteAll();
+    ASSERT_TRUE(Store().Save());
+    DropSingletons();
+    WriteRound(0, nullptr);
+    ASSERT_FALSE(Store().HasPendingChanges());
+  }
+
+  // Reads the saved state back and returns which save it is, or -1 if it mixes saves.
+  long SavedIndex() {
+    const long index = DecodeIndex();
+    if (index < 0) {
+      std::string dump;
+      for (const auto& f : kFields)
+        dump += std::string(f.key) + "=" + std::to_string(f.read()) + " ";
+      for (const auto& key : kRawKeys)
+        dump += key + "=" + std::to_string(Store().GetInt(key, -1)) + " ";
+      ADD_FAILURE() << "the saved state mixes saves: " << dump;
+    }
+    return index;
+  }
+
+  long DecodeIndex() {
+    for (const auto& f : kFields)
+      if (!Store().HasKey(f.key)) {
+        ADD_FAILURE() << "missing key " << f.key;
+        return -1;
+      }
+    std::vector<int> values;
+    for (const auto& f : kFields) values.push_back(f.read());
+    const int round = values[0];
+    int done = 0;
+    while (done < kSteps && values[done] == round) ++done;
+    for (int k = done; k < kSteps; ++k)
+      if (values[k] != round - 1) return -1;
+    const long index = static_cast<long>(round - 1) * kSteps + done;
+    for (const auto& key : kRawKeys)
+      if (Store().GetInt(key, -1) != index) return -1;
+    return index;
+  }
+
+  std::atomic<long>* shared_ = static_cast<std::atomic<long>*>(MAP_FAILED);
+};
+
+TEST_F(SaveDurabilityTest, KilledWriterLeavesTheLastSaveWhole) {
+  constexpr int kRuns = 10;
+  std::random_device device;
+  const unsigned seed = device();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> killAfterUs(0, 20000);
+
+  StartFromRoundZero();
+
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    // The child must not share the parent's connection.
+    DropSingletons();
+    dt::SettingsStore::Close();
+    shared_->store(0);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) RunWriter(dir_.Path(), shared_);
+
+    // Wait for one whole round, so the kill lands among real saves.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (shared_->load(std::memory_order_acquire) < kSteps &&
+           std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+    const long confirmed = shared_->load(std::memory_order_acquire);
+    ASSERT_GE(confirmed, kSteps) << "writer made no progress";
+
+    Restart();
+    const long saved = SavedIndex();
+    // Every confirmed save is there; at most the one in flight went through as well.
+    EXPECT_GE(saved, confirmed);
+    EXPECT_LE(saved, confirmed + 1);
+    if (HasFailure()) return;
+
+    StartFromRoundZero();
+  }
+}
+
+}  // namespace
