@@ -1,0 +1,90 @@
+#include "platform/core/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace dt {
+
+namespace {
+struct AppState {
+  RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  bool quitting = false;
+  std::function<void(const std::string&)> opener;
+  std::vector<std::string> opened;
+  bool settingsLoaded = false;
+  Application::Settings settings;
+};
+AppState& S() {
+  static AppState s;
+  return s;
+}
+}  // namespace
+
+RuntimePlatform Application::platform() { return S().platform; }
+void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
+
+void Application::Quit() {
+  S().quitting = true;
+  if (World* w = World::Current()) w->Quit();
+}
+bool Application::isQuitting() { return S().quitting; }
+
+bool Application::OpenURL(const std::string& url) {
+  std::string scheme = url.substr(0, url.find(':'));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  bool allowed = url.find(':') != std::string::npos &&
+                 ((scheme == "http" || scheme == "https") ? url.find("://") == scheme.size()
+                                                          : scheme == "mailto");
+  bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  if (!allowed || !clean) {
+    Log::Error("OpenURL refused: '" + url + "' is not an http, https or mailto link");
+    return false;
+  }
+  S().opened.push_back(url);
+  Log::Info("OpenURL: " + url);
+  if (S().opener) S().opener(url);
+  return true;
+}
+
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+  S().opener = std::move(opener);
+}
+
+const std::vector<std::string>& Application::openedUrls() { return S().opened; }
+
+void Application::ReloadSettings() {
+  AppState& s = S();
+  s.settingsLoaded = true;
+  s.settings = Settings{};
+  std::string root = AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
+  std::string path = root + "/settings/app.json";
+  std::ifstream in(path);
+  if (!in) return;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Log::Error(path + ": not a JSON object; using built-in settings");
+    return;
+  }
+  auto get = [&](const char* key, std::string& out) {
+    if (j.contains(key) && j[key].is_string()) out = j[key].get<std::string>();
+  };
+  get("appName", s.settings.appName);
+  get("supportEmail", s.settings.supportEmail);
+  get("developerPage", s.settings.developerPage);
+  get("storePage", s.settings.storePage);
+  get("privacyPolicy", s.settings.privacyPolicy);
+}
+
+const Application::Settings& Application::settings() {
+  if (!S().settingsLoaded) ReloadSettings();
+  return S().settings;
+}
+
+}  // namespace dt
