@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "level/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -22,12 +21,13 @@ GameManager& GameManager::Instance() {
 void GameManager::ResetInstanceForTests() { Slot().reset(); }
 
 void GameManager::LevelCheck() {
+  // Through the controller's method table, so game state does not depend on the level code.
+  static const dt::MethodId kLevelCheck = dt::MethodId::Of("LevelCheck");
   dt::World* world = dt::World::Current();
   dt::GameObject* go = world ? world->FindWithTag("GameController") : nullptr;
-  LevelManager* lm = go ? go->GetComponent<LevelManager>() : nullptr;
-  if (!lm) {
+  dt::Component* lm = go ? go->GetComponentByName("LevelManager") : nullptr;
+  if (!lm || !lm->CallMethod(kLevelCheck, {})) {
     dt::Log::Error("LevelCheck: no level controller tagged \"GameController\" in this scene");
     return;
   }
-  lm->LevelCheck();
 }

@@ -4,6 +4,8 @@
 
 namespace dt {
 
+Value::Value(GameObject* v) : v_(Ref<GameObject>(v)) {}
+
 bool Value::AsBool() const {
   switch (kind()) {
     case Kind::Bool: return std::get<bool>(v_);

@@ -21,7 +21,7 @@ class Value {
   Value(double v) : v_(static_cast<float>(v)) {}
   Value(const char* v) : v_(std::string(v)) {}
   Value(std::string v) : v_(std::move(v)) {}
-  Value(GameObject* v) : v_(Ref<GameObject>(v)) {}
+  Value(GameObject* v);  // out of line: GameObject is incomplete here
   Value(Ref<GameObject> v) : v_(v) {}
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }

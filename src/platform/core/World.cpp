@@ -31,12 +31,32 @@ World::~World() {
 
 World* World::Current() { return CurrentWorld(); }
 
+namespace {
+void SortSystems(std::vector<WorldSystem*>& systems) {
+  std::stable_sort(systems.begin(), systems.end(),
+                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+}
+}  // namespace
+
 void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s) {
   WorldSystem* raw = s.get();
   systems_.emplace(type, std::move(s));
   systemOrder_.push_back(raw);
-  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+  if (systemPasses_ == 0)
+    SortSystems(systemOrder_);
+  else
+    systemsUnsorted_ = true;
+}
+
+template <class Fn>
+void World::ForEachSystem(Fn fn) {
+  ++systemPasses_;
+  // By index: a hook may create a system (a component's first use of it), which appends.
+  for (std::size_t i = 0; i < systemOrder_.size(); ++i) fn(*systemOrder_[i]);
+  if (--systemPasses_ == 0 && systemsUnsorted_) {
+    systemsUnsorted_ = false;
+    SortSystems(systemOrder_);
+  }
 }
 
 GameObject& World::CreateDetached(std::string name) {
@@ -189,7 +209,7 @@ void World::RunFixedStep() {
     if (c->live_ && c->started_ && !c->destroyed_) c->FixedUpdate();
   }
   scheduler_.ResumeFixed();
-  for (WorldSystem* s : systemOrder_) s->FixedStep(Time::fixedDeltaTime);
+  ForEachSystem([](WorldSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
   Time::deltaTime = frameDelta;
   Time::inFixedStep = false;
 }
@@ -207,7 +227,7 @@ void World::Frame(double dtIn) {
   Time::time += scaled;
   Time::timeSinceLevelLoad += scaled;
 
-  for (WorldSystem* s : systemOrder_) s->PollInput();
+  ForEachSystem([](WorldSystem& s) { s.PollInput(); });
   RunStarts();
 
   fixedAccumulator_ += scaled;
@@ -227,7 +247,7 @@ void World::Frame(double dtIn) {
     Component* c = update_[i];
     if (c->live_ && c->started_ && !c->destroyed_) c->Update();
   }
-  for (WorldSystem* s : systemOrder_) s->Update(scaled);
+  ForEachSystem([scaled](WorldSystem& s) { s.Update(scaled); });
 
   scheduler_.ResumeFrame();
   if (!delayedDestroy_.empty()) {
@@ -246,7 +266,7 @@ void World::Frame(double dtIn) {
     if (c->live_ && c->started_ && !c->destroyed_) c->LateUpdate();
   }
 
-  for (WorldSystem* s : systemOrder_) s->Render();
+  ForEachSystem([](WorldSystem& s) { s.Render(); });
   scheduler_.ResumeEndOfFrame();
   ProcessDestroyQueue();
   scheduler_.Sweep();
@@ -321,7 +341,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::UnloadScene() {
-  for (WorldSystem* s : systemOrder_) s->OnSceneUnload();
+  ForEachSystem([](WorldSystem& s) { s.OnSceneUnload(); });
   std::vector<GameObject*> roots;
   for (auto& go : objects_)
     if (!go->transform().parent()) roots.push_back(go.get());
@@ -372,7 +392,7 @@ bool World::ReplaceScene(const std::string& file, int index, const void* parsedD
   sceneName_ = scene->name;
   Time::timeSinceLevelLoad = 0;
   Adopt(std::move(built));
-  for (WorldSystem* s : systemOrder_) s->OnSceneLoaded();
+  ForEachSystem([](WorldSystem& s) { s.OnSceneLoaded(); });
   return true;
 }
 

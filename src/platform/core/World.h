@@ -136,6 +136,10 @@ class World {
 
  private:
   void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
+  // Runs `fn` on every system in order; a system created meanwhile joins at the end and
+  // takes its sorted place once the outermost pass is over.
+  template <class Fn>
+  void ForEachSystem(Fn fn);
   void RunStarts();
   void RunFixedStep();
   void ProcessDestroyQueue();
@@ -160,6 +164,8 @@ class World {
   std::vector<Delayed> delayedDestroy_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
+  int systemPasses_ = 0;
+  bool systemsUnsorted_ = false;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
   std::uint64_t order_ = 0;

@@ -1,0 +1,69 @@
+#pragma once
+// The advertising service as the game uses it. The local implementation shows a
+// placeholder panel for a rewarded video and reports it watched after its length.
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+class IAdvertising {
+ public:
+  virtual ~IAdvertising() = default;
+  virtual void Initialise(bool consent) = 0;
+  virtual void HideBanner() = 0;
+  virtual void HideBigBanner() = 0;
+  virtual void ShowBigBannerRight() = 0;
+  virtual void ShowInterstitial(int sequenceNumber) = 0;
+  virtual void ShowRewardedVideo(int slot) = 0;
+  virtual const std::string& AppName() const = 0;
+  virtual const std::string& SupportEmail() const = 0;
+  virtual void OpenRatingPage() = 0;
+  virtual void ComposeFeedbackMail(const std::string& address) = 0;
+
+  // Raised once a rewarded video has been watched to the end.
+  dt::Event<> RewardedVideoWatched;
+};
+
+class Advertising {
+ public:
+  static IAdvertising& Service();
+  // Replaces the service (tests); nullptr restores the local one.
+  static void SetService(std::unique_ptr<IAdvertising> service);
+};
+
+class LocalAdvertising final : public IAdvertising {
+ public:
+  LocalAdvertising();
+  void Initialise(bool consent) override;
+  void HideBanner() override { bannerVisible = false; }
+  void HideBigBanner() override { bigBannerVisible = false; }
+  void ShowBigBannerRight() override { bigBannerVisible = true; }
+  void ShowInterstitial(int sequenceNumber) override;
+  void ShowRewardedVideo(int slot) override;
+  const std::string& AppName() const override { return appName_; }
+  const std::string& SupportEmail() const override { return supportEmail_; }
+  void OpenRatingPage() override;
+  void ComposeFeedbackMail(const std::string& address) override;
+
+  // Seconds of real time a rewarded video lasts.
+  float rewardedLength = 3.0f;
+  bool initialised = false;
+  bool consent = false;
+  bool bannerVisible = true;
+  bool bigBannerVisible = false;
+  int interstitialsShown = 0;
+  bool videoShowing = false;
+
+ private:
+  std::string appName_, supportEmail_, ratingUrl_;
+};
+
+// The full-screen stand-in for a rewarded video: after the service's length in real time
+// it reports the video watched and removes itself.
+class AdPlaceholder : public dt::Behaviour {
+ public:
+  void Start() override;
+  dt::Sequence Play();
+  static void Describe(dt::Meta<AdPlaceholder>&) {}
+};
