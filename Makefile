@@ -23,11 +23,11 @@ run: $(RELEASE)/Makefile
 	@$(RELEASE)/downtown $(ARGS)
 
 test: $(DEBUG)/Makefile
-	@cmake --build $(DEBUG) -j $(JOBS)
+	@cmake --build $(DEBUG) -j $(JOBS) --target downtown downtown_tests
 	@$(DEBUG)/downtown_tests --gtest_brief=1
 
 asan-test: $(ASAN)/Makefile
-	@cmake --build $(ASAN) -j $(JOBS)
+	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
 	@ASAN_OPTIONS=detect_leaks=1 $(ASAN)/downtown_tests --gtest_brief=1
 
 bench: $(RELEASE)/Makefile

@@ -4,11 +4,16 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace dt::test {
 
@@ -16,7 +21,11 @@ class SceneFixture : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) {}
+  // Process-wide switches a previous test may have left set start every test cleared.
+  SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) {
+    Time::timeScale = 1;
+    AudioListener::pause = false;
+  }
 
   // A new active root object (or child of `parent`) at `position`.
   GameObject& Spawn(const std::string& name, const Vector3& position = {},
@@ -32,6 +41,27 @@ class SceneFixture : public ::testing::Test {
   }
   // Runs frames until `seconds` of real time have passed.
   void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
+
+  // Holds `button` through the scripted input for `frames` frames from the next one (a tap
+  // by default): GetButtonDown in the next frame, GetButtonUp `frames` frames later.
+  void Press(std::string_view button, int frames = 1) {
+    ScriptEvent press;
+    press.action = ScriptEvent::Action::Press;
+    press.button = Input::Button(button);
+    ScriptEvent release = press;
+    release.action = ScriptEvent::Action::Release;
+    release.frame = frames;
+    world.System<InputSystem>().script().Queue(press);
+    world.System<InputSystem>().script().Queue(release);
+  }
+  // Sets a raw axis value through the scripted input from the next frame on.
+  void SetAxis(std::string_view axis, float value) {
+    ScriptEvent e;
+    e.action = ScriptEvent::Action::Axis;
+    e.axis = Input::Axis(axis);
+    e.value = value;
+    world.System<InputSystem>().script().Queue(e);
+  }
 
   LogCapture log;
   World world;

@@ -359,3 +359,7 @@ class ComponentRegistry {
          [](::dt::GameObject& go) -> ::dt::Component* { return &go.AddComponent<T>(); }}); \
     return true;                                                                            \
   }()
+
+// REGISTER_COMPONENT needs the complete GameObject; pulling it in here lets a component
+// source include only this header.
+#include "platform/core/GameObject.h"

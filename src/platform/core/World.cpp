@@ -51,8 +51,10 @@ void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s) {
 template <class Fn>
 void World::ForEachSystem(Fn fn) {
   ++systemPasses_;
-  // By index: a hook may create a system (a component's first use of it), which appends.
-  for (std::size_t i = 0; i < systemOrder_.size(); ++i) fn(*systemOrder_[i]);
+  // A hook may create a system (a component's first use of it): it is appended, and joins
+  // from the next pass on.
+  const std::size_t n = systemOrder_.size();
+  for (std::size_t i = 0; i < n; ++i) fn(*systemOrder_[i]);
   if (--systemPasses_ == 0 && systemsUnsorted_) {
     systemsUnsorted_ = false;
     SortSystems(systemOrder_);

@@ -136,8 +136,8 @@ class World {
 
  private:
   void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
-  // Runs `fn` on every system in order; a system created meanwhile joins at the end and
-  // takes its sorted place once the outermost pass is over.
+  // Runs `fn` on every system in order; a system created meanwhile waits for the next pass
+  // and takes its sorted place once the outermost pass is over.
   template <class Fn>
   void ForEachSystem(Fn fn);
   void RunStarts();

@@ -1,0 +1,393 @@
+#include "level/LevelManager.h"
+
+#include <cstdio>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/kits/Respawner.h"
+#include "services/Advertising.h"
+#include "services/Analytics.h"
+#include "state/GameCurrency.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
+
+using dt::Ref;
+
+Ref<LevelManager> LevelManager::Instance;
+int LevelManager::gameGrades = 0;
+
+namespace {
+std::string LevelName(const char* prefix) {
+  return prefix + std::to_string(GameManager::Instance().CurrentLevel);
+}
+void SetText(const Ref<dt::Text>& t, const std::string& s) {
+  if (dt::Text* text = t.get()) text->text = s;
+}
+}  // namespace
+
+void LevelManager::SetActive(const Ref<dt::GameObject>& go, bool active) {
+  if (dt::GameObject* g = go.get()) g->SetActive(active);
+}
+
+Level_Data* LevelManager::CurrentRecord() {
+  if (Current >= 1 && Current <= static_cast<int>(Levels.size()))
+    return &Levels[static_cast<size_t>(Current - 1)];
+  if (!recordErrorReported_) {
+    recordErrorReported_ = true;
+    dt::Log::Error("LevelManager on '" + gameObject().Path() + "': level " +
+                   std::to_string(Current) + " has no record in Levels (" +
+                   std::to_string(Levels.size()) + " records)");
+  }
+  return nullptr;
+}
+
+void LevelManager::Awake() {
+  if (!Instance) Instance = this;
+  Current = GameManager::Instance().CurrentLevel;
+  Analytics::LogEvent(LevelName("Game_Started_"));
+}
+
+void LevelManager::Start() {
+  GameManager& gm = GameManager::Instance();
+  gm.playAgain = true;
+  ShopDetourFirstItemOwned();
+  dt::Time::timeScale = 1;
+  gameGrades = 0;
+  SetActive(LoadingScreen, true);
+  gm.GameStatus.reset();
+  gm.isAutoAim = false;
+  gm.isAutoHeadShoot = false;
+  gm.storyNo = -1;
+  Advertising::Service().HideBanner();
+  Advertising::Service().HideBigBanner();
+  gm.headShootBonus = 0;
+  SetText(TotalBucks, "$ " + std::to_string(GameCurrency::Instance().Currency()));
+  Total_Time = LevelTime;
+  if (!ShopDetourPlacement()) {
+    if (Level_Data* r = CurrentRecord()) {
+      SpawnPlayer(r->Spawn_Point.get());
+      ActivateLevel();
+    }
+  }
+  ShowInstruction();
+  if (Current != 1) ShowWholeInstruction();
+}
+
+void LevelManager::ShopDetourFirstItemOwned() {}
+bool LevelManager::ShopDetourPlacement() { return false; }
+
+void LevelManager::BuyWeaponSuccessfully(int /*weaponNo*/) {
+  if (isGoTOBuy) {
+    isGoTOBuy = false;
+    ActivateLevel();
+  }
+}
+
+void LevelManager::ActivateLevel() {
+  Level_Data* r = CurrentRecord();
+  if (!r) return;
+  SetActive(r->Level_Object, true);
+  GameManager::Instance().Objectives = r->Objective;
+  LevelTime = r->Level_Time;
+  dt::Log::Info("Level " + std::to_string(Current) + ": " + r->Instruction + " (objectives " +
+                std::to_string(r->Objective) + ")");
+}
+
+void LevelManager::SpawnPlayer(dt::Transform* point) {
+  StartSequence("PlayerSponing", PlayerSponing(point));
+}
+
+dt::Sequence LevelManager::PlayerSponing(Ref<dt::Transform> point) {
+  co_await Wait(0.3f);
+  dt::GameObject* player = Player_Main.get();
+  dt::Transform* p = point.get();
+  if (player && p) {
+    player->transform().SetPositionAndRotation(p->position(), p->rotation());
+  } else if (!player) {
+    dt::Log::Error("LevelManager on '" + gameObject().Path() + "': Player_Main is not set");
+  }
+  co_await Wait(0.3f);
+  SetActive(LoadingScreen, false);
+}
+
+void LevelManager::ShowInstruction() {
+  if (Level_Data* r = CurrentRecord()) SetText(Instruction_txt, r->Instruction);
+  SetActive(Instruction_Panel, true);
+}
+
+void LevelManager::ShowWholeInstruction() {
+  dt::AudioListener::pause = true;
+  if (Level_Data* r = CurrentRecord()) SetActive(r->WholeInstruction, true);
+}
+
+void LevelManager::HideInstruction() {
+  dt::AudioListener::pause = false;
+  dt::Time::timeScale = 1;
+  if (Level_Data* r = CurrentRecord()) SetActive(r->WholeInstruction, false);
+}
+
+void LevelManager::ShowTime() {
+  int t = static_cast<int>(LevelTime);
+  if (t == shownSeconds_ || !Timer) return;
+  shownSeconds_ = t;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", t / 60, t % 60);
+  Timer->text = buf;
+}
+
+void LevelManager::Update() {
+  if (async && FillBar) {
+    float p = async->progress();
+    FillBar->SetFillAmount(p >= 0.9f ? 1.0f : p);
+  }
+  LevelTime += dt::Time::deltaTime;
+  GameManager::Instance().CurrentTime = LevelTime;
+  ShowTime();
+}
+
+void LevelManager::PauseGame() {
+  Analytics::LogEvent(LevelName("Game_Paused_"));
+  dt::Time::timeScale = 0;
+  dt::AudioListener::pause = true;
+}
+
+void LevelManager::ResumeGame() {
+  Analytics::LogEvent(LevelName("Game_Resume_"));
+  Advertising::Service().HideBigBanner();
+  dt::Time::timeScale = 1;
+  dt::AudioListener::pause = false;
+}
+
+dt::Sequence LevelManager::LevelStart(int level) {
+  async = dt::SceneManager::LoadSceneAsync(level);
+  if (FillBar) FillBar->SetFillAmount(0);
+  SetActive(LoadingScreen, true);
+  // Polled rather than awaited through a capturing predicate: g++ 12 destroys captures
+  // of a temporary awaited in a coroutine twice.
+  auto op = async;
+  while (!op->isDone()) co_await dt::NextFrame();
+}
+
+void LevelManager::MainMenu() {
+  SetActive(LoadingScreen, true);
+  dt::Time::timeScale = 1;
+  StartSequence("LevelStart", LevelStart(1));
+}
+
+void LevelManager::Store() {
+  SetActive(LoadingScreen, true);
+  dt::Time::timeScale = 1;
+  StartSequence("LevelStart", LevelStart(4));
+}
+
+void LevelManager::ExitGame() { StartSequence("LevelStart", LevelStart(1)); }
+
+void LevelManager::ShowAd() { Advertising::Service().ShowInterstitial(1); }
+
+// --- outcome -------------------------------------------------------------------------------
+
+void LevelManager::LevelCheck() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.GameStatus == "Loose") {
+    SetActive(LevelFailedSFX, true);
+    StartSequence("LevelFailedSequence", LevelFailedSequence());
+    return;
+  }
+  if (gm.Objectives != 0) return;
+  gm.GameStatus = "Win";
+  SetActive(LevelCompleteSFX, true);
+  StartSequence("LevelCompleted", LevelCompleted());
+}
+
+dt::Sequence LevelManager::LevelCompleted() {
+  Analytics::LogEvent(LevelName("Game_Completed_"));
+  co_await Wait(2.0f);
+  UpdateLevel();
+  BucksCheck();
+  SetActive(GameManager::Instance().CurrentLevel == 10 ? FinalComplete : LevelComplete, true);
+}
+
+dt::Sequence LevelManager::LevelFailedSequence() {
+  Analytics::LogEvent(LevelName("Game_Failed_"));
+  co_await Wait(5.0f);
+  dt::Time::timeScale = 0;
+  SetActive(LevelFailed, true);
+}
+
+void LevelManager::LevelFailedMethod() {
+  dt::Time::timeScale = 0;
+  SetActive(retrive, false);
+  SetActive(LevelFailed, true);
+}
+
+void LevelManager::UpdateLevel() {
+  Preferences& p = Preferences::Instance();
+  if (GameManager::Instance().CurrentLevel == p.LevelUnlock() &&
+      p.LevelUnlock() < static_cast<int>(Levels.size()))
+    p.SetLevelUnlock(p.LevelUnlock() + 1);
+}
+
+void LevelManager::BucksCheck() {
+  const float t = LevelTime;
+  const float h = helth ? helth->value() : 0.0f;
+  TimeBucks = t <= 60 ? 3000.0f : t <= 180 ? 1500.0f : t <= 300 ? 1000.0f : 500.0f;
+  HealthBucks = h <= 25 ? 500.0f : h <= 50 ? 1000.0f : h <= 75 ? 1500.0f : 3000.0f;
+  const int heads = GameManager::Instance().headShootBonus;
+  Preferences::Instance().SetTotalBucks(TimeBucks + HealthBucks + 500.0f * static_cast<float>(heads));
+  StartSequence("CoinsAdjustwait", CoinsAdjustwait(HealthBonus, HealthBucks, 0));
+  StartSequence("CoinsAdjustwait", CoinsAdjustwait(TimeBonus, TimeBucks, 1));
+  StartSequence("CoinsAdjustwait",
+                CoinsAdjustwait(HeadShootBonus, 500.0f * static_cast<float>(heads), 2));
+  GameCurrency::Instance().SetCurrency(static_cast<int>(Preferences::Instance().TotalBucks()));
+  SetText(TotalBucks, std::to_string(GameCurrency::Instance().Currency()));
+}
+
+dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int count) {
+  const int a = static_cast<int>(amount);
+  switch (count) {
+    case 0:
+    case 1:
+      if (!(amount > 0)) {
+        SetText(text, " 0 ");
+        co_return;
+      }
+      co_await Wait(count == 0 ? 0.2f : 0.9f);
+      break;
+    case 2:
+      co_await Wait(1.4f);
+      if (!(amount > 0)) {
+        SetText(text, " 0 ");
+        dt::Time::timeScale = 0;
+        co_return;
+      }
+      break;
+    default:
+      co_return;
+  }
+  if (dt::AudioSource* s = coinsaudio.get()) s->Play();
+  co_await Wait(0.02f);
+  const int divisors[] = {100, 75, 50, 25, 10, 5, 3, 2};
+  for (int d : divisors) {
+    SetText(text, std::to_string(a / d));
+    co_await Wait(0.02f);
+  }
+  SetText(text, std::to_string(a));
+  if (dt::AudioSource* s = coinsaudio.get()) s->Stop();
+  if (count == 2) dt::Time::timeScale = 0;
+}
+
+void LevelManager::NextLevel() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.CurrentLevel % 3 != 0 && Current != 10) {
+    Preferences::Instance().SetLevel(Preferences::Instance().Level() + 1);
+    gm.CurrentLevel += 1;
+    SetActive(LoadingScreen, true);
+    StartSequence("LevelStart", LevelStart(4));
+  } else {
+    StartSequence("LevelStart", LevelStart(2));
+  }
+}
+
+void LevelManager::RetryLevel() {
+  Analytics::LogEvent(LevelName("Game_Restarted_"));
+  SetActive(LoadingScreen, true);
+  StartSequence("LevelStart", LevelStart(4));
+}
+
+void LevelManager::retriveup() {
+  Preferences& p = Preferences::Instance();
+  if (p.RevivePotion() <= 0) return;
+  p.SetRevivePotion(p.RevivePotion() - 1);
+  SetText(totalrevive, std::to_string(p.RevivePotion()));
+  SetActive(retrive, false);
+  if (dt::GameObject* player = Player_Main.get()) {
+    if (auto* r = player->GetComponent<dt::Respawner>())
+      r->Respawn();
+    else
+      dt::Log::Error("retriveup: '" + player->Path() + "' has no Respawner");
+  }
+  GameManager::Instance().GameStatus = "asc";
+}
+
+void LevelManager::FailedInformation() {
+  switch (Current) {
+    case 3: SetActive(Level3FailedInfo, true); break;
+    case 5: SetActive(Level5FailedInfo, true); break;
+    case 7: SetActive(Level7FailedInfo, true); break;
+    case 10: SetActive(Level10FailedInfo, true); break;
+    default: break;
+  }
+}
+
+void LevelManager::Describe(dt::Meta<LevelManager>& m) {
+  m.field("Player_Main", &LevelManager::Player_Main);
+  m.field("Players", &LevelManager::Players);
+  m.field("LevelComplete", &LevelManager::LevelComplete);
+  m.field("FinalComplete", &LevelManager::FinalComplete);
+  m.field("LevelFailed", &LevelManager::LevelFailed);
+  m.field("Level3FailedInfo", &LevelManager::Level3FailedInfo);
+  m.field("Level5FailedInfo", &LevelManager::Level5FailedInfo);
+  m.field("Level7FailedInfo", &LevelManager::Level7FailedInfo);
+  m.field("Level10FailedInfo", &LevelManager::Level10FailedInfo);
+  m.field("Instruction_Panel", &LevelManager::Instruction_Panel);
+  m.field("LoadingScreen", &LevelManager::LoadingScreen);
+  m.field("GameExit", &LevelManager::GameExit);
+  m.field("CoundDownSFX", &LevelManager::CoundDownSFX);
+  m.field("VladCar", &LevelManager::VladCar);
+  m.field("VladCar_L2", &LevelManager::VladCar_L2);
+  m.field("storyDialog", &LevelManager::storyDialog);
+  m.field("fistDialog", &LevelManager::fistDialog);
+  m.field("NotEnoughDilog", &LevelManager::NotEnoughDilog);
+  m.field("Instruction_txt", &LevelManager::Instruction_txt);
+  m.field("Timer", &LevelManager::Timer);
+  m.field("HealthBonus", &LevelManager::HealthBonus);
+  m.field("TimeBonus", &LevelManager::TimeBonus);
+  m.field("HeadShootBonus", &LevelManager::HeadShootBonus);
+  m.field("TotalBucks", &LevelManager::TotalBucks);
+  m.field("Headshhot", &LevelManager::Headshhot);
+  m.field("AutoAim", &LevelManager::AutoAim);
+  m.field("Reload", &LevelManager::Reload);
+  m.field("HelpingIns", &LevelManager::HelpingIns);
+  m.field("TimeBucks", &LevelManager::TimeBucks);
+  m.field("HealthBucks", &LevelManager::HealthBucks);
+  m.field("helth", &LevelManager::helth);
+  m.field("LevelCompleteSFX", &LevelManager::LevelCompleteSFX);
+  m.field("LevelFailedSFX", &LevelManager::LevelFailedSFX);
+  m.field("Levels", &LevelManager::Levels);
+  m.field("level7Car", &LevelManager::level7Car);
+  m.field("playerCamera", &LevelManager::playerCamera);
+  m.field("levelNum", &LevelManager::levelNum);
+  m.field("FromLevelSelection", &LevelManager::FromLevelSelection);
+  m.field("FillBar", &LevelManager::FillBar);
+  m.field("joystickbg", &LevelManager::joystickbg);
+  m.field("joystick", &LevelManager::joystick);
+  m.field("ATMTrigger", &LevelManager::ATMTrigger);
+  m.field("shopSpawnPoint", &LevelManager::shopSpawnPoint);
+  m.field("retrive", &LevelManager::retrive);
+  m.field("totalrevive", &LevelManager::totalrevive);
+  m.field("coinsaudio", &LevelManager::coinsaudio);
+  m.field("retrivebtn", &LevelManager::retrivebtn);
+  m.field("retrivedilog", &LevelManager::retrivedilog);
+  m.field("retrivecircle", &LevelManager::retrivecircle);
+  m.method("ShowInstruction", &LevelManager::ShowInstruction);
+  m.method("ShowWholeInstruction", &LevelManager::ShowWholeInstruction);
+  m.method("HideInstruction", &LevelManager::HideInstruction);
+  m.method("PauseGame", &LevelManager::PauseGame);
+  m.method("ResumeGame", &LevelManager::ResumeGame);
+  m.method("MainMenu", &LevelManager::MainMenu);
+  m.method("Store", &LevelManager::Store);
+  m.method("ExitGame", &LevelManager::ExitGame);
+  m.method("ShowAd", &LevelManager::ShowAd);
+  m.method("LevelCheck", &LevelManager::LevelCheck);
+  m.method("LevelFailedMethod", &LevelManager::LevelFailedMethod);
+  m.method("retriveup", &LevelManager::retriveup);
+  m.method("RetryLevel", &LevelManager::RetryLevel);
+  m.method("NextLevel", &LevelManager::NextLevel);
+  m.method("FailedInformation", &LevelManager::FailedInformation);
+  m.method("BucksCheck", &LevelManager::BucksCheck);
+  m.method("Rewardedvideo", &LevelManager::Rewardedvideo);
+  m.method("BuyWeaponSuccessfully", &LevelManager::BuyWeaponSuccessfully);
+}
+
+REGISTER_COMPONENT(LevelManager);

@@ -1,0 +1,102 @@
+#pragma once
+// The level controller of the gameplay scene: starts the chosen level (spawn, objects,
+// objective, clock), pauses and resumes, loads other scenes with a progress bar, and
+// decides the outcome with rewards, revive, retry and the next level.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "state/Level_Data.h"
+
+class LevelManager : public dt::Behaviour {
+ public:
+  static dt::Ref<LevelManager> Instance;
+  static int gameGrades;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // --- level start, clock, pause ---
+  void ShowInstruction();
+  void ShowWholeInstruction();
+  void HideInstruction();
+  void SpawnPlayer(dt::Transform* point);
+  void PauseGame();
+  void ResumeGame();
+  void MainMenu();
+  void Store();
+  void ExitGame();
+  void ShowAd();
+  void ActivateLevel();
+  dt::Sequence PlayerSponing(dt::Ref<dt::Transform> point);
+  dt::Sequence LevelStart(int level);
+
+  // --- outcome ---
+  void LevelCheck();
+  void LevelFailedMethod();
+  void retriveup();
+  void RetryLevel();
+  void NextLevel();
+  void FailedInformation();
+  void BucksCheck();
+  void Rewardedvideo() {}
+  void UpdateLevel();
+  dt::Sequence LevelCompleted();
+  dt::Sequence LevelFailedSequence();
+  dt::Sequence CoinsAdjustwait(dt::Ref<dt::Text> text, float amount, int count);
+
+  // --- shop detour (hand-over from the coin store) ---
+  void BuyWeaponSuccessfully(int weaponNo);
+
+  // The record of the level being played, or nullptr (reported once) when `Current` is
+  // outside the records.
+  Level_Data* CurrentRecord();
+
+  // Scene references and tuning.
+  dt::Ref<dt::GameObject> Player_Main;
+  std::vector<dt::Ref<dt::GameObject>> Players;
+  dt::Ref<dt::GameObject> LevelComplete, FinalComplete, LevelFailed;
+  dt::Ref<dt::GameObject> Level3FailedInfo, Level5FailedInfo, Level7FailedInfo, Level10FailedInfo;
+  dt::Ref<dt::GameObject> Instruction_Panel, LoadingScreen, GameExit, CoundDownSFX;
+  dt::Ref<dt::GameObject> VladCar, VladCar_L2, storyDialog, fistDialog, NotEnoughDilog;
+  dt::Ref<dt::Text> Instruction_txt, Timer, HealthBonus, TimeBonus, HeadShootBonus, TotalBucks;
+  dt::Ref<dt::Text> Headshhot, AutoAim, Reload;
+  dt::Ref<dt::GameObject> HelpingIns;
+  float TimeBucks = 0, HealthBucks = 0, Total_Time = 0;
+  dt::Ref<dt::Slider> helth;
+  dt::Ref<dt::GameObject> LevelCompleteSFX, LevelFailedSFX;
+  std::vector<Level_Data> Levels;
+  dt::Ref<dt::Transform> level7Car, playerCamera;
+  int Current = 1;
+  int levelNum = 0;
+  bool FromLevelSelection = false;
+  float LevelTime = 0;
+  std::shared_ptr<dt::AsyncOperation> async;
+  dt::Ref<dt::Image> FillBar, joystickbg, joystick;
+  dt::Ref<dt::GameObject> ATMTrigger;
+  dt::Ref<dt::Transform> shopSpawnPoint;
+  bool isGoTOBuy = false;
+  dt::Ref<dt::GameObject> retrive;
+  dt::Ref<dt::Text> totalrevive;
+  dt::Ref<dt::AudioSource> coinsaudio;
+  dt::Ref<dt::GameObject> retrivebtn, retrivedilog, retrivecircle;
+
+  static void Describe(dt::Meta<LevelManager>& m);
+
+ private:
+  // The two steps of the shop detour; they do nothing until the in-level store lands.
+  void ShopDetourFirstItemOwned();
+  bool ShopDetourPlacement();
+  void SetActive(const dt::Ref<dt::GameObject>& go, bool active);
+  void ShowTime();
+
+  int shownSeconds_ = -1;
+  bool recordErrorReported_ = false;
+};

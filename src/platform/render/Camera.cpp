@@ -1,0 +1,106 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+
+namespace dt {
+
+namespace {
+// Enabled cameras of every world; few, so a flat list beats any lookup structure.
+std::vector<Camera*>& Enabled() {
+  static std::vector<Camera*> list;
+  return list;
+}
+}  // namespace
+
+int Camera::screenWidth_ = 1280;
+int Camera::screenHeight_ = 720;
+
+void Camera::Describe(Meta<Camera>& m) {
+  m.field("fieldOfView", &Camera::fieldOfView);
+  m.field("nearClipPlane", &Camera::nearClipPlane);
+  m.field("farClipPlane", &Camera::farClipPlane);
+  m.field("depth", &Camera::depth);
+  m.field("backgroundColor", &Camera::backgroundColor);
+  m.field("clearColor", &Camera::clearColor);
+  m.field("cullingMask", &Camera::cullingMask);
+}
+REGISTER_COMPONENT(Camera);
+
+void Camera::SetScreenSize(int width, int height) {
+  screenWidth_ = std::max(1, width);
+  screenHeight_ = std::max(1, height);
+}
+
+float Camera::aspect() const {
+  return static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
+}
+
+void Camera::OnEnable() { Enabled().push_back(this); }
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+
+void Camera::OnDestroy() { std::erase(Enabled(), this); }
+
+Camera* Camera::main() {
+  World* w = World::Current();
+  for (Camera* c : Enabled())
+    if ((!w || &c->gameObject().world() == w) && c->CompareTag("MainCamera")) return c;
+  return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  World* w = World::Current();
+  std::vector<Camera*> out;
+  for (Camera* c : Enabled())
+    if (!w || &c->gameObject().world() == w) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  const Transform& t = transform();
+  // Rigid inverse of the camera pose (scale ignored), then z flipped for OpenGL.
+  Matrix4x4 rigid = Matrix4x4::TRS(t.position(), t.rotation(), {1, 1, 1}).Inverse();
+  Matrix4x4 flip = Matrix4x4::TRS({}, Quaternion::identity(), {1, 1, -1});
+  return flip * rigid;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+  Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(world);
+  float in[4] = {view.x, view.y, view.z, 1};
+  float clip[4];
+  projectionMatrix().Transform4(in, clip);
+  const float distance = -view.z;
+  // Behind the camera w is negative; dividing by |w| keeps the side of the screen sane.
+  const float w = std::abs(clip[3]) > 1e-6f ? std::abs(clip[3]) : 1e-6f;
+  return {(clip[0] / w + 1) * 0.5f, (clip[1] / w + 1) * 0.5f, distance};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+  Vector3 v = WorldToViewportPoint(world);
+  return {v.x * static_cast<float>(screenWidth_), v.y * static_cast<float>(screenHeight_), v.z};
+}
+
+Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
+  const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  const float x = (viewport.x * 2 - 1) * tanHalf * aspect();
+  const float y = (viewport.y * 2 - 1) * tanHalf;
+  const Transform& t = transform();
+  Vector3 dir = t.rotation() * Vector3{x, y, 1};
+  return Ray(t.position() + dir.normalized() * nearClipPlane, dir);
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+  return ViewportPointToRay({screen.x / static_cast<float>(screenWidth_),
+                             screen.y / static_cast<float>(screenHeight_), 0});
+}
+
+}  // namespace dt

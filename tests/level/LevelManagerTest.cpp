@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "level/LevelManager.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/kits/Respawner.h"
+#include <thread>
+#include "platform/ui/Image.h"
+#include "support/GameFixture.h"
+
+namespace dt::test {
+namespace {
+
+class LevelManagerTest : public GameFixture {
+ protected:
+  // Starts level `n` in the gameplay scene and runs its start-up.
+  LevelManager& StartLevel(int n) {
+    GameManager::Instance().CurrentLevel = n;
+    Load(4);
+    Step();
+    lm = LevelManager::Instance.get();
+    EXPECT_NE(lm, nullptr);
+    return *lm;
+  }
+  std::string TextOf(const char* name) {
+    GameObject* go = Any(name);
+    return go && go->GetComponent<Text>() ? go->GetComponent<Text>()->text : "<none>";
+  }
+  void SetHealthBar(float v) { lm->helth->SetValue(v); }
+
+  LevelManager* lm = nullptr;
+};
+
+TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefing) {
+  LevelManager& m = StartLevel(3);
+  GameManager& gm = GameManager::Instance();
+  EXPECT_EQ(m.Current, 3);
+  EXPECT_EQ(gm.Objectives, 4);
+  EXPECT_TRUE(gm.playAgain);
+  EXPECT_EQ(gm.storyNo, -1);
+  EXPECT_TRUE(Active("Level3"));
+  EXPECT_FALSE(Active("Level2"));
+  EXPECT_TRUE(Active("briefing3"));
+  EXPECT_TRUE(AudioListener::pause);
+  EXPECT_EQ(TextOf("instructionText"), "Hit the bank.");
+  EXPECT_TRUE(Active("loadingScreen"));
+  StepSeconds(0.35);
+  Vector3 spawn = Any("SpawnPoint3")->transform().position();
+  EXPECT_EQ(m.Player_Main->transform().position(), spawn);
+  EXPECT_TRUE(Active("loadingScreen"));
+  StepSeconds(0.3);
+  EXPECT_FALSE(Active("loadingScreen"));
+  EXPECT_EQ(events.front(), "Game_Started_3");
+  m.HideInstruction();
+  EXPECT_FALSE(Active("briefing3"));
+  EXPECT_FALSE(AudioListener::pause);
+}
+
+TEST_F(LevelManagerTest, LevelOneShowsTheObjectiveButNoBriefing) {
+  StartLevel(1);
+  EXPECT_TRUE(Active("instructionPanel"));
+  EXPECT_FALSE(Active("briefing1"));
+}
+
+TEST_F(LevelManagerTest, ClockCountsUpFromLevelTimeAndStandsStillWhilePaused) {
+  LevelManager& m = StartLevel(2);
+  m.Levels[1].Level_Time = 30;
+  m.ActivateLevel();
+  Step();
+  EXPECT_EQ(TextOf("timer"), "00:30");
+  m.LevelTime = 125.7f;
+  Step();
+  EXPECT_EQ(TextOf("timer"), "02:05");
+  m.PauseGame();
+  float t = m.LevelTime;
+  StepSeconds(2);
+  EXPECT_EQ(m.LevelTime, t);
+  EXPECT_TRUE(AudioListener::pause);
+  m.ResumeGame();
+  StepSeconds(1);
+  EXPECT_NEAR(m.LevelTime, t + 1, 0.05);
+  EXPECT_EQ(events[1], "Game_Paused_2");
+  EXPECT_EQ(events[2], "Game_Resume_2");
+}
+
+TEST_F(LevelManagerTest, RewardTableBoundaries) {
+  LevelManager& m = StartLevel(4);
+  struct Case {
+    float t, h;
+    float timeBucks, healthBucks;
+  };
+  const Case cases[] = {{59.9f, 80, 3000, 3000}, {60, 25, 3000, 500},    {60.1f, 25.1f, 1500, 1000},
+                        {180, 50, 1500, 1000},  {180.1f, 50.1f, 1000, 1500}, {300, 75, 1000, 1500},
+                        {300.1f, 75.1f, 500, 3000}, {400, 20, 500, 500}};
+  for (const Case& c : cases) {
+    m.LevelTime = c.t;
+    SetHealthBar(c.h);
+    m.BucksCheck();
+    EXPECT_EQ(m.TimeBucks, c.timeBucks) << c.t;
+    EXPECT_EQ(m.HealthBucks, c.healthBucks) << c.h;
+    m.StopAllSequences();
+  }
+}
+
+TEST_F(LevelManagerTest, CompletionPaysCountsUpUnlocksAndFreezes) {
+  LevelManager& m = StartLevel(2);
+  Preferences::Instance().SetLevelUnlock(2);
+  GameManager& gm = GameManager::Instance();
+  gm.headShootBonus = 2;
+  m.LevelTime = 50;
+  SetHealthBar(80);
+  gm.Objectives = 0;
+  m.LevelCheck();
+  EXPECT_EQ(*gm.GameStatus, "Win");
+  EXPECT_TRUE(Active("LevelCompleteSFX"));
+  StepSeconds(2.1);
+  EXPECT_TRUE(Active("levelComplete"));
+  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 3);
+  EXPECT_EQ(Preferences::Instance().TotalBucks(), 7000.0f);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 7000);
+  EXPECT_EQ(TextOf("coins"), "7000");
+  // The time line counts up in its nine steps after 0.9 s.
+  std::vector<std::string> shown;
+  for (int i = 0; i < 200 && Time::timeScale > 0; ++i) {
+    Step();
+    std::string s = TextOf("timeBonus");
+    if (shown.empty() || shown.back() != s) shown.push_back(s);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "30", "40", "60", "120", "300", "600", "1000",
+                                             "1500", "3000"}));
+  EXPECT_EQ(TextOf("headShootBonus"), "1000");
+  EXPECT_EQ(Time::timeScale, 0.0f);  // frozen behind the panel once the head-shot line is done
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Completed_2"), 1);
+}
+
+TEST_F(LevelManagerTest, CountUpOfFifteenHundredShowsItsSteps) {
+  LevelManager& m = StartLevel(4);
+  m.StartSequence(m.CoinsAdjustwait(m.TimeBonus, 1500, 1));
+  std::vector<std::string> shown;
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    std::string s = TextOf("timeBonus");
+    if (shown.empty() || shown.back() != s) shown.push_back(s);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "15", "20", "30", "60", "150", "300", "500",
+                                             "750", "1500"}));
+}
+
+TEST_F(LevelManagerTest, NoHeadShotShowsZeroAfterOnePointFourSecondsAndFreezes) {
+  LevelManager& m = StartLevel(4);
+  m.StartSequence(m.CoinsAdjustwait(m.HeadShootBonus, 0, 2));
+  StepSeconds(1.3);
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  StepSeconds(0.15);
+  EXPECT_EQ(TextOf("headShootBonus"), " 0 ");
+  EXPECT_EQ(Time::timeScale, 0.0f);
+}
+
+TEST_F(LevelManagerTest, UnlockingOnlyFromTheHighestLevelAndNotPastTheLast) {
+  struct Case {
+    int level, unlockBefore, unlockAfter;
+  };
+  for (Case c : {Case{2, 2, 3}, Case{1, 3, 3}, Case{10, 10, 10}}) {
+    LevelManager& m = StartLevel(c.level);
+    Preferences::Instance().SetLevelUnlock(c.unlockBefore);
+    m.UpdateLevel();
+    EXPECT_EQ(Preferences::Instance().LevelUnlock(), c.unlockAfter) << c.level;
+  }
+}
+
+TEST_F(LevelManagerTest, NextLevelGoesToLevelSelectionAfterThreeSixNineAndTen) {
+  for (int level : {3, 6, 9, 10}) {
+    LevelManager& m = StartLevel(level);
+    m.NextLevel();
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneIndex() == 2; }, 2)) << level;
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, level);
+  }
+  LevelManager& m = StartLevel(4);
+  Preferences::Instance().SetLevel(4);
+  m.NextLevel();
+  EXPECT_TRUE(Active("loadingScreen"));
+  // The new scene's manager takes the level at creation and activates it at its start.
+  ASSERT_TRUE(StepUntil([&] { return LevelManager::Instance && LevelManager::Instance->Current == 5; }, 2));
+  Step();
+  EXPECT_EQ(world.activeSceneIndex(), 4);
+  EXPECT_EQ(Preferences::Instance().Level(), 5);
+  EXPECT_TRUE(Active("Level5"));
+}
+
+// Records, after each frame's per-frame steps, the load progress and what the bar shows.
+class BarProbe : public Component {
+ public:
+  void LateUpdate() override {
+    LevelManager* m = LevelManager::Instance.get();
+    if (m && m->async && m->FillBar) seen.push_back({m->async->progress(), m->FillBar->fillAmount()});
+  }
+  static inline std::vector<std::pair<float, float>> seen;
+};
+
+TEST_F(LevelManagerTest, LoadingBarShowsFullFromNinetyPercent) {
+  LevelManager& m = StartLevel(4);
+  BarProbe::seen.clear();
+  m.gameObject().AddComponent<BarProbe>();
+  m.RetryLevel();
+  EXPECT_TRUE(StepUntil([&] { return LevelManager::Instance.get() != &m; }, 5));
+  ASSERT_FALSE(BarProbe::seen.empty());
+  for (auto [progress, fill] : BarProbe::seen)
+    EXPECT_EQ(fill, progress >= 0.9f ? 1.0f : progress);
+  EXPECT_GE(BarProbe::seen.back().first, 0.9f);
+  EXPECT_EQ(events.back(), "Game_Started_4");
+  EXPECT_NE(std::find(events.begin(), events.end(), "Game_Restarted_4"), events.end());
+}
+
+TEST_F(LevelManagerTest, ReviveSpendsOnePotionThenNothing) {
+  LevelManager& m = StartLevel(5);
+  Preferences::Instance().SetRevivePotion(1);
+  GameManager::Instance().GameStatus = "Loose";
+  m.retriveup();
+  EXPECT_EQ(Preferences::Instance().RevivePotion(), 0);
+  EXPECT_EQ(*GameManager::Instance().GameStatus, "asc");
+  EXPECT_EQ(TextOf("totalRevive"), "0");
+  EXPECT_EQ(m.Player_Main->GetComponent<Respawner>()->respawns, 1);
+  GameManager::Instance().GameStatus = "Loose";
+  m.retriveup();
+  EXPECT_EQ(Preferences::Instance().RevivePotion(), 0);
+  EXPECT_EQ(*GameManager::Instance().GameStatus, "Loose");
+  // After a revive the level can still be completed.
+  GameManager::Instance().GameStatus = "asc";
+  GameManager::Instance().Objectives = 0;
+  GameManager::Instance().LevelCheck();
+  EXPECT_EQ(*GameManager::Instance().GameStatus, "Win");
+}
+
+TEST_F(LevelManagerTest, DeathFailsTheLevelAfterFiveSecondsAndFreezes) {
+  LevelManager& m = StartLevel(7);
+  GameManager::Instance().GameStatus = "Loose";
+  GameManager::Instance().LevelCheck();
+  EXPECT_TRUE(Active("LevelFailedSFX"));
+  StepSeconds(4.9);
+  EXPECT_FALSE(Active("levelFailed"));
+  StepSeconds(0.2);
+  EXPECT_TRUE(Active("levelFailed"));
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  m.FailedInformation();
+  EXPECT_TRUE(Active("hint7"));
+  EXPECT_NE(std::find(events.begin(), events.end(), "Game_Failed_7"), events.end());
+}
+
+TEST_F(LevelManagerTest, ObjectivesLeftMeansTheLevelGoesOn) {
+  LevelManager& m = StartLevel(6);
+  GameManager::Instance().Objectives = 1;
+  m.LevelCheck();
+  StepSeconds(3);
+  EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+  EXPECT_FALSE(Active("levelComplete"));
+}
+
+TEST_F(LevelManagerTest, LevelWithoutRecordIsReportedNotACrash) {
+  LevelManager& m = StartLevel(4);
+  m.Current = 12;
+  m.ActivateLevel();
+  m.ShowInstruction();
+  EXPECT_TRUE(log.ContainsError("level 12 has no record"));
+  EXPECT_EQ(log.Count("has no record"), 1);
+}
+
+}  // namespace
+}  // namespace dt::test

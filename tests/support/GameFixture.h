@@ -1,0 +1,80 @@
+#pragma once
+// The real game in a test: a private data directory and settings store, fresh process-wide
+// state, recorded analytics, and a scene loaded from data/ by build index.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/SceneManager.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/StoreTestDir.h"
+#include "services/Advertising.h"
+#include "services/Analytics.h"
+#include "state/GameCurrency.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
+#include "support/SceneFixture.h"
+
+namespace dt::test {
+
+class RecordingAnalytics final : public IAnalytics {
+ public:
+  explicit RecordingAnalytics(std::vector<std::string>* out) : out_(out) {}
+  void LogEvent(std::string_view name) override { out_->emplace_back(name); }
+
+ private:
+  std::vector<std::string>* out_;
+};
+
+class GameFixture : public SceneFixture {
+ protected:
+  GameFixture() {
+    ResetState();
+    EXPECT_EQ(SettingsStore::Open(dir.Path()), "");
+    Analytics::SetService(std::make_unique<RecordingAnalytics>(&events));
+    Advertising::SetService(nullptr);
+  }
+  ~GameFixture() override {
+    world.UnloadScene();
+    Analytics::SetService(nullptr);
+    ResetState();
+    SettingsStore::Close();
+    Time::timeScale = 1;
+  }
+  static void ResetState() {
+    Preferences::ResetInstanceForTests();
+    GameCurrency::ResetInstanceForTests();
+    GameManager::ResetInstanceForTests();
+  }
+  // Loads a scene of data/scenes/build.json; fails the test on bad data.
+  void Load(int buildIndex) {
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow(buildIndex, &error)) << error;
+  }
+  // Steps until `done` holds or `seconds` of frames have passed; returns whether it held.
+  // Each frame also gives background scene loads a moment of real time.
+  template <class Pred>
+  bool StepUntil(Pred done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  bool Active(const char* name) const {
+    GameObject* go = world.Find(name);
+    return go && go->activeInHierarchy();
+  }
+  // Any object by name, active or not.
+  GameObject* Any(std::string_view name) const {
+    for (const auto& go : world.objects())
+      if (go->name() == name) return go.get();
+    return nullptr;
+  }
+
+  TempDir dir;
+  std::vector<std::string> events;
+};
+
+}  // namespace dt::test

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Generates data/scenes/gameplay.json: the level controller, its HUD and panels, the ten
+level records, and the city. Run from the repository root; commit the output."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from ui import button, canvas, full_panel, image, obj, ref, text, write  # noqa: E402
+
+# (objective count, one-line objective, briefing, spawn point)
+LEVELS = [
+    (3, "Meet Marco in Old Town.",
+     "Marco waits in Old Town. Learn to move, aim and shoot, then deal with the two gunmen.",
+     (-150, 0, -150)),
+    (5, "Drive to the docks and take the bag.",
+     "Take your car to the docks. Three gunmen guard the bag: take them down and grab it.",
+     (-20, 0, -40)),
+    (4, "Hit the bank.",
+     "Drive to the bank, deal with the guards and reach the cash machine.",
+     (0, 0, 20)),
+    (5, "Find the gangsters.",
+     "Someone in the city knows where the gangsters hide. Find them and take the bag.",
+     (40, 0, 40)),
+    (6, "Sniper on the roof.",
+     "Gunmen hold the rooftops and the street. Clear the way and reach the meeting point on foot.",
+     (-60, 0, 0)),
+    (1, "Make the drop.",
+     "Slip past the guards at the warehouses, meet the boss and make the drop.",
+     (150, 0, 0)),
+    (1, "Bike chase.",
+     "Take the bike and ride the ring road. Keep moving past the turret posts.",
+     (-200, 0, 200)),
+    (6, "The ambush.",
+     "Follow the armoured van, survive the ambush and park a car at the drop zone.",
+     (60, 0, -60)),
+    (8, "Clean the docks.",
+     "A squad of agents holds the docks. Take down every one of them.",
+     (0, 0, -180)),
+    (6, "The boss.",
+     "The boss waits in the warehouse with his guards. End this.",
+     (160, 0, 60)),
+]
+
+HINTS = {
+    3: "Take cover behind the cars when the guards open fire.",
+    5: "Enemies are on the roofs: hold Aim to pick them off.",
+    7: "Keep moving: the turrets only hit what stands still.",
+    10: "The rocket launcher makes short work of the boss.",
+}
+
+GC = "gameController"
+
+
+def level_objects():
+    roots = []
+    for n, (_, _, _, spawn) in enumerate(LEVELS, start=1):
+        roots.append(obj(f"level{n}", f"Level{n}", active=False, children=[
+            obj(f"spawn{n}", f"SpawnPoint{n}", position=list(spawn)),
+        ]))
+    return obj("levels", "Levels", children=roots)
+
+
+def records():
+    out = []
+    for n, (objective, line, _, _) in enumerate(LEVELS, start=1):
+        out.append({"Level_Object": ref(f"level{n}"), "Spawn_Point": ref(f"spawn{n}"),
+                    "Objective": objective, "Level_Time": 0,
+                    "WholeInstruction": ref(f"briefing{n}"), "Instruction": line})
+    return out
+
+
+def hud():
+    return canvas("hud", 0, [
+        image("instructionPanel", "#000000a0", pos=(0, -40), size=(760, 56), anchor=(0.5, 1),
+              active=False, children=[text("instructionText", "", size=(740, 50), font=22)]),
+        text("timer", "00:00", pos=(-90, -30), size=(160, 40), font=28, anchor=(1, 1), bold=True),
+        text("coins", "$ 0", pos=(110, -30), size=(200, 40), font=24, anchor=(0, 1)),
+        obj("healthBar", "HealthBar", components=[
+            {"type": "UIRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
+                                           "anchoredPosition": [160, -80], "sizeDelta": [260, 22]}},
+            {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 100}}],
+            children=[image("healthFill", "#d03030ff", size=(260, 22))]),
+        button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56), anchor=(1, 1)),
+    ])
+
+
+def panels():
+    briefings = []
+    for n, (_, line, brief, _) in enumerate(LEVELS, start=1):
+        briefings.append(full_panel(f"briefing{n}", "#000000d8", [
+            text(f"briefing{n}Title", f"Level {n}", pos=(0, 160), font=40, bold=True),
+            text(f"briefing{n}Line", line, pos=(0, 90), size=(900, 40), font=28),
+            text(f"briefing{n}Text", brief, pos=(0, 20), size=(900, 90), font=22),
+            button(f"briefing{n}Go", "Go", GC, "HideInstruction", pos=(0, -120)),
+        ]))
+    hints = [full_panel(f"hint{n}", "#000000e0", [
+        text(f"hint{n}Text", t, pos=(0, 40), size=(900, 60), font=26),
+        button(f"hint{n}Close", "OK", f"hint{n}", "SetActive", component="GameObject",
+               arg=("Bool", False), pos=(0, -80)),
+    ]) for n, t in HINTS.items()]
+    return canvas("panels", 10, briefings + [
+        full_panel("pausePanel", "#000000c0", [
+            text("pauseTitle", "Paused", pos=(0, 120), font=40, bold=True),
+            button("resumeButton", "Resume", GC, "ResumeGame", pos=(0, 20)),
+            button("pauseMenuButton", "Main menu", GC, "MainMenu", pos=(0, -60)),
+        ]),
+        full_panel("levelComplete", "#0a2a12e8", [
+            text("completeTitle", "Level complete", pos=(0, 200), font=44, bold=True),
+            text("healthBonusLabel", "Health bonus", pos=(-120, 100), size=(240, 40)),
+            text("healthBonus", "0", pos=(140, 100), size=(200, 40), bold=True),
+            text("timeBonusLabel", "Time bonus", pos=(-120, 50), size=(240, 40)),
+            text("timeBonus", "0", pos=(140, 50), size=(200, 40), bold=True),
+            text("headBonusLabel", "Head shots", pos=(-120, 0), size=(240, 40)),
+            text("headShootBonus", "0", pos=(140, 0), size=(200, 40), bold=True),
+            button("nextButton", "Next", GC, "NextLevel", pos=(0, -100)),
+            button("completeMenuButton", "Main menu", GC, "MainMenu", pos=(0, -170)),
+        ]),
+        full_panel("finalComplete", "#2a220ae8", [
+            text("finalTitle", "The city is yours", pos=(0, 200), font=44, bold=True),
+            text("finalHealthBonus", "0", pos=(0, 100), size=(200, 40)),
+            button("finalNextButton", "Levels", GC, "NextLevel", pos=(0, -100)),
+        ]),
+        full_panel("levelFailed", "#2a0a0ae8", [
+            text("failedTitle", "Mission failed", pos=(0, 180), font=44, bold=True),
+            button("retryButton", "Retry", GC, "RetryLevel", pos=(0, 40)),
+            button("hintButton", "Hint", GC, "FailedInformation", pos=(0, -30)),
+            button("failedMenuButton", "Main menu", GC, "MainMenu", pos=(0, -100)),
+        ]),
+        full_panel("retrive", "#000000d0", [
+            text("reviveTitle", "Revive?", pos=(0, 140), font=40, bold=True),
+            text("totalRevive", "0", pos=(0, 80), font=28),
+            button("reviveButton", "Use a potion", GC, "retriveup", pos=(0, 0)),
+            button("noReviveButton", "No thanks", GC, "LevelFailedMethod", pos=(0, -70)),
+        ]),
+    ] + hints + [
+        full_panel("loadingScreen", "#101018ff", [
+            text("loadingText", "Loading...", pos=(0, 40), font=32),
+            image("fillBar", "#e0b020ff", pos=(0, -30), size=(600, 20),
+                  extra_fields={"type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}),
+        ]),
+    ])
+
+
+def sound(oid, name, asset, loop=False, play_on_awake=True, active=False):
+    return obj(oid, name, active=active, components=[
+        {"type": "AudioSource", "fields": {"clip": {"asset": asset}, "loop": loop,
+                                            "playOnAwake": play_on_awake}}])
+
+
+def controller():
+    fields = {
+        "Player_Main": ref("player"),
+        "LevelComplete": ref("levelComplete"), "FinalComplete": ref("finalComplete"),
+        "LevelFailed": ref("levelFailed"),
+        "Level3FailedInfo": ref("hint3"), "Level5FailedInfo": ref("hint5"),
+        "Level7FailedInfo": ref("hint7"), "Level10FailedInfo": ref("hint10"),
+        "Instruction_Panel": ref("instructionPanel"), "LoadingScreen": ref("loadingScreen"),
+        "Instruction_txt": ref("instructionText"), "Timer": ref("timer"),
+        "HealthBonus": ref("healthBonus"), "TimeBonus": ref("timeBonus"),
+        "HeadShootBonus": ref("headShootBonus"), "TotalBucks": ref("coins"),
+        "helth": ref("healthBar"), "FillBar": ref("fillBar"),
+        "LevelCompleteSFX": ref("levelCompleteSfx"), "LevelFailedSFX": ref("levelFailedSfx"),
+        "retrive": ref("retrive"), "totalrevive": ref("totalRevive"),
+        "coinsaudio": ref("coinsAudio"),
+        "Levels": records(),
+    }
+    return obj(GC, "GameController", tag="GameController", components=[
+        {"type": "LevelManager", "fields": fields}],
+        children=[
+            sound("levelCompleteSfx", "LevelCompleteSFX", "sounds/level_complete"),
+            sound("levelFailedSfx", "LevelFailedSFX", "sounds/level_failed"),
+            sound("coinsAudio", "CoinsAudio", "sounds/coins", loop=True, play_on_awake=False,
+                  active=True),
+        ])
+
+
+def player():
+    return obj("player", "playerController", tag="Player", position=[0, 0, 0],
+               components=[{"type": "Respawner"}])
+
+
+def main():
+    scene = {"name": "gameplay", "objects": [
+        controller(),
+        player(),
+        level_objects(),
+        hud(),
+        panels(),
+    ]}
+    write(os.path.join("data", "scenes", "gameplay.json"), scene)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,82 @@
+"""Small builders for scene-file objects, shared by the scene generators."""
+
+import json
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 40), pivot=(0.5, 0.5)):
+    return {"type": "UIRect", "fields": {
+        "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+        "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}}
+
+
+def obj(oid, name=None, components=None, children=None, active=True, tag=None, **extra):
+    o = {"id": oid, "name": name or oid}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def ref(oid, component=None):
+    r = {"ref": oid}
+    if component:
+        r["component"] = component
+    return r
+
+
+def text(oid, content, pos=(0, 0), size=(400, 40), font=24, color="#ffffffff", anchor=(0.5, 0.5),
+         bold=False, align="MiddleCenter", active=True):
+    return obj(oid, components=[
+        rect(anchor, pos=pos, size=size),
+        {"type": "Text", "fields": {"text": content, "fontSize": font, "color": color,
+                                     "bold": bold, "alignment": align}}], active=active)
+
+
+def image(oid, color="#202020c0", pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None,
+          children=None, active=True, extra_fields=None):
+    fields = {"color": color}
+    fields.update(extra_fields or {})
+    return obj(oid, components=[rect(anchor, anchor_max, pos=pos, size=size),
+                                {"type": "Image", "fields": fields}],
+               children=children, active=active)
+
+
+def button(oid, label, target, method, pos=(0, 0), size=(220, 56), anchor=(0.5, 0.5),
+           component=None, arg=None, color="#2d6cdfff"):
+    binding = {"target": ref(target), "method": method}
+    if component:
+        binding["component"] = component
+    if arg is not None:
+        kind, value = arg
+        binding["argKind"] = kind
+        binding[{"Int": "intArg", "Float": "floatArg", "String": "stringArg",
+                 "Bool": "boolArg"}[kind]] = value
+    return obj(oid, components=[
+        rect(anchor, pos=pos, size=size),
+        {"type": "Image", "fields": {"color": color}},
+        {"type": "Button", "fields": {"onClick": [binding]}}],
+        children=[text(oid + "Label", label, size=size, font=22, bold=True)])
+
+
+def full_panel(oid, color, children, active=False):
+    return image(oid, color=color, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
+                 children=children, active=active)
+
+
+def canvas(oid, order, children):
+    return obj(oid, components=[
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                       "sizeDelta": [0, 0]}},
+        {"type": "Canvas", "fields": {"sortingOrder": order}}], children=children)
+
+
+def write(path, scene):
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
