@@ -30,9 +30,13 @@ asan-test: $(ASAN)/Makefile
 	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
 	@ASAN_OPTIONS=detect_leaks=1 $(ASAN)/downtown_tests --gtest_brief=1
 
+# Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
+# settings store writes. ARGS go to `downtown --bench` (e.g. ARGS="--level 3 --frames 600").
 bench: $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target engine_bench downtown
 	@$(RELEASE)/engine_bench
+	@echo
+	@$(RELEASE)/downtown --bench $(ARGS)
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

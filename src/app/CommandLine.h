@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line. Parse errors are one clear message for the user.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct CommandLine {
   std::string script, record, screenshot;
   bool fullscreen = false;
   bool help = false;
+  // Measure instead of play: frame cost per level (--level: that one only; --frames: per
+  // level, default 3600), scene loads and the settings store; prints a table.
+  bool bench = false;
 
   // False with `error` set on an unknown option or a bad value.
   bool Parse(const std::vector<std::string>& args, std::string* error);

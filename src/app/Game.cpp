@@ -1,19 +1,30 @@
 #include "app/Game.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/window/GameWindow.h"
 #include "services/Analytics.h"
 #include "state/GameManager.h"
 
 namespace dt {
 
 namespace {
+constexpr long kHeadlessFrames = 600;
+constexpr long kScreenshotFrames = 60;
+constexpr auto kUnfocusedNap = std::chrono::milliseconds(50);
+
 // Opens the data directory and the settings store; false (with the message printed) when
 // the directory cannot be used.
 bool OpenSavedState(const CommandLine& cl) {
@@ -32,38 +43,142 @@ bool OpenSavedState(const CommandLine& cl) {
   Analytics::SetDirectory(dir.path);
   return true;
 }
+
+// Fixed steps until the window is up and playing; then the wall clock. Screenshot runs
+// keep the fixed step, so frame N shows the same moment however fast the machine draws.
+class GameClock final : public Clock {
+ public:
+  double Advance() override { return real_ ? realClock_.Advance() : fixed_.Advance(); }
+  void UseRealTime() {
+    real_ = true;
+    Restart();
+  }
+  // Forgets the time spent away (paused without focus), so the game does not jump.
+  void Restart() {
+    if (!real_) return;
+    realClock_ = RealClock();
+    realClock_.Advance();
+  }
+
+ private:
+  FixedClock fixed_{1.0 / 60.0};
+  RealClock realClock_;
+  bool real_ = false;
+};
+
+// A run without a place to show a window (CI machines, ssh sessions) plays headless; SDL
+// would otherwise pick its invisible offscreen driver and the game would run unseen.
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return (x && *x) || (wl && *wl) || (driver && *driver);
+}
+
+// Prints the message; returns the exit status of a failed run.
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "downtown: %s\n", message.c_str());
+  return 1;
+}
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
   if (cl.seed) Random::InitState(*cl.seed);
   if (!OpenSavedState(cl)) return 1;
   if (cl.level > 0) GameManager::Instance().CurrentLevel = cl.level;
-  bool headless = cl.headless;
-  if (!headless) {
-    // The window comes with the renderer; until then every run is the headless game.
-    Log::Info("no window support in this build: running headless");
-    headless = true;
+
+  std::optional<InputScript> script;
+  if (!cl.script.empty()) {
+    std::string error;
+    script = InputScript::Load(cl.script, &error);
+    if (!script) return Fail(error);
   }
-  World world(std::make_unique<FixedClock>(1.0 / 60.0));
+
+  auto ownedClock = std::make_unique<GameClock>();
+  GameClock& clock = *ownedClock;
+  World world(std::move(ownedClock));
+  // Declared after the world: the window (and its GL objects) goes first.
+  std::unique_ptr<GameWindow> window;
+  const bool screenshot = !cl.screenshot.empty();
+  if (!cl.headless) {
+    if (!HasDisplay() && !screenshot) {
+      Log::Info("no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+    } else {
+      WindowOptions options;
+      options.fullscreen = cl.fullscreen;
+      options.vsync = !screenshot;
+      window = std::make_unique<GameWindow>(world);
+      std::string error;
+      if (!window->Open(options, &error)) {
+        Log::Info("cannot open the game window (" + error + "): running headless");
+        window.reset();
+      }
+    }
+  }
+  if (screenshot && !window)
+    return Fail(cl.headless ? "--screenshot needs a window; drop --headless"
+                            : "--screenshot needs a window and none could be opened");
+
+  if (script)
+    world.System<InputSystem>().AddDevice(
+        std::make_unique<ScriptedInput>(world, std::move(*script)));
+  if (!cl.record.empty()) world.System<InputSystem>().StartRecording();
+
   std::string error;
   const int scene = cl.sceneGiven ? cl.scene : 0;
-  if (!world.LoadSceneNow(scene, &error)) {
-    std::fprintf(stderr, "downtown: %s\n", error.c_str());
-    return 1;
-  }
+  if (!world.LoadSceneNow(scene, &error)) return Fail(error);
   Log::Info("scene " + std::to_string(scene) + " loaded: " + world.activeSceneName());
-  const long frames = cl.frames >= 0 ? cl.frames : 600;
-  for (long f = 0; f < frames && !world.quitRequested(); ++f) {
+
+  const long frames = cl.frames >= 0 ? cl.frames
+                      : screenshot   ? kScreenshotFrames
+                      : window       ? -1
+                                     : kHeadlessFrames;
+  if (window && !screenshot) clock.UseRealTime();
+  int status = 0;
+  bool wasFocused = true, shotTaken = false;
+  for (long f = 0; (frames < 0 || f < frames) && !world.quitRequested();) {
+    if (window) {
+      if (!window->Pump()) break;
+      // Without focus the game stands still (screenshot runs never wait for focus).
+      if (!screenshot && !window->focused()) {
+        wasFocused = false;
+        std::this_thread::sleep_for(kUnfocusedNap);
+        continue;
+      }
+      if (!wasFocused) clock.Restart();
+      wasFocused = true;
+    }
     world.Tick();
+    ++f;
     if (!world.lastLoadError().empty()) {
-      std::fprintf(stderr, "downtown: %s\n", world.lastLoadError().c_str());
-      return 1;
+      status = Fail(world.lastLoadError());
+      break;
+    }
+    if (!window) continue;
+    if (screenshot && f == frames) {
+      if (!window->SaveScreenshot(cl.screenshot, &error))
+        status = Fail(error);
+      else
+        Log::Info("screenshot written to " + cl.screenshot);
+      shotTaken = true;
+    }
+    window->Present();
+  }
+  if (screenshot && !shotTaken && status == 0)
+    status = Fail(frames == 0 ? "--screenshot needs at least one frame"
+                              : "the game ended before frame " + std::to_string(frames) +
+                                    "; no screenshot was written");
+  if (!cl.record.empty()) {
+    if (InputRecorder* r = world.System<InputSystem>().recorder();
+        !r || !r->Save(cl.record, &error)) {
+      status = Fail(r ? error : "nothing was recorded");
     }
   }
   world.Quit();
   SettingsStore::Instance().Save();
+  if (window) window->Close();
   Log::Info("ran " + std::to_string(Time::frameCount) + " frames");
-  return 0;
+  return status;
 }
 
 }  // namespace dt

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bench.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     std::fputs(dt::CommandLine::Usage(), stdout);
     return 0;
   }
+  if (cl.bench) return dt::RunBench(cl);
   return dt::RunGame(cl);
 }

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "frontend/store/StoreManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/kits/Respawner.h"
+#include "player/weaponselector.h"
 #include "services/Advertising.h"
 #include "services/Analytics.h"
 #include "state/GameCurrency.h"
@@ -51,6 +54,8 @@ void LevelManager::Awake() {
 void LevelManager::Start() {
   GameManager& gm = GameManager::Instance();
   gm.playAgain = true;
+  // The inventory lives on the player rig; a scene that does not name it still has one.
+  if (!wS) wS = gameObject().world().FindObjectOfType<weaponselector>(true);
   ShopDetourFirstItemOwned();
   dt::Time::timeScale = 1;
   gameGrades = 0;
@@ -74,12 +79,34 @@ void LevelManager::Start() {
   if (Current != 1) ShowWholeInstruction();
 }
 
-void LevelManager::ShopDetourFirstItemOwned() {}
-bool LevelManager::ShopDetourPlacement() { return false; }
+void LevelManager::ShopDetourFirstItemOwned() {
+  StoreManager* store = sM.get();
+  if (!store || store->inAppItems.empty()) return;
+  const StoreItemBO& first = store->inAppItems.front();
+  if (first.getitemstate()) first.setitemstate(false);
+}
 
-void LevelManager::BuyWeaponSuccessfully(int /*weaponNo*/) {
+bool LevelManager::ShopDetourPlacement() {
+  StoreManager* store = sM.get();
+  if (!store) return false;
+  const float balance = static_cast<float>(GameCurrency::Instance().Currency());
+  for (const StoreItemBO& item : store->inAppItems) {
+    if (!item.getitemstate() || !(item.itemPrice <= balance)) continue;
+    if (!shopSpawnPoint)
+      dt::Log::Error("LevelManager on '" + gameObject().Path() + "': shopSpawnPoint is not set");
+    SpawnPlayer(shopSpawnPoint.get());
+    SetActive(shopPoint, true);
+    isGoTOBuy = true;
+    return true;
+  }
+  return false;
+}
+
+void LevelManager::BuyWeaponSuccessfully(int weaponNo) {
+  if (weaponselector* inv = wS.get()) inv->NextWeapons(weaponNo);
   if (isGoTOBuy) {
     isGoTOBuy = false;
+    SetActive(shopPoint, false);
     ActivateLevel();
   }
 }
@@ -181,9 +208,13 @@ void LevelManager::Store() {
   StartSequence("LevelStart", LevelStart(4));
 }
 
-void LevelManager::ExitGame() { StartSequence("LevelStart", LevelStart(1)); }
+void LevelManager::ExitGame() {
+  StartSequence("LevelStart", LevelStart(1));
+}
 
-void LevelManager::ShowAd() { Advertising::Service().ShowInterstitial(1); }
+void LevelManager::ShowAd() {
+  Advertising::Service().ShowInterstitial(1);
+}
 
 // --- outcome -------------------------------------------------------------------------------
 
@@ -234,7 +265,8 @@ void LevelManager::BucksCheck() {
   TimeBucks = t <= 60 ? 3000.0f : t <= 180 ? 1500.0f : t <= 300 ? 1000.0f : 500.0f;
   HealthBucks = h <= 25 ? 500.0f : h <= 50 ? 1000.0f : h <= 75 ? 1500.0f : 3000.0f;
   const int heads = GameManager::Instance().headShootBonus;
-  Preferences::Instance().SetTotalBucks(TimeBucks + HealthBucks + 500.0f * static_cast<float>(heads));
+  Preferences::Instance().SetTotalBucks(TimeBucks + HealthBucks +
+                                        500.0f * static_cast<float>(heads));
   StartSequence("CoinsAdjustwait", CoinsAdjustwait(HealthBonus, HealthBucks, 0));
   StartSequence("CoinsAdjustwait", CoinsAdjustwait(TimeBonus, TimeBucks, 1));
   StartSequence("CoinsAdjustwait",
@@ -312,11 +344,20 @@ void LevelManager::retriveup() {
 
 void LevelManager::FailedInformation() {
   switch (Current) {
-    case 3: SetActive(Level3FailedInfo, true); break;
-    case 5: SetActive(Level5FailedInfo, true); break;
-    case 7: SetActive(Level7FailedInfo, true); break;
-    case 10: SetActive(Level10FailedInfo, true); break;
-    default: break;
+    case 3:
+      SetActive(Level3FailedInfo, true);
+      break;
+    case 5:
+      SetActive(Level5FailedInfo, true);
+      break;
+    case 7:
+      SetActive(Level7FailedInfo, true);
+      break;
+    case 10:
+      SetActive(Level10FailedInfo, true);
+      break;
+    default:
+      break;
   }
 }
 
@@ -363,6 +404,9 @@ void LevelManager::Describe(dt::Meta<LevelManager>& m) {
   m.field("joystickbg", &LevelManager::joystickbg);
   m.field("joystick", &LevelManager::joystick);
   m.field("ATMTrigger", &LevelManager::ATMTrigger);
+  m.field("wS", &LevelManager::wS);
+  m.field("shopPoint", &LevelManager::shopPoint);
+  m.field("sM", &LevelManager::sM);
   m.field("shopSpawnPoint", &LevelManager::shopSpawnPoint);
   m.field("retrive", &LevelManager::retrive);
   m.field("totalrevive", &LevelManager::totalrevive);

@@ -14,6 +14,9 @@
 #include "platform/ui/Text.h"
 #include "state/Level_Data.h"
 
+class StoreManager;
+class weaponselector;
+
 class LevelManager : public dt::Behaviour {
  public:
   static dt::Ref<LevelManager> Instance;
@@ -53,6 +56,8 @@ class LevelManager : public dt::Behaviour {
   dt::Sequence CoinsAdjustwait(dt::Ref<dt::Text> text, float amount, int count);
 
   // --- shop detour (hand-over from the coin store) ---
+  // After every weapon bought: the player draws it, and a pending shop detour ends with
+  // the level's activation.
   void BuyWeaponSuccessfully(int weaponNo);
 
   // The record of the level being played, or nullptr (reported once) when `Current` is
@@ -81,6 +86,9 @@ class LevelManager : public dt::Behaviour {
   std::shared_ptr<dt::AsyncOperation> async;
   dt::Ref<dt::Image> FillBar, joystickbg, joystick;
   dt::Ref<dt::GameObject> ATMTrigger;
+  dt::Ref<weaponselector> wS;
+  dt::Ref<dt::GameObject> shopPoint;  // the shop's minimap marker
+  dt::Ref<StoreManager> sM;
   dt::Ref<dt::Transform> shopSpawnPoint;
   bool isGoTOBuy = false;
   dt::Ref<dt::GameObject> retrive;
@@ -91,7 +99,8 @@ class LevelManager : public dt::Behaviour {
   static void Describe(dt::Meta<LevelManager>& m);
 
  private:
-  // The two steps of the shop detour; they do nothing until the in-level store lands.
+  // The shop detour: the first store item is always owned; a level whose player can
+  // afford a locked item starts at the shop (true) and waits for the first weapon bought.
   void ShopDetourFirstItemOwned();
   bool ShopDetourPlacement();
   void SetActive(const dt::Ref<dt::GameObject>& go, bool active);

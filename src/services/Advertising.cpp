@@ -33,6 +33,12 @@ void LocalAdvertising::Initialise(bool consentGiven) {
   initialised = true;
   consent = consentGiven;
   dt::Log::Info(std::string("ads: initialised, consent ") + (consentGiven ? "given" : "refused"));
+  InitialisationSucceeded.Raise();
+}
+
+void LocalAdvertising::LoadRewardedVideo(int slot) {
+  rewardedLoadedSlot = slot;
+  dt::Log::Info("ads: rewarded video loaded for slot " + std::to_string(slot));
 }
 
 void LocalAdvertising::ShowInterstitial(int sequenceNumber) {

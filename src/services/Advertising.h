@@ -20,9 +20,15 @@ class IAdvertising {
   virtual const std::string& SupportEmail() const = 0;
   virtual void OpenRatingPage() = 0;
   virtual void ComposeFeedbackMail(const std::string& address) = 0;
+  // Fetches the rewarded video of `slot` ahead of showing it.
+  virtual void LoadRewardedVideo(int /*slot*/) {}
+  // The big banner asks for consent on its own.
+  virtual void SetBigBannerConsent(bool /*consent*/) {}
 
   // Raised once a rewarded video has been watched to the end.
   dt::Event<> RewardedVideoWatched;
+  // Raised when Initialise has succeeded.
+  dt::Event<> InitialisationSucceeded;
 };
 
 class Advertising {
@@ -45,6 +51,8 @@ class LocalAdvertising final : public IAdvertising {
   const std::string& SupportEmail() const override { return supportEmail_; }
   void OpenRatingPage() override;
   void ComposeFeedbackMail(const std::string& address) override;
+  void LoadRewardedVideo(int slot) override;
+  void SetBigBannerConsent(bool consent) override { bigBannerConsent = consent; }
 
   // Seconds of real time a rewarded video lasts.
   float rewardedLength = 3.0f;
@@ -54,6 +62,8 @@ class LocalAdvertising final : public IAdvertising {
   bool bigBannerVisible = false;
   int interstitialsShown = 0;
   bool videoShowing = false;
+  bool bigBannerConsent = false;
+  int rewardedLoadedSlot = -1;  // the slot fetched last, -1 before any
 
  private:
   std::string appName_, supportEmail_, ratingUrl_;

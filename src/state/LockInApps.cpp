@@ -32,3 +32,5 @@ void LockInApps::RunFirstTimeSetup() {
   prefs.SetAutoReload(2);
   prefs.SetRevivePotion(1);
 }
+
+REGISTER_COMPONENT(LockInApps);

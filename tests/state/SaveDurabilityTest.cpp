@@ -73,20 +73,18 @@ const std::vector<std::string> kRawKeys = [] {
   return keys;
 }();
 
-void WriteRound(int round, std::atomic<long>* saves) {
-  auto& store = dt::SettingsStore::Instance();
-  int save = round > 0 ? (round - 1) * kSteps : 0;
-  for (const auto& f : kFields) {
-    if (round > 0) ++save;
-    for (const auto& key : kRawKeys) store.SetInt(key, save);
-    f.write(round);
-    if (saves) saves->fetch_add(1, std::memory_order_release);
-  }
-}
-
-[[noreturn]] void RunWriter(const std::filesystem::path& dir, std::atomic<long>* saves) {
+// Writes saves first+1, first+2, ... forever. Save s sets every raw key to s and field
+// (s - 1) % kSteps to its round; the fields already hold save `first`, as loaded.
+[[noreturn]] void RunWriter(const std::filesystem::path& dir, long first,
+                            std::atomic<long>* saves) {
   if (!dt::SettingsStore::Open(dir).empty()) _exit(3);
-  for (int round = 1;; ++round) WriteRound(round, saves);
+  auto& store = dt::SettingsStore::Instance();
+  for (long save = first + 1;; ++save) {
+    const int round = static_cast<int>((save - 1) / kSteps + 1);
+    for (const auto& key : kRawKeys) store.SetInt(key, static_cast<int>(save));
+    kFields[(save - 1) % kSteps].write(round);
+    saves->fetch_add(1, std::memory_order_release);
+  }
 }
 
 class SaveDurabilityTest : public SavedStateTest {
@@ -104,12 +102,13 @@ class SaveDurabilityTest : public SavedStateTest {
     SavedStateTest::TearDown();
   }
 
-  // Every key exists and holds 0 before a writer starts.
-  void StartFromRoundZero() {
+  // Save 0: every key exists and holds 0.
+  void WriteSaveZero() {
     Store().DeleteAll();
     ASSERT_TRUE(Store().Save());
     DropSingletons();
-    WriteRound(0, nullptr);
+    for (const auto& key : kRawKeys) Store().SetInt(key, 0);
+    for (const auto& f : kFields) f.write(0);
     ASSERT_FALSE(Store().HasPendingChanges());
   }
 
@@ -149,18 +148,21 @@ class SaveDurabilityTest : public SavedStateTest {
   std::atomic<long>* shared_ = static_cast<std::atomic<long>*>(MAP_FAILED);
 };
 
+// The writer carries on from what the last killed writer left, so the store grows
+// through many kills (and write-ahead-log checkpoints); some kills land while it opens.
 TEST_F(SaveDurabilityTest, KilledWriterLeavesTheLastSaveWhole) {
-  constexpr int kRuns = 10;
+  constexpr int kRuns = 50;
   std::random_device device;
   const unsigned seed = device();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> killAfterUs(0, 20000);
+  std::uniform_int_distribution<int> killAfterUs(0, 30000);
 
-  StartFromRoundZero();
-
+  WriteSaveZero();
+  long saved = 0;
+  int killedWhileOpening = 0;
   for (int run = 0; run < kRuns; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
+    SCOPED_TRACE("run " + std::to_string(run) + ", from save " + std::to_string(saved));
     // The child must not share the parent's connection.
     DropSingletons();
     dt::SettingsStore::Close();
@@ -168,30 +170,38 @@ TEST_F(SaveDurabilityTest, KilledWriterLeavesTheLastSaveWhole) {
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) RunWriter(dir_.Path(), shared_);
+    if (pid == 0) RunWriter(dir_.Path(), saved, shared_);
 
-    // Wait for one whole round, so the kill lands among real saves.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Most runs wait for a first save so the kill lands among real saves; every fifth
+    // is killed at once, wherever it is.
     int status = 0;
-    while (shared_->load(std::memory_order_acquire) < kSteps &&
-           std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
+    if (run % 5 != 4) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (shared_->load(std::memory_order_acquire) < 1 &&
+             std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random) / (run % 5 == 4 ? 10 : 1)));
     kill(pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
     const long confirmed = shared_->load(std::memory_order_acquire);
-    ASSERT_GE(confirmed, kSteps) << "writer made no progress";
+    if (run % 5 != 4) {
+      ASSERT_GE(confirmed, 1) << "writer made no progress";
+    }
+    if (confirmed == 0) ++killedWhileOpening;
 
     Restart();
-    const long saved = SavedIndex();
+    const long now = SavedIndex();
     // Every confirmed save is there; at most the one in flight went through as well.
-    EXPECT_GE(saved, confirmed);
-    EXPECT_LE(saved, confirmed + 1);
+    EXPECT_GE(now, saved + confirmed);
+    EXPECT_LE(now, saved + confirmed + 1);
     if (HasFailure()) return;
-
-    StartFromRoundZero();
+    saved = now;
   }
+  EXPECT_GT(saved, kRuns) << "the writers hardly wrote";
+  RecordProperty("saves", static_cast<int>(saved));
+  RecordProperty("killedWhileOpening", killedWhileOpening);
 }
 
 }  // namespace

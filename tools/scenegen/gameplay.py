@@ -2,45 +2,51 @@
 """Generates data/scenes/gameplay.json: the level controller, its HUD and panels, the ten
 level records, and the city. Run from the repository root; commit the output."""
 
+import importlib
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(__file__))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 from ui import button, canvas, full_panel, image, obj, ref, text, write  # noqa: E402
 
 # (objective count, one-line objective, briefing, spawn point)
 LEVELS = [
     (3, "Meet Marco in Old Town.",
      "Marco waits in Old Town. Learn to move, aim and shoot, then deal with the two gunmen.",
-     (-150, 0, -150)),
+     (-148, 0, 120)),
     (5, "Drive to the docks and take the bag.",
      "Take your car to the docks. Three gunmen guard the bag: take them down and grab it.",
-     (-20, 0, -40)),
+     (-74, 0, -40)),
     (4, "Hit the bank.",
      "Drive to the bank, deal with the guards and reach the cash machine.",
-     (0, 0, 20)),
+     (0, 0, 40)),
     (5, "Find the gangsters.",
      "Someone in the city knows where the gangsters hide. Find them and take the bag.",
-     (40, 0, 40)),
+     (74, 0, 74)),
     (6, "Sniper on the roof.",
      "Gunmen hold the rooftops and the street. Clear the way and reach the meeting point on foot.",
-     (-60, 0, 0)),
+     (-100, 0, 148)),
     (1, "Make the drop.",
      "Slip past the guards at the warehouses, meet the boss and make the drop.",
-     (150, 0, 0)),
+     (148, 0, 0)),
     (1, "Bike chase.",
      "Take the bike and ride the ring road. Keep moving past the turret posts.",
-     (-200, 0, 200)),
+     (-222, 0, 100)),
     (6, "The ambush.",
      "Follow the armoured van, survive the ambush and park a car at the drop zone.",
-     (60, 0, -60)),
+     (0, 0, -74)),
     (8, "Clean the docks.",
      "A squad of agents holds the docks. Take down every one of them.",
-     (0, 0, -180)),
+     (0, 0, -148)),
     (6, "The boss.",
      "The boss waits in the warehouse with his guards. End this.",
-     (160, 0, 60)),
+     (148, 0, 0)),
 ]
+
+# Facing of the player at each spawn point (degrees about the vertical; 0 looks north, +z),
+# towards the level's first goal.
+SPAWN_YAW = {1: 180, 2: 180, 3: 180, 4: 180, 5: 90, 6: 180, 7: 180, 8: 180, 9: 90, 10: 180}
 
 HINTS = {
     3: "Take cover behind the cars when the guards open fire.",
@@ -51,13 +57,35 @@ HINTS = {
 
 GC = "gameController"
 
+# Parts of the scene kept in modules of their own, each optional. A module may offer:
+#   roots() -> list of root objects to add to the scene
+#   level_children(n) -> list of objects to put under Level<n> (its mission content)
+#   controller_fields() -> dict of extra LevelManager fields
+#   player() -> the player root (id "player"), replacing the placeholder below
+PART_MODULES = ("player_rig", "city", "store", "missions")
+
+
+def parts():
+    return [importlib.import_module(m) for m in PART_MODULES
+            if os.path.exists(os.path.join(HERE, m + ".py"))]
+
+
+def from_parts(hook, *args):
+    out = []
+    for m in parts():
+        if hasattr(m, hook):
+            out.append(getattr(m, hook)(*args))
+    return out
+
 
 def level_objects():
     roots = []
     for n, (_, _, _, spawn) in enumerate(LEVELS, start=1):
+        content = [c for part in from_parts("level_children", n) for c in part]
         roots.append(obj(f"level{n}", f"Level{n}", active=False, children=[
-            obj(f"spawn{n}", f"SpawnPoint{n}", position=list(spawn)),
-        ]))
+            obj(f"spawn{n}", f"SpawnPoint{n}", position=list(spawn),
+                rotation=[0, SPAWN_YAW.get(n, 0), 0]),
+        ] + content))
     return obj("levels", "Levels", children=roots)
 
 
@@ -165,6 +193,8 @@ def controller():
         "coinsaudio": ref("coinsAudio"),
         "Levels": records(),
     }
+    for extra in from_parts("controller_fields"):
+        fields.update(extra)
     return obj(GC, "GameController", tag="GameController", components=[
         {"type": "LevelManager", "fields": fields}],
         children=[
@@ -176,6 +206,9 @@ def controller():
 
 
 def player():
+    for m in parts():
+        if hasattr(m, "player"):
+            return m.player()
     return obj("player", "playerController", tag="Player", position=[0, 0, 0],
                components=[{"type": "Respawner"}])
 
@@ -187,7 +220,7 @@ def main():
         level_objects(),
         hud(),
         panels(),
-    ]}
+    ] + [r for part in from_parts("roots") for r in part]}
     write(os.path.join("data", "scenes", "gameplay.json"), scene)
 
 

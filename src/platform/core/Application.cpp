@@ -80,6 +80,7 @@ void Application::ReloadSettings() {
   get("developerPage", s.settings.developerPage);
   get("storePage", s.settings.storePage);
   get("privacyPolicy", s.settings.privacyPolicy);
+  get("termsConditions", s.settings.termsConditions);
 }
 
 const Application::Settings& Application::settings() {

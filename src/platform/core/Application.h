@@ -17,6 +17,7 @@ class Application {
     std::string developerPage;
     std::string storePage;
     std::string privacyPolicy;
+    std::string termsConditions;
   };
 
   static RuntimePlatform platform();

@@ -1,6 +1,8 @@
 #include "platform/core/SceneLoader.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,14 +35,34 @@ const char* JsonTypeName(const json& v) {
   }
 }
 
+// A double outside the float range would make the conversion undefined (and an infinity
+// in a transform poisons everything it touches).
+bool FitsFloat(const json& v) {
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ReadFloats(const json& v, float* out, std::size_t n) {
   if (!v.is_array() || v.size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return false;
+    if (!v[i].is_number() || !FitsFloat(v[i])) return false;
     out[i] = v[i].get<float>();
   }
   return true;
 }
+
+// The first number in `v` (a number or a list) that does not fit a float, for the message.
+const json* OutOfRangeNumber(const json& v) {
+  if (v.is_number()) return FitsFloat(v) ? nullptr : &v;
+  if (v.is_array())
+    for (const json& e : v)
+      if (e.is_number() && !FitsFloat(e)) return &e;
+  return nullptr;
+}
+
+// Deeper hierarchies are a fault in the data, and would exhaust the stack of the
+// recursive walks over the hierarchy.
+constexpr int kMaxHierarchyDepth = 64;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,6 +116,7 @@ struct Builder {
   std::vector<Fixup> fixups;
   std::string error;
   int depth = 0;
+  int childDepth = 0;
 
   bool Fail(const std::string& where, const std::string& msg) {
     if (error.empty()) error = file + ": " + where + (where.empty() ? "" : ": ") + msg;
@@ -107,6 +130,7 @@ struct Builder {
   bool ReadValue(const json& v, const FieldType& t, void* addr, const std::string& where,
                  const std::string& prefix) {
     auto wrong = [&](const char* expected) {
+      if (const json* n = OutOfRangeNumber(v)) return Fail(where, "number " + n->dump() + " is out of range");
       return Fail(where, std::string("expected ") + expected + ", got " + JsonTypeName(v));
     };
     switch (t.kind) {
@@ -123,7 +147,7 @@ struct Builder {
         }
         return true;
       case FieldKind::Float:
-        if (!v.is_number()) return wrong("a number");
+        if (!v.is_number() || !FitsFloat(v)) return wrong("a number");
         *static_cast<float*>(addr) = v.get<float>();
         return true;
       case FieldKind::String:
@@ -157,10 +181,11 @@ struct Builder {
         return true;
       case FieldKind::Enum:
         if (v.is_number_integer()) {
-          int n = v.get<int>();
-          if (!t.enumNames.empty() && (n < 0 || n >= static_cast<int>(t.enumNames.size())))
-            return Fail(where, "enum value " + std::to_string(n) + " out of range");
-          t.assignEnum(addr, n);
+          const long long n = v.get<long long>();
+          if ((!t.enumNames.empty() && (n < 0 || n >= static_cast<long long>(t.enumNames.size()))) ||
+              n < INT32_MIN || n > INT32_MAX)
+            return Fail(where, "enum value " + v.dump() + " out of range");
+          t.assignEnum(addr, static_cast<int>(n));
           return true;
         }
         if (v.is_string()) {
@@ -254,20 +279,30 @@ struct Builder {
   bool ApplyPose(GameObject& go, const json& o, const std::string& where) {
     float f[4];
     Transform& t = go.transform();
+    auto bad = [&](const char* key, const char* expected) {
+      if (const json* n = OutOfRangeNumber(o[key]))
+        return Fail(where, std::string("\"") + key + "\": number " + n->dump() + " is out of range");
+      return Fail(where, std::string("\"") + key + "\" must be " + expected);
+    };
     if (o.contains("position")) {
-      if (!ReadFloats(o["position"], f, 3)) return Fail(where, "\"position\" must be [x, y, z]");
+      if (!ReadFloats(o["position"], f, 3)) return bad("position", "[x, y, z]");
       t.SetLocalPosition({f[0], f[1], f[2]});
     }
     if (o.contains("rotation")) {
-      if (ReadFloats(o["rotation"], f, 3))
+      if (ReadFloats(o["rotation"], f, 3)) {
         t.SetLocalRotation(Quaternion::Euler(f[0], f[1], f[2]));
-      else if (ReadFloats(o["rotation"], f, 4))
-        t.SetLocalRotation(Quaternion{f[0], f[1], f[2], f[3]});
-      else
-        return Fail(where, "\"rotation\" must be Euler angles [x, y, z] or [x, y, z, w]");
+      } else if (ReadFloats(o["rotation"], f, 4)) {
+        // An unnormalised quaternion would scale the object as well as turn it.
+        const Quaternion q{f[0], f[1], f[2], f[3]};
+        if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w < 1e-12f)
+          return Fail(where, "\"rotation\" quaternion has zero length");
+        t.SetLocalRotation(q.normalized());
+      } else {
+        return bad("rotation", "Euler angles [x, y, z] or [x, y, z, w]");
+      }
     }
     if (o.contains("scale")) {
-      if (!ReadFloats(o["scale"], f, 3)) return Fail(where, "\"scale\" must be [x, y, z]");
+      if (!ReadFloats(o["scale"], f, 3)) return bad("scale", "[x, y, z]");
       t.SetLocalScale({f[0], f[1], f[2]});
     }
     return true;
@@ -337,7 +372,8 @@ struct Builder {
       go->SetTag(o["tag"].get<std::string>());
     }
     if (o.contains("layer")) {
-      if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
+      if (!o["layer"].is_number_integer() || o["layer"].get<long long>() < 0 ||
+          o["layer"].get<long long>() > 31)
         return FailNull(where, "\"layer\" must be an integer 0..31");
       go->SetLayer(o["layer"].get<int>());
     }
@@ -358,8 +394,12 @@ struct Builder {
     }
     if (o.contains("children")) {
       if (!o["children"].is_array()) return FailNull(where, "\"children\" must be a list");
+      if (++childDepth >= kMaxHierarchyDepth)
+        return FailNull(where, "children nested more than " + std::to_string(kMaxHierarchyDepth) +
+                                   " deep");
       for (const json& child : o["children"])
         if (!Build(child, go, prefix, deferredParents)) return nullptr;
+      --childDepth;
     }
     return go;
   }
@@ -416,6 +456,21 @@ struct Builder {
     return true;
   }
 
+  // Walks up from every object, no further than one step past the limit.
+  bool CheckDepth() {
+    for (const auto& go : objects) {
+      int depthBelowRoot = 0;
+      for (Transform* up = go->transform().parent(); up && depthBelowRoot <= kMaxHierarchyDepth;
+           up = up->parent())
+        ++depthBelowRoot;
+      if (depthBelowRoot > kMaxHierarchyDepth)
+        return Fail("object '" + go->name() + "'",
+                    "the hierarchy is more than " + std::to_string(kMaxHierarchyDepth) +
+                        " levels deep");
+    }
+    return true;
+  }
+
   bool ResolveRefs() {
     for (auto& f : fixups) {
       auto it = ids.find(f.target);
@@ -442,18 +497,19 @@ bool SceneLoader::ReadDoc(const std::string& path, SceneDoc* out, std::string* e
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  return ParseDoc(ss.str(), path, out, error);
+}
+
+bool SceneLoader::ParseDoc(const std::string& text, const std::string& path, SceneDoc* out,
+                           std::string* error) {
   out->file = path;
-  out->json = json::parse(ss.str(), nullptr, false);
-  if (out->json.is_discarded()) {
-    // Parse again with exceptions only to learn where it broke.
-    std::string why = "not valid JSON";
-    try {
-      json ignored = json::parse(ss.str());
-      (void)ignored;
-    } catch (const json::parse_error& e) {
-      why = e.what();
-    }
-    if (error) *error = path + ": " + why;
+  // Every json exception counts, not just parse_error: a number too large for a double is
+  // an out_of_range.
+  try {
+    out->json = json::parse(text);
+  } catch (const json::exception& e) {
+    out->json = json();
+    if (error) *error = path + ": not valid JSON: " + e.what();
     return false;
   }
   return true;
@@ -481,7 +537,7 @@ std::unique_ptr<PreparedScene> SceneLoader::Prepare(World& world, const std::str
     if (b.error.empty())
       for (const json& o : j["objects"])
         if (!b.Build(o, nullptr, "", &parents)) break;
-    if (b.error.empty() && b.LinkParents(parents, "")) b.ResolveRefs();
+    if (b.error.empty() && b.LinkParents(parents, "") && b.CheckDepth()) b.ResolveRefs();
   }
   if (!b.error.empty()) {
     if (error) *error = b.error;

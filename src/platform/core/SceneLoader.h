@@ -31,6 +31,9 @@ class SceneLoader {
  public:
   // Reads and parses a file (any thread). False with `error` on a missing file or bad JSON.
   static bool ReadDoc(const std::string& path, SceneDoc* out, std::string* error);
+  // Parses scene text read from `path` (any thread). False with `error` naming the place.
+  static bool ParseDoc(const std::string& text, const std::string& path, SceneDoc* out,
+                       std::string* error);
   // Builds a scene's objects without putting them into the world.
   static std::unique_ptr<PreparedScene> Prepare(World& world, const std::string& path,
                                                 std::string* error);

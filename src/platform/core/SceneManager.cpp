@@ -126,12 +126,7 @@ void AsyncOperation::Run() {
     read += n;
     progress_ = 0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
   }
-  doc_->file = file_;
-  doc_->json = nlohmann::json::parse(text, nullptr, false);
-  if (doc_->json.is_discarded()) {
-    error_ = file_ + ": not valid JSON";
-    failed_ = true;
-  }
+  if (!SceneLoader::ParseDoc(text, file_, doc_.get(), &error_)) failed_ = true;
   progress_ = 0.9f;
   parsed_ = true;
 }

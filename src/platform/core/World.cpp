@@ -417,10 +417,13 @@ void World::RunPendingLoad() {
   if (pendingAsync_ && pendingAsync_->parsed()) {
     auto op = std::move(pendingAsync_);
     pendingAsync_.reset();
-    if (op->failed())
+    if (op->failed()) {
+      // Recorded like a failed load at once, so the app can stop instead of waiting.
       Log::Error(op->error());
-    else
+      lastLoadError_ = op->error();
+    } else {
       ReplaceScene(op->file(), op->buildIndex(), &op->doc(), nullptr);
+    }
     op->Finish();
   }
   if (pendingLoad_ >= 0) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -166,6 +167,10 @@ struct EventParser {
                       ")");
         if (!o.contains("value") || !o["value"].is_number())
           return Fail("axis '" + name + "' needs a number \"value\"");
+        // Beyond the float range the conversion is undefined.
+        if (const double d = o["value"].get<double>();
+            !(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+          return Fail("value " + o["value"].dump() + " of axis '" + name + "' is out of range");
         e.value = o["value"].get<float>();
         const bool delta = e.axis.index() == kMouseX || e.axis.index() == kMouseY;
         if (!delta && (e.value < -1 || e.value > 1))
@@ -217,6 +222,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     j = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
     if (error) *error = JsonError(e, text, source);
+    return std::nullopt;
+  } catch (const json::exception& e) {
+    // Not a syntax error but still bad text: a number too large for a double.
+    if (error) {
+      std::string what = e.what();
+      std::size_t q = what.find("] ");
+      *error = std::string(source) + ": not valid JSON: " +
+               (q == std::string::npos ? what : what.substr(q + 2));
+    }
     return std::nullopt;
   }
   const std::string top = std::string(source) + ": ";

@@ -62,7 +62,9 @@ void Health::Heal(float amount) {
   SetHealth(std::min(maxHealth, currentHealth + amount));
 }
 
-void Health::SetHealth(float value) { currentHealth = value; }
+void Health::SetHealth(float value) {
+  currentHealth = value;
+}
 
 void Health::Respawned() {
   StopSequence("Deactivate");
@@ -89,7 +91,9 @@ void Health::Die() {
     StartSequence("Deactivate", DeactivateLater(deactivateDelay));
 }
 
-void Health::Deactivate() { gameObject().SetActive(false); }
+void Health::Deactivate() {
+  gameObject().SetActive(false);
+}
 
 Sequence Health::DeactivateLater(float delay) {
   co_await Wait(delay);

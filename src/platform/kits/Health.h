@@ -25,8 +25,8 @@ class Health : public Behaviour {
   bool invincible = false;
   float maxHealth = 100;
   float maxShield = 0;
-  float currentHealth = 100;  // set to maxHealth at creation
-  float currentShield = 0;    // set to maxShield at creation
+  float currentHealth = 100;     // set to maxHealth at creation
+  float currentShield = 0;       // set to maxShield at creation
   float spawnInvincibility = 0;  // seconds after spawning during which damage is ignored
   float shieldRegenDelay = 3;    // seconds after the last hit before the shield regrows
   float shieldRegenRate = 10;    // shield points per second while regrowing

@@ -141,6 +141,15 @@ Vector3 CharacterController::MoveInternal(const Vector3& start, const Vector3& m
   const float moved = cast(-up, drop, &h);
   pos -= up * moved;
   pass.travelled += moved;
+  if (h.collider && h.normal.y < walkable) {
+    // The capsule meets an edge with a slanted normal: what counts is the face beyond it.
+    Vector3 outward{h.point.x - pos.x, 0, h.point.z - pos.z};
+    outward = outward.sqrMagnitude() > 1e-10f ? outward.normalized() * 0.02f : Vector3{};
+    const Vector3 probe = h.point + outward + up * 0.05f;
+    Vector3 face;
+    if (physics.ControllerSurface(*this, probe, probe - up * 0.15f, &face) && face.y >= walkable)
+      h.normal = face;
+  }
   if (h.collider) {
     if (stepTaken > 0 && h.normal.y < walkable && pos.y > start.y + 1e-3f) {
       // Stepped onto something too steep to stand on: take the move without stepping.

@@ -78,7 +78,7 @@ void AppendRound(std::vector<Vector3>& v, std::vector<int>& idx, const WorldShap
 Collider::~Collider() {
   if (state_)
     if (auto* physics = gameObject().world().FindSystem<PhysicsWorld>())
-      physics->RemoveCollider(*this);
+      physics->RemoveCollider(*this, true);  // half destroyed: no callbacks now
 }
 
 void Collider::OnEnable() { gameObject().world().System<PhysicsWorld>().AddCollider(*this); }

@@ -57,6 +57,8 @@ struct ColliderState {
   int childIndex = -1;                               // in the body's compound, or -1
   int ignoreCount = 0;                               // IgnoreCollision entries naming it
   std::size_t index = 0;                             // in Impl::colliders
+  std::uint64_t serial = 0;                          // this stay in the world
+  int layer = 0;                                     // as last pushed to the broadphase
 };
 
 struct BodyState {
@@ -76,6 +78,7 @@ struct BodyState {
   bool useGravity = true;
   int factors = -1;
   std::size_t index = 0;  // in Impl::bodies
+  int seenLayer = 0;
 
   bool dynamic() const { return rigid && !kinematic; }
   bool trigger() const { return owner && owner->trigger; }
@@ -132,9 +135,18 @@ struct PhysicsWorld::Impl {
   struct Event {
     EventKind kind;
     Ref<Collider> a, b;
+    std::uint64_t serialA = 0, serialB = 0;  // the stays in the world the event belongs to
     // Collision enter only: contacts as seen from a (normals towards a), velocities.
     std::vector<ContactPoint> contacts;
     Vector3 velocityA{}, velocityB{};
+  };
+
+  struct ActivePair {
+    PairKey key;
+    ColliderState* a;
+    ColliderState* b;
+    bool trigger;
+    bool announced = false;  // its enter was delivered, so an exit is owed
   };
 
   explicit Impl(World& w)
@@ -280,6 +292,7 @@ struct PhysicsWorld::Impl {
 
   void ReadFields(ColliderState& cs) {
     Collider& c = *cs.collider;
+    cs.layer = c.gameObject().layer();
     cs.spec = c.shape();
     cs.scale = c.transform().lossyScale();
     cs.plane = cs.spec.kind == ShapeSpec::Kind::Plane && !cs.controller;
@@ -452,9 +465,17 @@ struct PhysicsWorld::Impl {
 
   // --- per-step sync -----------------------------------------------------------------------
 
+  // Pairs are filtered as they form: a layer change needs the object's pairs made afresh.
+  void RefreshLayer(int& seen, int now, BodyState* body) {
+    if (seen == now) return;
+    seen = now;
+    if (body && body->inWorld) dynamics.refreshBroadphaseProxy(body->object.get());
+  }
+
   void SyncCollider(ColliderState& cs) {
     Collider& c = *cs.collider;
     Transform& t = c.transform();
+    RefreshLayer(cs.layer, c.gameObject().layer(), cs.body);
     const bool moved = t.changeStamp() != cs.stamp;
     const bool trigger = c.isTrigger && !cs.controller;
     const ShapeSpec spec = c.shape();
@@ -491,6 +512,7 @@ struct PhysicsWorld::Impl {
   void SyncBody(BodyState& b) {
     Rigidbody& rb = *b.rigidbody;
     Transform& t = rb.transform();
+    RefreshLayer(b.seenLayer, rb.gameObject().layer(), &b);
     if (rb.isKinematic != b.kinematic) {
       btVector3 v = b.rigid->getLinearVelocity();
       RebuildBody(b);
@@ -596,9 +618,14 @@ struct PhysicsWorld::Impl {
     return dynamicBody(a) || dynamicBody(b);
   }
 
+  Event MakeEvent(EventKind kind, ColliderState& a, ColliderState& b) const {
+    return Event{kind, a.collider, b.collider, a.serial, b.serial, {}, {}, {}};
+  }
+
   void AddCollisionEvent(const Touch& t) {
-    Event e{EventKind::CollisionEnter, t.a->collider, t.b->collider, {}, VelocityOf(*t.a),
-            VelocityOf(*t.b)};
+    Event e = MakeEvent(EventKind::CollisionEnter, *t.a, *t.b);
+    e.velocityA = VelocityOf(*t.a);
+    e.velocityB = VelocityOf(*t.b);
     const int points = t.manifold->getNumContacts();
     e.contacts.reserve(static_cast<std::size_t>(points));
     for (int k = 0; k < points; ++k) {
@@ -612,29 +639,30 @@ struct PhysicsWorld::Impl {
     events.push_back(std::move(e));
   }
 
+  static bool KeyLess(const PairKey& x, const PairKey& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  }
+
   // Compares this step's touches with the pairs already in contact: new ones enter, missing
   // ones exit.
   void DiffTouches() {
     next.clear();
     std::size_t i = 0, j = 0;
-    auto less = [](const PairKey& x, const PairKey& y) {
-      return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    };
     while (i < touches.size() || j < active.size()) {
-      if (j == active.size() || (i < touches.size() && less(touches[i].key, active[j].key))) {
+      if (j == active.size() || (i < touches.size() && KeyLess(touches[i].key, active[j].key))) {
         const Touch& t = touches[i++];
         if (t.minDistance > kTouchDistance) continue;
         const bool trigger = t.a->trigger || t.b->trigger;
         if (!Reportable(*t.a, *t.b, trigger)) continue;
         next.push_back({t.key, t.a, t.b, trigger});
         if (trigger)
-          events.push_back({EventKind::TriggerEnter, t.a->collider, t.b->collider, {}, {}, {}});
+          events.push_back(MakeEvent(EventKind::TriggerEnter, *t.a, *t.b));
         else
           AddCollisionEvent(t);
-      } else if (i == touches.size() || less(active[j].key, touches[i].key)) {
+      } else if (i == touches.size() || KeyLess(active[j].key, touches[i].key)) {
         const ActivePair& p = active[j++];
-        if (p.trigger)
-          events.push_back({EventKind::TriggerExit, p.a->collider, p.b->collider, {}, {}, {}});
+        if (p.trigger && p.announced)
+          events.push_back(MakeEvent(EventKind::TriggerExit, *p.a, *p.b));
       } else {
         next.push_back(active[j]);
         ++i;
@@ -644,16 +672,16 @@ struct PhysicsWorld::Impl {
     active.swap(next);
   }
 
-  // Forgets every contact of a collider that leaves the world, without callbacks.
-  void ForgetContacts(const ColliderState& cs) {
-    std::erase_if(active, [&](const ActivePair& p) { return p.a == &cs || p.b == &cs; });
+  ActivePair* FindActive(const PairKey& key) {
+    auto it = std::lower_bound(active.begin(), active.end(), key,
+                               [](const ActivePair& p, const PairKey& k) { return KeyLess(p.key, k); });
+    return it != active.end() && it->key == key ? &*it : nullptr;
   }
 
   template <class Fn>
-  static void ForEachReceiver(Collider& self, Fn&& fn) {
+  static void ForEachReceiver(Collider& self, Rigidbody* rb, Fn&& fn) {
     GameObject& go = self.gameObject();
     fn(go);
-    Rigidbody* rb = self.attachedRigidbody();
     if (rb && &rb->gameObject() != &go) fn(rb->gameObject());
   }
 
@@ -684,26 +712,50 @@ struct PhysicsWorld::Impl {
     return col;
   }
 
+  // Both colliders are still in the world in the stays the event was made in.
+  static bool Current(const Event& e) {
+    const Collider* a = e.a.get();
+    const Collider* b = e.b.get();
+    return a && b && a->state_ && b->state_ && a->state_->serial == e.serialA &&
+           b->state_->serial == e.serialB;
+  }
+
+  static void SendTriggerExit(Collider& self, Rigidbody* rb, Collider& other) {
+    Ref<Collider> keep(&other);
+    ForEachReceiver(self, rb, [&](GameObject& go) {
+      ForEachLiveComponent(go, [&](Component& c) {
+        if (keep) c.OnTriggerExit(other);
+      });
+    });
+  }
+
   void Deliver(const Event& e, bool toA) {
-    Collider* self = toA ? e.a.get() : e.b.get();
-    Collider* other = toA ? e.b.get() : e.a.get();
     // A callback may have taken either collider out of the world meanwhile.
-    if (!self || !other || !self->registered() || !other->registered()) return;
+    if (!Current(e)) return;
+    Collider& self = toA ? *e.a.get() : *e.b.get();
+    Collider& other = toA ? *e.b.get() : *e.a.get();
+    Rigidbody* rb = self.attachedRigidbody();
     switch (e.kind) {
       case EventKind::TriggerEnter:
-        ForEachReceiver(*self, [&](GameObject& go) {
-          ForEachLiveComponent(go, [&](Component& c) { c.OnTriggerEnter(*other); });
+        ForEachReceiver(self, rb, [&](GameObject& go) {
+          ForEachLiveComponent(go, [&](Component& c) {
+            if (Current(e)) c.OnTriggerEnter(other);
+          });
         });
         break;
       case EventKind::TriggerExit:
-        ForEachReceiver(*self, [&](GameObject& go) {
-          ForEachLiveComponent(go, [&](Component& c) { c.OnTriggerExit(*other); });
+        ForEachReceiver(self, rb, [&](GameObject& go) {
+          ForEachLiveComponent(go, [&](Component& c) {
+            if (Current(e)) c.OnTriggerExit(other);
+          });
         });
         break;
       case EventKind::CollisionEnter: {
         const Collision col = MakeCollision(e, toA);
-        ForEachReceiver(*self, [&](GameObject& go) {
-          ForEachLiveComponent(go, [&](Component& c) { c.OnCollisionEnter(col); });
+        ForEachReceiver(self, rb, [&](GameObject& go) {
+          ForEachLiveComponent(go, [&](Component& c) {
+            if (Current(e)) c.OnCollisionEnter(col);
+          });
         });
         break;
       }
@@ -714,13 +766,50 @@ struct PhysicsWorld::Impl {
     if (events.empty()) return;
     dispatching.swap(events);
     for (const Event& e : dispatching) {
-      Collider* a = e.a.get();
-      Collider* b = e.b.get();
-      if (!a || !b || !a->registered() || !b->registered()) continue;
+      if (!Current(e)) continue;
+      if (e.kind == EventKind::TriggerEnter) {
+        // From now on the pair owes an exit, also if a callback ends it.
+        ActivePair* p = FindActive(KeyOf(e.a->instanceId(), e.b->instanceId()));
+        if (!p) continue;
+        p->announced = true;
+      }
       Deliver(e, true);
       Deliver(e, false);
     }
     dispatching.clear();
+  }
+
+  // Ends the contacts of a collider that leaves the world. Its announced trigger contacts
+  // get their exit at once (unless `quiet`): on the other side, and on this side too when
+  // only the collider itself was switched off.
+  void EndContacts(ColliderState& cs, bool quiet) {
+    std::vector<OwedExit> owed;
+    for (const ActivePair& p : active)
+      if ((p.a == &cs || p.b == &cs) && p.trigger && p.announced && !quiet) {
+        ColliderState* o = p.a == &cs ? p.b : p.a;
+        owed.push_back({o->collider, o->rigidbody});
+      }
+    std::erase_if(active, [&](const ActivePair& p) { return p.a == &cs || p.b == &cs; });
+    if (owed.empty()) return;
+    Collider& self = *cs.collider;
+    const bool selfHears = !self.enabled() && self.gameObject().activeInHierarchy();
+    pendingExits.push_back({&self, cs.rigidbody, selfHears, std::move(owed)});
+  }
+
+  // Runs the exits EndContacts owed, once the collider is fully out of the world.
+  void SendPendingExits() {
+    if (pendingExits.empty()) return;
+    std::vector<PendingExit> list;
+    list.swap(pendingExits);
+    for (PendingExit& pe : list)
+      for (auto& o : pe.owed) {
+        Collider* self = pe.self.get();
+        Collider* other = o.other.get();
+        if (!self || !other) continue;
+        if (other->registered()) SendTriggerExit(*other, o.otherBody.get(), *self);
+        if (pe.selfHears && pe.self && o.other)
+          SendTriggerExit(*self, pe.selfBody.get(), *other);
+      }
   }
 
   // --- registration ------------------------------------------------------------------------
@@ -732,15 +821,16 @@ struct PhysicsWorld::Impl {
     cs.collider = &c;
     cs.controller = dynamic_cast<CharacterController*>(&c);
     cs.index = colliders.size();
+    cs.serial = ++nextSerial;
     c.state_ = &cs;
     colliders.push_back(std::move(owned));
     Home(cs);
   }
 
-  void RemoveCollider(Collider& c) {
+  void RemoveCollider(Collider& c, bool quiet) {
     ColliderState* cs = c.state_;
     if (!cs) return;
-    ForgetContacts(*cs);
+    EndContacts(*cs, quiet || unloading);
     if (cs->ignoreCount > 0) {
       const std::uint64_t id = c.instanceId();
       for (auto it = ignored.begin(); it != ignored.end();) {
@@ -762,6 +852,7 @@ struct PhysicsWorld::Impl {
       colliders[i]->index = i;
     }
     colliders.pop_back();
+    SendPendingExits();
   }
 
   // Colliders on the body's object and below it that belong to it now.
@@ -789,6 +880,7 @@ struct PhysicsWorld::Impl {
     b.object = std::move(body);
     b.object->setUserPointer(&b);
     b.stamp = t.changeStamp();
+    b.seenLayer = rb.gameObject().layer();
     b.index = bodies.size();
     rb.state_ = &b;
     bodies.push_back(std::move(owned));
@@ -1085,6 +1177,37 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
+  struct SurfaceCallback : btCollisionWorld::ClosestRayResultCallback {
+    Impl* impl;
+    ColliderState* self;
+    SurfaceCallback(Impl* i, ColliderState* s, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), impl(i), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      auto* b = static_cast<BodyState*>(obj->getUserPointer());
+      if (!b || b == self->own.get()) return false;
+      if (b->owner) return impl->BlocksController(*self, *b->owner);
+      return !b->solids.empty();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      ColliderState* cs = Resolve(r.m_collisionObject, child);
+      if (!cs || !impl->BlocksController(*self, *cs)) return m_closestHitFraction;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+  };
+
+  bool ControllerSurface(const CharacterController& cc, const Vector3& from, const Vector3& to,
+                         Vector3* normal) {
+    ColliderState* self = cc.state_;
+    if (!self) return false;
+    SurfaceCallback cb(this, self, ToBt(from), ToBt(to));
+    dynamics.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    if (!cb.hasHit()) return false;
+    if (normal) *normal = FromBt(cb.m_hitNormalWorld.normalized());
+    return true;
+  }
+
   struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     Impl* impl = nullptr;
     ColliderState* self = nullptr;
@@ -1153,12 +1276,6 @@ struct PhysicsWorld::Impl {
     DispatchEvents();
   }
 
-  struct ActivePair {
-    PairKey key;
-    ColliderState* a;
-    ColliderState* b;
-    bool trigger;
-  };
 
   World& world;
   btDefaultCollisionConfiguration config;
@@ -1182,6 +1299,19 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touches;
   std::vector<ActivePair> active, next;
   std::vector<Event> events, dispatching;
+  struct OwedExit {
+    Ref<Collider> other;
+    Ref<Rigidbody> otherBody;
+  };
+  struct PendingExit {
+    Ref<Collider> self;
+    Ref<Rigidbody> selfBody;
+    bool selfHears;
+    std::vector<OwedExit> owed;
+  };
+  std::vector<PendingExit> pendingExits;
+  bool unloading = false;
+  std::uint64_t nextSerial = 0;
 };
 
 // --- PhysicsWorld ------------------------------------------------------------------------
@@ -1198,8 +1328,13 @@ bool PhysicsWorld::queriesHitTriggers() const { return impl_->hitTriggers; }
 void PhysicsWorld::SetQueriesHitTriggers(bool value) { impl_->hitTriggers = value; }
 
 void PhysicsWorld::OnSceneUnload() {
+  // The objects go without contact callbacks: nothing of the old scene should react.
+  impl_->unloading = true;
   impl_->events.clear();
+  impl_->active.clear();
 }
+
+void PhysicsWorld::OnSceneLoaded() { impl_->unloading = false; }
 
 Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 
@@ -1290,7 +1425,7 @@ int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->collide
 int PhysicsWorld::activePairCount() const { return static_cast<int>(impl_->active.size()); }
 
 void PhysicsWorld::AddCollider(Collider& c) { impl_->AddCollider(c); }
-void PhysicsWorld::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
+void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) { impl_->RemoveCollider(c, quiet); }
 void PhysicsWorld::AddRigidbody(Rigidbody& rb) { impl_->AddRigidbody(rb); }
 void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) { impl_->RemoveRigidbody(rb); }
 
@@ -1381,6 +1516,11 @@ void PhysicsWorld::SetBodySleeping(Rigidbody& rb, bool sleeping) {
 bool PhysicsWorld::SweepController(const CharacterController& cc, const Vector3& from,
                                    const Vector3& to, SweepHit* hit) {
   return impl_->SweepController(cc, from, to, hit);
+}
+
+bool PhysicsWorld::ControllerSurface(const CharacterController& cc, const Vector3& from,
+                                     const Vector3& to, Vector3* normal) {
+  return impl_->ControllerSurface(cc, from, to, normal);
 }
 
 Vector3 PhysicsWorld::Depenetrate(const CharacterController& cc, const Vector3& center) {

@@ -24,6 +24,7 @@ class PhysicsWorld final : public WorldSystem {
 
   void FixedStep(float dt) override;
   void OnSceneUnload() override;
+  void OnSceneLoaded() override;
 
   Vector3 gravity() const;
   void SetGravity(const Vector3& g);
@@ -55,7 +56,8 @@ class PhysicsWorld final : public WorldSystem {
 
   // --- used by the physics components ---
   void AddCollider(Collider& c);
-  void RemoveCollider(Collider& c);
+  // Ends the collider's contacts; its trigger exits run at once unless `quiet`.
+  void RemoveCollider(Collider& c, bool quiet = false);
   void AddRigidbody(Rigidbody& rb);
   void RemoveRigidbody(Rigidbody& rb);
 
@@ -84,6 +86,10 @@ class PhysicsWorld final : public WorldSystem {
   };
   bool SweepController(const CharacterController& cc, const Vector3& from, const Vector3& to,
                        SweepHit* hit);
+  // The normal of the first surface the controller stands on along a short ray (for telling
+  // a step's edge from a slope); false when nothing blocking is there.
+  bool ControllerSurface(const CharacterController& cc, const Vector3& from, const Vector3& to,
+                         Vector3* normal);
   // A centre near `center` where the capsule overlaps nothing solid (best effort).
   Vector3 Depenetrate(const CharacterController& cc, const Vector3& center);
   // Puts the controller's capsule at `center` after a move.

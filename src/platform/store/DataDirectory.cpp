@@ -32,6 +32,9 @@ DataDirectory::Resolved DataDirectory::Resolve(const std::optional<fs::path>& ov
   std::error_code ec;
   dir = fs::absolute(dir, ec).lexically_normal();
   if (ec) return {{}, "Cannot resolve the data directory " + dir.string() + ": " + ec.message()};
+  // create_directories fails on an existing file with a vague "not a directory" error.
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+    return {{}, "The data directory " + dir.string() + " is not a directory"};
   fs::create_directories(dir, ec);
   if (ec) return {{}, "Cannot create the data directory " + dir.string() + ": " + ec.message()};
   if (!fs::is_directory(dir, ec))

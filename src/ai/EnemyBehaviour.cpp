@@ -1,0 +1,136 @@
+#include "ai/EnemyBehaviour.h"
+
+#include "ai/GunTurret.h"
+#include "ai/NavAgentSeam.h"
+#include "ai/TerrorBehaviour1.h"
+#include "level/LevelManager.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/kits/Health.h"
+#include "platform/kits/MinimapMarker.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/Slider.h"
+#include "state/GameManager.h"
+
+namespace {
+constexpr float kPanicHealth = 10;
+constexpr float kFleeSpeed = 3;
+constexpr float kWalkSpeed = 1;
+constexpr float kCivilianBodyTime = 2;
+}  // namespace
+
+void EnemyBehaviour::Describe(dt::Meta<EnemyBehaviour>& m) {
+  m.field("Distance", &EnemyBehaviour::Distance);
+  m.field("Bagpos", &EnemyBehaviour::Bagpos);
+  m.field("shootRange", &EnemyBehaviour::shootRange);
+  m.field("isDead", &EnemyBehaviour::isDead);
+  m.field("isOnce", &EnemyBehaviour::isOnce);
+  m.field("health", &EnemyBehaviour::health);
+  m.field("Objective", &EnemyBehaviour::Objective);
+  m.field("healthBar", &EnemyBehaviour::healthBar);
+  m.message("Damage", static_cast<void (EnemyBehaviour::*)(float)>(&EnemyBehaviour::Damage));
+}
+
+bool EnemyBehaviour::IsCivilian() const { return gameObject().CompareTag("Civilian"); }
+
+void EnemyBehaviour::Start() {
+  if (IsCivilian()) health = gameObject().GetComponentInChildren<dt::Health>();
+  if (dt::Animation* a = gameObject().GetComponentInChildren<dt::Animation>()) a->Play("idle");
+}
+
+void EnemyBehaviour::Damage(float /*Damage*/) { Damage(); }
+
+void EnemyBehaviour::Damage() {
+  if (IsCivilian()) return;
+  dt::Log::Info("hurting");
+  if (dt::Animation* a = gameObject().GetComponentInChildren<dt::Animation>()) a->CrossFade("hit");
+  StartSequence(Shoot());
+}
+
+dt::Sequence EnemyBehaviour::Shoot() {
+  co_await Wait(0.2f);
+  if (!isDead)
+    if (dt::Animation* a = gameObject().GetComponentInChildren<dt::Animation>())
+      a->Play("ShootForward");
+}
+
+void EnemyBehaviour::Update() {
+  const bool civilian = IsCivilian();
+  if (civilian && !isrun) {
+    dt::Health* h = health.get();
+    if (!h && !reportedNoHealth_) {
+      reportedNoHealth_ = true;
+      dt::Log::Error("EnemyBehaviour on '" + gameObject().Path() +
+                     "': a civilian without a health component never flees");
+    }
+    if (h && h->currentHealth <= kPanicHealth) {
+      isrun = true;
+      if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>()) an->Play("run");
+      navseam::SetAgentSpeed(gameObject(), kFleeSpeed);
+      StartSequence(RunTime());
+    }
+  }
+  if (!(isDead && isOnce)) return;
+  isOnce = false;
+  HideMarker();
+  if (civilian)
+    CivilianDeath();
+  else
+    EnemyDeath();
+}
+
+dt::Sequence EnemyBehaviour::RunTime() {
+  co_await Wait(5);
+  if (isDead) co_return;
+  if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>()) an->Play("walk");
+  navseam::SetAgentSpeed(gameObject(), kWalkSpeed);
+}
+
+void EnemyBehaviour::HideMarker() {
+  if (dt::MinimapMarker* marker = gameObject().GetComponent<dt::MinimapMarker>()) marker->Hide();
+}
+
+void EnemyBehaviour::CivilianDeath() {
+  const int r = dt::Random::Range(0, 2);
+  if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>())
+    an->Play(r == 1 ? "Die2" : "Die");
+  if (dt::AudioSource* s = gameObject().GetComponent<dt::AudioSource>()) s->Play();
+  navseam::StopAgent(gameObject());
+  gameObject().world().Destroy(&gameObject(), kCivilianBodyTime);
+}
+
+void EnemyBehaviour::EnemyDeath() {
+  dt::GameObject& go = gameObject();
+  if (TerrorBehaviour1* brain = go.GetComponent<TerrorBehaviour1>()) brain->SetEnabled(false);
+  if (GunTurret* gun = go.GetComponentInChildren<GunTurret>(true)) gun->SetEnabled(false);
+  if (dt::SphereCollider* s = go.GetComponentInChildren<dt::SphereCollider>(true))
+    s->SetEnabled(false);
+
+  GameManager& gm = GameManager::Instance();
+  dt::Log::Info("levle: " + std::to_string(gm.CurrentLevel) + "  " +
+                std::to_string(gm.Objectives));
+  LevelManager* level = LevelManager::Instance.get();
+  if (!level)
+    dt::Log::Error("EnemyBehaviour on '" + go.Path() +
+                   "': no LevelManager in this scene; the death is counted without a level check");
+  if (gm.CurrentLevel == 3 && gm.Objectives == 2 && level)
+    if (dt::GameObject* atm = level->ATMTrigger.get()) atm->SetActive(true);
+  if (dt::Animation* a = go.GetComponentInChildren<dt::Animation>()) a->Play("DieBackShootStanding");
+  gm.Objectives -= 1;
+  if (level) level->LevelCheck();
+
+  if (dt::Slider* bar = healthBar.get()) bar->gameObject().SetActive(false);
+  if (dt::AudioSource* s = go.GetComponent<dt::AudioSource>()) s->Play();
+  if (Objective && (gm.CurrentLevel == 2 || gm.CurrentLevel == 4) && gm.Objectives == 1)
+    if (dt::GameObject* bag = Bagpos.get()) bag->SetActive(true);
+  HideMarker();
+  if (dt::CapsuleCollider* capsule = go.GetComponent<dt::CapsuleCollider>())
+    go.world().Destroy(capsule);
+}
+
+REGISTER_COMPONENT(EnemyBehaviour);

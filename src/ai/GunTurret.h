@@ -1,0 +1,67 @@
+#pragma once
+// The gun of an armed enemy: engages the player who enters its trigger zone, turns its head
+// to him and fires pooled projectiles from the rifle's muzzle at a fixed rate while in
+// range, as long as its owner's `isfire` allows it (in levels 7, 9 and 10 always).
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Reflection.h"
+
+namespace dt {
+class AudioSource;
+class Collider;
+}  // namespace dt
+class TerrorBehaviour1;
+
+class GunTurret : public dt::Behaviour {
+ public:
+  dt::Ref<dt::Transform> target;
+  dt::Ref<TerrorBehaviour1> isfire;  // the owner, found at creation
+  dt::Ref<dt::Transform> turretHead;
+  float rotationSpeed = 5;
+  dt::Ref<dt::Transform> firePoint;
+  const dt::Template* projectile = nullptr;
+  float fireRange = 20;
+  float fireRate = 10;
+  const dt::Template* muzzleFlash = nullptr;
+  dt::Ref<dt::Transform> muzzleFlashLocation;
+  const dt::Template* smoke = nullptr;
+  dt::Ref<dt::Transform> smokeLocation;
+  const dt::AudioClip* fireSound = nullptr;
+  float fireSoundDelay = 0;
+  int targetLayers = 0;               // not consulted
+  float targetHeightDifference = 4;  // not consulted
+
+  static void Describe(dt::Meta<GunTurret>& m);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void OnTriggerEnter(dt::Collider& other) override;
+  void OnTriggerExit(dt::Collider& other) override;
+
+  // Engaging a target (the turret's own on/off; the component's enabled flag is the
+  // enemy's life, switched off for good at his death).
+  bool engaged() const { return engaged_; }
+  float lastFireTime() const { return lastFireTime_; }
+  int shotsFired() const { return shotsFired_; }
+
+ private:
+  bool Permitted() const;
+  void Fire();
+  void StopTargeting();
+  void ReportOnce(bool& flag, const std::string& what);
+  dt::Sequence PlaySoundLater(float delay);
+
+  float fireDelay_ = 0.1f;
+  float lastFireTime_ = -0.1f;
+  float sqrFireRange_ = 400;
+  dt::Ref<dt::Transform> node_;
+  dt::Ref<dt::AudioSource> audio_;
+  std::vector<dt::Ref<dt::Collider>> colliders_;
+  bool engaged_ = false;
+  int hubToken_ = 0;
+  int shotsFired_ = 0;
+  bool reportedFirePoint_ = false, reportedProjectile_ = false;
+};

@@ -1,0 +1,3 @@
+#include "ai/RifleScript.h"
+
+REGISTER_COMPONENT(RifleScript);

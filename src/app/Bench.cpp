@@ -1,0 +1,376 @@
+#include "app/Bench.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "level/LevelManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/store/SettingsStore.h"
+#include "state/GameCurrency.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
+
+namespace dt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kGameplayScene = 4;
+constexpr long kDefaultFrames = 3600;
+constexpr int kWarmLoads = 5;
+constexpr int kStoreWrites = 300;
+
+// Taps that exercise the player, weapons and vehicles; Fire1 is held in bursts.
+constexpr const char* kTapButtons[] = {"Jump",      "Crouch",         "Fire2", "Aim",
+                                       "Reload",    "ThrowGrenade",   "Melee", "Inventory",
+                                       "Enter",     "BEnter",         "Exit",  "BExit"};
+
+ScriptEvent AxisEvent(InputAxis axis, float value) {
+  ScriptEvent e;
+  e.action = ScriptEvent::Action::Axis;
+  e.axis = axis;
+  e.value = value;
+  return e;
+}
+
+ScriptEvent ButtonEvent(ScriptEvent::Action action, InputButton button, long long frame = 0) {
+  ScriptEvent e;
+  e.action = action;
+  e.button = button;
+  e.frame = frame;
+  return e;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double MicrosSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// The value at fraction `q` of the sorted samples.
+double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+// Peak resident memory of this process in MiB (VmHWM), or -1 where /proc is missing.
+double PeakResidentMiB() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return -1;
+}
+
+// Starts a new peak-memory measurement (Linux resets VmHWM on "5").
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Drops the process-wide game state so every level starts as a fresh run would.
+void FreshGameState() {
+  Preferences::ResetInstanceForTests();
+  GameCurrency::ResetInstanceForTests();
+  GameManager::ResetInstanceForTests();
+  Time::timeScale = 1;
+}
+
+struct LevelFigures {
+  int level = 0;
+  double median = 0, p99 = 0, max = 0;
+  double pausedShare = 0;  // frames at time scale 0
+  int restarts = 0;        // the level ended and was started again
+  double peakMiB = 0;
+  std::string error;
+};
+
+LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
+  LevelFigures fig;
+  fig.level = level;
+  FreshGameState();
+  Random::InitState(seed + static_cast<std::uint64_t>(level));
+  GameManager::Instance().CurrentLevel = level;
+  ResetPeakResident();
+  World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
+  RandomPlayer player(seed * 7919 + static_cast<std::uint64_t>(level));
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(frames));
+  long paused = 0;
+  for (long f = 0; f < frames; ++f) {
+    player.Drive(world);
+    const auto start = Clock::now();
+    world.Tick();
+    micros.push_back(MicrosSince(start));
+    if (Time::timeScale == 0) ++paused;
+    if (!world.lastLoadError().empty()) {
+      fig.error = world.lastLoadError();
+      return fig;
+    }
+    // Won, lost or left for a menu: the level starts again, as "retry" would.
+    if (world.activeSceneIndex() != kGameplayScene) {
+      ++fig.restarts;
+      GameManager::Instance().CurrentLevel = level;
+      if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
+    }
+  }
+  fig.median = Quantile(micros, 0.5);
+  fig.p99 = Quantile(micros, 0.99);
+  fig.max = Quantile(micros, 1.0);
+  fig.pausedShare = frames > 0 ? static_cast<double>(paused) / static_cast<double>(frames) : 0;
+  fig.peakMiB = PeakResidentMiB();
+  return fig;
+}
+
+// The level numbers the gameplay scene has records for.
+int CountLevels(std::string* error) {
+  FreshGameState();
+  World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  if (!world.LoadSceneNow(kGameplayScene, error)) return 0;
+  LevelManager* lm = LevelManager::Instance.get();
+  if (!lm) {
+    *error = "the gameplay scene has no LevelManager";
+    return 0;
+  }
+  return static_cast<int>(lm->Levels.size());
+}
+
+struct LoadFigures {
+  std::string name;
+  double coldMs = -1, warmMs = -1;
+  std::string error;
+};
+
+// A first load in a fresh process: nothing parsed or cached yet but the OS file cache.
+double ColdLoadMs(int scene, const fs::path& dataDir) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(fds[0]);
+    double ms = -1;
+    if (SettingsStore::Open(dataDir).empty()) {
+      World world(std::make_unique<FixedClock>(1.0 / 60.0));
+      const auto start = Clock::now();
+      if (world.LoadSceneNow(scene, nullptr)) ms = MicrosSince(start) / 1000.0;
+    }
+    const ssize_t n = write(fds[1], &ms, sizeof ms);
+    _exit(n == sizeof ms ? 0 : 1);
+  }
+  close(fds[1]);
+  double ms = -1;
+  if (read(fds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return ms;
+}
+
+std::vector<LoadFigures> BenchLoads(const fs::path& dataDir) {
+  std::vector<LoadFigures> out;
+  const int scenes = SceneManager::SceneCount();
+  // The child must not share this process's store connection.
+  SettingsStore::Close();
+  std::vector<double> cold;
+  for (int s = 0; s < scenes; ++s) cold.push_back(ColdLoadMs(s, dataDir));
+  if (std::string error = SettingsStore::Open(dataDir); !error.empty()) {
+    out.push_back({"", -1, -1, error});
+    return out;
+  }
+  for (int s = 0; s < scenes; ++s) {
+    LoadFigures fig;
+    fig.coldMs = cold[static_cast<std::size_t>(s)];
+    FreshGameState();
+    World world(std::make_unique<FixedClock>(1.0 / 60.0));
+    if (!world.LoadSceneNow(s, &fig.error)) {
+      out.push_back(fig);
+      continue;
+    }
+    fig.name = world.activeSceneName();
+    std::vector<double> warm;
+    for (int i = 0; i < kWarmLoads; ++i) {
+      const auto start = Clock::now();
+      if (!world.LoadSceneNow(s, &fig.error)) break;
+      warm.push_back(MicrosSince(start) / 1000.0);
+    }
+    fig.warmMs = Quantile(warm, 0.5);
+    out.push_back(fig);
+  }
+  return out;
+}
+
+struct StoreFigures {
+  double prefMedian = 0, prefP99 = 0, coinMedian = 0, coinP99 = 0;
+};
+
+StoreFigures BenchStore() {
+  using Setter = void (Preferences::*)(int);
+  static constexpr Setter kSetters[] = {
+      &Preferences::SetLevel,        &Preferences::SetRateUs,     &Preferences::SetLevelUnlock,
+      &Preferences::SetCurrentPlayer, &Preferences::SetHeadGard,   &Preferences::SetLowerGard,
+      &Preferences::SetShieldValue,  &Preferences::SetTimeBucks,  &Preferences::SetHealthBucks,
+      &Preferences::SetAutoHeadShoot, &Preferences::SetAutoAim,    &Preferences::SetAutoReload,
+      &Preferences::SetRevivePotion, &Preferences::SetLife};
+  FreshGameState();
+  Preferences& prefs = Preferences::Instance();
+  GameCurrency& coins = GameCurrency::Instance();
+  std::vector<double> pref, coin;
+  for (int i = 0; i < kStoreWrites; ++i) {
+    // Every write changes its value, so every flush has something to commit.
+    const auto setter = i % 15;
+    const auto start = Clock::now();
+    if (setter == 14) {
+      prefs.SetTotalBucks(static_cast<float>(i));
+    } else {
+      (prefs.*kSetters[setter])(1000 + i);
+    }
+    pref.push_back(MicrosSince(start));
+  }
+  for (int i = 0; i < kStoreWrites; ++i) {
+    const auto start = Clock::now();
+    coins.SetCurrency(i % 2 == 0 ? 25 : -20);
+    coin.push_back(MicrosSince(start));
+  }
+  return {Quantile(pref, 0.5), Quantile(pref, 0.99), Quantile(coin, 0.5), Quantile(coin, 0.99)};
+}
+
+// A private data directory, so the benchmark never touches the player's saved progress.
+fs::path MakeTempDir() {
+  std::string templ = (fs::temp_directory_path() / "downtown-bench-XXXXXX").string();
+  return mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
+}
+
+}  // namespace
+
+void RandomPlayer::Drive(World& world) {
+  static const InputAxis kHorizontal = Input::Axis("Horizontal"), kVertical = Input::Axis("Vertical"),
+                         kMouseXAxis = Input::Axis("Mouse X"), kMouseYAxis = Input::Axis("Mouse Y");
+  static const InputButton kFire = Input::Button("Fire1");
+  static const std::array<InputButton, std::size(kTapButtons)> kTaps = [] {
+    std::array<InputButton, std::size(kTapButtons)> b;
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = Input::Button(kTapButtons[i]);
+    return b;
+  }();
+  ScriptedInput& script = world.System<InputSystem>().script();
+  if (frame_ >= nextMove_) {
+    // Mostly forward, sometimes standing still.
+    const bool still = Below(5) == 0;
+    script.Queue(AxisEvent(kHorizontal, still ? 0 : Uniform(-1, 1)));
+    script.Queue(AxisEvent(kVertical, still ? 0 : Uniform(-0.3f, 1)));
+    nextMove_ = frame_ + 20 + Below(100);
+  }
+  if (frame_ >= nextLook_) {
+    script.Queue(AxisEvent(kMouseXAxis, Below(3) == 0 ? 0 : Uniform(-4, 4)));
+    script.Queue(AxisEvent(kMouseYAxis, Below(2) == 0 ? 0 : Uniform(-1, 1)));
+    nextLook_ = frame_ + 5 + Below(40);
+  }
+  if (fireUntil_ < frame_ && Below(90) == 0) {
+    const int burst = 5 + Below(60);
+    script.Queue(ButtonEvent(ScriptEvent::Action::Press, kFire));
+    script.Queue(ButtonEvent(ScriptEvent::Action::Release, kFire, burst));
+    fireUntil_ = frame_ + burst;
+  }
+  if (Below(25) == 0) script.Queue(ButtonEvent(ScriptEvent::Action::Tap, kTaps[static_cast<std::size_t>(Below(static_cast<int>(kTaps.size())))]));
+  ++frame_;
+}
+
+int RunBench(const CommandLine& cl) {
+  Log::SetQuiet(true);
+  const bool ownDir = cl.dataDir.empty();
+  const fs::path dataDir = ownDir ? MakeTempDir() : fs::path(cl.dataDir);
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "downtown: cannot create a temporary directory for the benchmark\n");
+    return 1;
+  }
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      SettingsStore::Close();
+      std::error_code ec;
+      if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+  } cleanup{ownDir ? dataDir : fs::path()};
+  if (std::string error = SettingsStore::Open(dataDir); !error.empty()) {
+    std::fprintf(stderr, "downtown: %s\n", error.c_str());
+    return 1;
+  }
+  const std::uint64_t seed = cl.seed.value_or(1);
+  const long frames = cl.frames >= 0 ? cl.frames : kDefaultFrames;
+
+  std::string error;
+  const int levels = CountLevels(&error);
+  if (levels == 0) {
+    std::fprintf(stderr, "downtown: %s\n", error.empty() ? "the gameplay scene has no levels" : error.c_str());
+    return 1;
+  }
+  if (cl.level > levels) {
+    std::fprintf(stderr, "downtown: --level %d: the gameplay scene has %d levels\n", cl.level, levels);
+    return 1;
+  }
+
+  std::printf("Downtown benchmark: headless, fixed 1/60 s clock, seed %llu\n",
+              static_cast<unsigned long long>(seed));
+  std::printf("Input: seeded random play through the virtual joystick (no autopilot yet)\n\n");
+  std::printf("Frame cost, %ld frames a level (simulation: everything but rendering)\n", frames);
+  std::printf("%5s %10s %10s %10s %7s %8s %12s\n", "level", "median us", "p99 us", "max us",
+              "paused", "restarts", "peak RSS MiB");
+  int status = 0;
+  for (int level = cl.level > 0 ? cl.level : 1; level <= (cl.level > 0 ? cl.level : levels);
+       ++level) {
+    const LevelFigures f = BenchLevel(level, frames, seed);
+    if (!f.error.empty()) {
+      std::printf("%5d  failed: %s\n", level, f.error.c_str());
+      status = 1;
+      continue;
+    }
+    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %12.1f\n", f.level, f.median, f.p99, f.max,
+                100 * f.pausedShare, f.restarts, f.peakMiB);
+    std::fflush(stdout);
+  }
+
+  std::printf("\nScene load (cold: first load in a fresh process; warm: median of %d reloads)\n",
+              kWarmLoads);
+  std::printf("%5s %-16s %10s %10s\n", "scene", "name", "cold ms", "warm ms");
+  const auto loads = BenchLoads(dataDir);
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    const LoadFigures& l = loads[i];
+    if (!l.error.empty()) {
+      std::printf("%5zu  failed: %s\n", i, l.error.c_str());
+      status = 1;
+      continue;
+    }
+    std::printf("%5zu %-16s %10.3f %10.3f\n", i, l.name.c_str(), l.coldMs, l.warmMs);
+  }
+
+  const StoreFigures s = BenchStore();
+  std::printf("\nSettings store in %s (%d writes each, every one flushed)\n",
+              dataDir.string().c_str(), kStoreWrites);
+  std::printf("%-44s %10s %10s\n", "write", "median us", "p99 us");
+  std::printf("%-44s %10.1f %10.1f\n", "Preferences property (15 keys and a flush)", s.prefMedian,
+              s.prefP99);
+  std::printf("%-44s %10.1f %10.1f\n", "GameCurrency.Currency (1 key and a flush)", s.coinMedian,
+              s.coinP99);
+  FreshGameState();
+  return status;
+}
+
+}  // namespace dt

@@ -1,0 +1,47 @@
+#pragma once
+// The in-level coin store: one item page at a time, weapons and the character bought with
+// coins, the balance on screen, success and not-enough-coins dialogs, and every bought
+// weapon handed to the level controller.
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
+#include "state/StoreItemBO.h"
+
+class LevelManager;
+
+class StoreManager : public dt::Behaviour {
+ public:
+  dt::Ref<dt::GameObject> gunsIconBar;
+  std::vector<dt::Ref<dt::GameObject>> guns;
+  std::vector<StoreItemBO> inAppItems;
+  dt::Ref<dt::Text> TotalCurrency;
+  dt::Ref<dt::GameObject> purchaseSucessDilog;
+  dt::Ref<dt::GameObject> NotEnoughDilog;
+  dt::Ref<LevelManager> Lm;
+
+  void Start() override;
+  void Update() override;
+
+  // Buys the item `item` stands for (by its object name); bound to each buy button.
+  void onItemClick(dt::GameObject* item);
+  // Shows record `i`'s page alone.
+  void DisplayItem(int i);
+  void hideBuyButton(dt::GameObject* gObject);
+  void showNotEnoughCoinsDialog();
+  void HideNotEnoughCoinsDialog();
+  void Back();
+
+  // The record of index `i`, or nullptr with one error line when the list has none.
+  StoreItemBO* Record(int i);
+
+  static void Describe(dt::Meta<StoreManager>& m);
+
+ private:
+  void ShowBalance();
+  dt::Sequence PurchaseSuccess();
+
+  int shownBalance_ = 0;
+  bool balanceShown_ = false;
+  bool reported_ = false;
+};

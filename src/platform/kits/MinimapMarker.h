@@ -1,0 +1,33 @@
+#pragma once
+// The minimap package's marker: shows its object on the minimap (through an icon object
+// drawn on the minimap layer); it can be shown, hidden and destroyed.
+#include <string>
+
+#include "platform/core/Reflection.h"
+
+namespace dt {
+
+class MinimapMarker : public Behaviour {
+ public:
+  // --- scene data ---
+  Ref<GameObject> icon;  // drawn on the minimap; optional
+  Color color{1, 1, 1, 1};
+  bool visible = true;
+
+  static void Describe(Meta<MinimapMarker>& m);
+
+  void Show();
+  void Hide();
+  // Hides the marker now and removes the component at the end of the frame.
+  void DestroyMarker();
+  bool shown() const { return visible && !removed_ && isActiveAndEnabled(); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void ApplyIcon(bool on);
+  bool removed_ = false;
+};
+
+}  // namespace dt

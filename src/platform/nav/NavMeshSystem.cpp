@@ -1,0 +1,304 @@
+#include "platform/nav/NavMeshSystem.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+
+namespace dt {
+
+namespace {
+
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCorners = 256;
+constexpr unsigned short kWalkFlag = 1;
+// A solo mesh stays below this many cells a side; larger scenes get coarser cells.
+constexpr int kMaxGridCells = 1600;
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using Heightfield = std::unique_ptr<rcHeightfield, Deleter<rcHeightfield, rcFreeHeightField>>;
+using Compact =
+    std::unique_ptr<rcCompactHeightfield, Deleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using Contours = std::unique_ptr<rcContourSet, Deleter<rcContourSet, rcFreeContourSet>>;
+using PolyMesh = std::unique_ptr<rcPolyMesh, Deleter<rcPolyMesh, rcFreePolyMesh>>;
+using DetailMesh =
+    std::unique_ptr<rcPolyMeshDetail, Deleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
+using DtMesh = std::unique_ptr<dtNavMesh, Deleter<dtNavMesh, dtFreeNavMesh>>;
+using DtQuery = std::unique_ptr<dtNavMeshQuery, Deleter<dtNavMeshQuery, dtFreeNavMeshQuery>>;
+
+// Recast's log goes to ours, errors only.
+class Context : public rcContext {
+ public:
+  Context() : rcContext(true) {}
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int) override {
+    if (category == RC_LOG_ERROR) Log::Error(std::string("NavMesh: ") + msg);
+  }
+};
+
+bool IsSource(const Collider& c, int layerMask) {
+  return c.registered() && !c.isTrigger && !c.attachedRigidbody() &&
+         !dynamic_cast<const CharacterController*>(&c) &&
+         ((static_cast<unsigned>(layerMask) >> c.gameObject().layer()) & 1u);
+}
+
+}  // namespace
+
+struct NavMeshSystem::Impl {
+  DtMesh mesh;
+  DtQuery query;
+  dtQueryFilter filter;
+  int polygons = 0;
+
+  Impl() {
+    filter.setIncludeFlags(kWalkFlag);
+    filter.setExcludeFlags(0);
+  }
+
+  // Nearest polygon to `p` within a box of half size `ext`.
+  dtPolyRef Nearest(const Vector3& p, const float* ext, float* nearest) const {
+    dtPolyRef ref = 0;
+    const float pt[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query->findNearestPoly(pt, ext, &filter, &ref, nearest))) return 0;
+    return ref;
+  }
+};
+
+NavMeshSystem::NavMeshSystem(World& world) : world_(world) {}
+NavMeshSystem::~NavMeshSystem() = default;
+
+bool NavMeshSystem::built() const { return impl_ && impl_->query; }
+int NavMeshSystem::polygonCount() const { return impl_ ? impl_->polygons : 0; }
+
+void NavMeshSystem::OnSceneUnload() {
+  impl_.reset();
+  tried_ = false;
+}
+
+void NavMeshSystem::OnSceneLoaded() {
+  // Scenes with agents get their mesh now rather than in the middle of play.
+  if (world_.FindObjectOfType<NavMeshAgent>(true)) Build(settings_);
+}
+
+bool NavMeshSystem::EnsureBuilt() {
+  if (!tried_) Build(settings_);
+  return built();
+}
+
+bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
+  settings_ = s;
+  tried_ = true;
+  impl_.reset();
+
+  // Source triangles: every static solid collider; unbounded planes are cut to the rest.
+  std::vector<const Collider*> sources;
+  Bounds extent;
+  bool haveExtent = false;
+  for (const auto& go : world_.objects()) {
+    if (!go->activeInHierarchy() || go->destroyed()) continue;
+    for (const auto& comp : go->components()) {
+      auto* c = dynamic_cast<const Collider*>(comp.get());
+      if (!c || !IsSource(*c, s.layerMask)) continue;
+      sources.push_back(c);
+      if (c->shape().kind == ShapeSpec::Kind::Plane) continue;
+      if (haveExtent)
+        extent.Encapsulate(c->bounds());
+      else
+        extent = c->bounds();
+      haveExtent = true;
+    }
+  }
+  if (sources.empty()) return false;
+  if (!haveExtent) extent = Bounds(sources.front()->transform().position(), {200, 1, 200});
+  // Room around the edges so walls at the border still erode the walkable area.
+  extent.extents += Vector3(2, 2, 2);
+  std::vector<Vector3> verts;
+  std::vector<int> tris;
+  for (const Collider* c : sources) c->AppendTriangles(verts, tris, extent);
+  const int nv = static_cast<int>(verts.size());
+  const int nt = static_cast<int>(tris.size() / 3);
+  static_assert(sizeof(Vector3) == 3 * sizeof(float));
+  const float* vp = &verts[0].x;
+
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof(cfg));
+  const Vector3 mn = extent.min(), mx = extent.max();
+  const float widest = std::max(mx.x - mn.x, mx.z - mn.z);
+  cfg.cs = std::max(s.cellSize, widest / kMaxGridCells);
+  cfg.ch = std::max(s.cellHeight, 0.01f);
+  cfg.walkableSlopeAngle = Mathf::Clamp(s.agentSlope, 0.0f, 89.0f);
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleMaxError = cfg.ch;
+  const float bmin[3] = {mn.x, mn.y, mn.z}, bmax[3] = {mx.x, mx.y, mx.z};
+  rcVcopy(cfg.bmin, bmin);
+  rcVcopy(cfg.bmax, bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  Context ctx;
+  Heightfield hf(rcAllocHeightfield());
+  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                                  cfg.ch)) {
+    Log::Error("NavMesh: could not allocate the height field");
+    return false;
+  }
+  std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, vp, nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+    return false;
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+  Compact chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+    return false;
+  hf.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+  if (!rcBuildDistanceField(&ctx, *chf)) return false;
+  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+  Contours cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+    return false;
+  PolyMesh pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
+  DetailMesh dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                       cfg.detailSampleMaxError, *dmesh))
+    return false;
+  if (pmesh->npolys == 0) {
+    Log::Error("NavMesh: the scene has no walkable ground");
+    return false;
+  }
+  if (pmesh->nverts >= 0xffff) {
+    Log::Error("NavMesh: the scene is too large for one mesh");
+    return false;
+  }
+  for (int i = 0; i < pmesh->npolys; ++i)
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams params;
+  std::memset(&params, 0, sizeof(params));
+  params.verts = pmesh->verts;
+  params.vertCount = pmesh->nverts;
+  params.polys = pmesh->polys;
+  params.polyAreas = pmesh->areas;
+  params.polyFlags = pmesh->flags;
+  params.polyCount = pmesh->npolys;
+  params.nvp = pmesh->nvp;
+  params.detailMeshes = dmesh->meshes;
+  params.detailVerts = dmesh->verts;
+  params.detailVertsCount = dmesh->nverts;
+  params.detailTris = dmesh->tris;
+  params.detailTriCount = dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentClimb;
+  rcVcopy(params.bmin, pmesh->bmin);
+  rcVcopy(params.bmax, pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) {
+    Log::Error("NavMesh: could not create the mesh data");
+    return false;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->mesh.reset(dtAllocNavMesh());
+  if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!impl->mesh) dtFree(data);
+    Log::Error("NavMesh: could not initialise the mesh");
+    return false;
+  }
+  impl->query.reset(dtAllocNavMeshQuery());
+  if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), 2048))) {
+    Log::Error("NavMesh: could not initialise the mesh query");
+    return false;
+  }
+  impl->polygons = pmesh->npolys;
+  impl_ = std::move(impl);
+  return true;
+}
+
+bool NavMeshSystem::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) {
+  path.Clear();
+  if (!EnsureBuilt()) return false;
+  Impl& m = *impl_;
+  const float ext[3] = {2, 4, 2};
+  float start[3], end[3];
+  const dtPolyRef startRef = m.Nearest(from, ext, start);
+  const dtPolyRef endRef = m.Nearest(to, ext, end);
+  if (!startRef || !endRef) return false;
+  dtPolyRef polys[kMaxPathPolys];
+  int npolys = 0;
+  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys, &npolys,
+                                       kMaxPathPolys)) ||
+      npolys == 0)
+    return false;
+  float target[3] = {end[0], end[1], end[2]};
+  const bool complete = polys[npolys - 1] == endRef;
+  if (!complete) m.query->closestPointOnPoly(polys[npolys - 1], end, target, nullptr);
+  float corners[kMaxCorners * 3];
+  int ncorners = 0;
+  if (dtStatusFailed(m.query->findStraightPath(start, target, polys, npolys, corners, nullptr,
+                                               nullptr, &ncorners, kMaxCorners)) ||
+      ncorners == 0)
+    return false;
+  path.corners.reserve(static_cast<std::size_t>(ncorners));
+  for (int i = 0; i < ncorners; ++i)
+    path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+  path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+  return true;
+}
+
+bool NavMeshSystem::SamplePosition(const Vector3& source, NavMeshHit* hit, float maxDistance) {
+  if (hit) *hit = NavMeshHit{};
+  if (!(maxDistance > 0) || !EnsureBuilt()) return false;
+  const float r = std::min(maxDistance, 1000.0f);
+  const float ext[3] = {r, r, r};
+  float nearest[3];
+  if (!impl_->Nearest(source, ext, nearest)) return false;
+  const Vector3 p{nearest[0], nearest[1], nearest[2]};
+  const float d = Vector3::Distance(p, source);
+  if (d > maxDistance) return false;
+  if (hit) *hit = {p, d, true};
+  return true;
+}
+
+void NavMeshSystem::AddAgent(NavMeshAgent& agent) {
+  if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end())
+    agents_.push_back(&agent);
+}
+
+void NavMeshSystem::RemoveAgent(NavMeshAgent& agent) { std::erase(agents_, &agent); }
+
+void NavMeshSystem::Update(float dt) {
+  // Agents touch only their own object here, so the list cannot change under the loop.
+  for (NavMeshAgent* a : agents_) a->Advance(dt);
+}
+
+}  // namespace dt

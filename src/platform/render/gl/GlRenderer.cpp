@@ -1,0 +1,241 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/GlMeshPass.h"
+#include "platform/render/gl/GlQuadBatch.h"
+#include "platform/render/gl/GlUiPass.h"
+#include "platform/render/gl/Screenshot.h"
+#include "platform/window/DeviceInput.h"
+
+namespace dt {
+
+namespace {
+// Fog reaches full strength this far into the camera's range, so the far plane never
+// shows as a hard edge.
+constexpr float kFogStartFraction = 0.12f;
+constexpr float kFogEndFraction = 0.9f;
+constexpr float kMaxFogEnd = 450;
+
+bool InMask(const Camera& cam, const GameObject& go) {
+  return (cam.cullingMask & (1 << go.layer())) != 0;
+}
+}  // namespace
+
+struct GlRenderer::Impl {
+  GlMeshPass meshes;
+  GlQuadBatch quads;
+  GlUiPass ui;
+  bool ready = false;
+  int width = 1, height = 1;
+  SceneLighting lighting;
+  // Gathered once per frame, drawn per camera.
+  std::vector<const MeshRenderer*> meshList;
+  std::vector<const ParticleSystem*> particleList;
+  std::vector<const LineRenderer*> lineList;
+  std::vector<const TrailRenderer*> trailList;
+
+  void Gather(const World& world) {
+    meshList.clear();
+    particleList.clear();
+    lineList.clear();
+    trailList.clear();
+    for (const auto& go : world.objects()) {
+      if (go->destroyed() || !go->activeInHierarchy()) continue;
+      for (const auto& c : go->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const Component* p = c.get();
+        if (auto* m = dynamic_cast<const MeshRenderer*>(p))
+          meshList.push_back(m);
+        else if (auto* ps = dynamic_cast<const ParticleSystem*>(p))
+          particleList.push_back(ps);
+        else if (auto* l = dynamic_cast<const LineRenderer*>(p))
+          lineList.push_back(l);
+        else if (auto* t = dynamic_cast<const TrailRenderer*>(p))
+          trailList.push_back(t);
+      }
+    }
+  }
+
+  // A flat strip from a to b that faces the camera.
+  void Segment(const Vector3& a, const Vector3& b, float wa, float wb, const Color& color,
+               const Vector3& eye) {
+    const Vector3 along = b - a;
+    Vector3 side = Vector3::Cross(along, eye - (a + b) * 0.5f);
+    const float len = side.magnitude();
+    if (len < 1e-6f) return;
+    side = side / len;
+    const Vector3 sa = side * (wa * 0.5f), sb = side * (wb * 0.5f);
+    quads.Quad(a - sa, b - sb, b + sb, a + sa, 0, 0, 1, 1, color);
+  }
+};
+
+GlRenderer::GlRenderer(World& world) : impl_(std::make_unique<Impl>()), world_(world) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string* error) {
+  Impl& m = *impl_;
+  if (m.ready) return true;
+  if (!m.meshes.Init(error) || !m.quads.Init(error)) return false;
+  if (!m.ui.Init(FontLibrary::kRegularPath, FontLibrary::kBoldPath, error)) {
+    *error = "no font for the interface: " + *error + " (install fonts-dejavu-core)";
+    return false;
+  }
+  m.meshList.reserve(1024);
+  m.particleList.reserve(64);
+  m.lineList.reserve(64);
+  m.trailList.reserve(64);
+  m.ready = true;
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  // Every GL object is released by its owner; fresh ones start clean on the next Init.
+  impl_->ui.Shutdown();
+  impl_ = std::make_unique<Impl>();
+}
+
+void GlRenderer::SetViewport(int width, int height) {
+  impl_->width = std::max(1, width);
+  impl_->height = std::max(1, height);
+  Camera::SetScreenSize(impl_->width, impl_->height);
+}
+
+void GlRenderer::Render() {
+  Impl& m = *impl_;
+  if (!m.ready) return;
+  stats_ = {};
+  glViewport(0, 0, m.width, m.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.Gather(world_);
+
+  for (const Camera* cam : Camera::allCameras()) {
+    if (&cam->gameObject().world() != &world_) continue;
+    ++stats_.cameras;
+    if (cam->clearColor) {
+      const Color& bg = cam->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    const Vector3 eye = cam->transform().position();
+    SceneLighting light = m.lighting;
+    light.fogColor = cam->backgroundColor;
+    light.fogEnd = std::min(kMaxFogEnd, cam->farClipPlane * kFogEndFraction);
+    light.fogStart = light.fogEnd * kFogStartFraction / kFogEndFraction;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    m.meshes.Begin(viewProj, eye, light);
+    for (const MeshRenderer* r : m.meshList) {
+      if (!InMask(*cam, r->gameObject())) continue;
+      m.meshes.Add(r->shape, r->ModelMatrix(), r->EffectiveColor(0));
+      ++stats_.meshes;
+    }
+    m.meshes.End();
+    glDisable(GL_CULL_FACE);
+
+    // See-through effects: tested against the scene's depth, never hiding each other.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    m.quads.Begin(viewProj);
+    m.quads.SetTexture(m.quads.dotTexture());
+    const Vector3 right = cam->transform().right(), up = cam->transform().up();
+    for (const ParticleSystem* ps : m.particleList) {
+      if (!InMask(*cam, ps->gameObject())) continue;
+      const Color tint = ps->material ? ps->material->color() : Color{};
+      for (const Particle& p : ps->particles()) {
+        const float h = p.size * 0.5f;
+        const Vector3 r = right * h, u = up * h;
+        const Color c{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
+                      p.color.a * tint.a};
+        m.quads.Quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
+                     0, 0, 1, 1, c);
+        ++stats_.particles;
+      }
+    }
+    m.quads.SetTexture(m.quads.whiteTexture());
+    for (const LineRenderer* l : m.lineList) {
+      if (!InMask(*cam, l->gameObject())) continue;
+      const int n = l->positionCount();
+      const int segments = l->loop && n > 2 ? n : n - 1;
+      const Color tint = l->EffectiveColor(0);
+      for (int i = 0; i < segments; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(std::max(1, segments));
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(std::max(1, segments));
+        Color c = l->ColorAt((t0 + t1) * 0.5f);
+        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        m.Segment(l->WorldPosition(i), l->WorldPosition((i + 1) % n), l->WidthAt(t0),
+                  l->WidthAt(t1), c, eye);
+        ++stats_.lineSegments;
+      }
+    }
+    for (const TrailRenderer* tr : m.trailList) {
+      if (!InMask(*cam, tr->gameObject())) continue;
+      const int n = tr->positionCount();
+      const float life = std::max(tr->time, 1e-3f);
+      // Oldest point first; the newest one sits at the object.
+      auto along = [&](int i) { return 1 - Mathf::Clamp01(tr->GetAge(i) / life); };
+      for (int i = 0; i + 1 < n; ++i) {
+        const float t0 = along(i), t1 = along(i + 1);
+        const Color c = Color::Lerp(tr->endColor, tr->startColor, (t0 + t1) * 0.5f);
+        m.Segment(tr->GetPosition(i), tr->GetPosition(i + 1),
+                  Mathf::Lerp(tr->endWidth, tr->startWidth, t0),
+                  Mathf::Lerp(tr->endWidth, tr->startWidth, t1), c, eye);
+        ++stats_.lineSegments;
+      }
+    }
+    m.quads.Flush();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  // The interface over everything, in pixels.
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  m.ui.Draw(world_, m.quads, m.width, m.height);
+  stats_.graphics = m.ui.graphics();
+  stats_.glyphs = m.ui.glyphs();
+  if (stick_ && stick_->visible) {
+    m.quads.SetTexture(m.quads.dotTexture());
+    const Vector2 c = stick_->centre, k = stick_->knob;
+    const float r = stick_->radius, kr = stick_->radius * 0.45f;
+    m.quads.Rect(c.x - r, c.y - r, c.x + r, c.y + r, {1, 1, 1, 0.25f});
+    m.quads.Rect(k.x - kr, k.y - kr, k.x + kr, k.y + kr, {1, 1, 1, 0.6f});
+    m.quads.Flush();
+  }
+  glDisable(GL_BLEND);
+  stats_.drawCalls = m.meshes.TakeDrawCount() + m.quads.TakeDrawCount();
+}
+
+void GlRenderer::Capture(FrameImage* out) const {
+  if (!impl_->ready) {
+    *out = {};
+    return;
+  }
+  CaptureFrame(impl_->width, impl_->height, out);
+}
+
+}  // namespace dt

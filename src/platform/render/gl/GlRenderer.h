@@ -1,0 +1,51 @@
+#pragma once
+// The OpenGL back end of windowed runs, as a world system drawing in the frame's render
+// phase: every enabled camera by depth (its clear colour, then lit meshes, particles as
+// billboards, lines and trails), then the UI canvases in sort order. Needs the window's
+// GL context current; headless runs never create it.
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+
+namespace dt {
+
+struct FrameImage;
+struct TouchStickView;
+
+class GlRenderer final : public WorldSystem {
+ public:
+  explicit GlRenderer(World& world);
+  ~GlRenderer() override;
+
+  // Builds shaders, meshes and the font. False with `error` when the context cannot.
+  bool Init(std::string* error);
+  // Frees every GL object; call while the context is still current. Render draws nothing
+  // until the next Init.
+  void Shutdown();
+  // The drawable size in pixels; follows window resizes.
+  void SetViewport(int width, int height);
+  // An on-screen stick to draw over everything (touch play); nullptr for none.
+  void SetTouchStick(const TouchStickView* stick) { stick_ = stick; }
+
+  void Render() override;
+  int Order() const override { return 1000; }
+
+  // Reads back the frame just drawn (after Render, before the window presents it).
+  void Capture(FrameImage* out) const;
+
+  struct Stats {
+    int cameras = 0, meshes = 0, particles = 0, lineSegments = 0, graphics = 0, glyphs = 0,
+        drawCalls = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  World& world_;
+  const TouchStickView* stick_ = nullptr;
+  Stats stats_;
+};
+
+}  // namespace dt

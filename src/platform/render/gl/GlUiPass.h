@@ -1,0 +1,71 @@
+#pragma once
+// The 2D pass: every active canvas in sorting order (creation order breaks ties, as hit
+// tests do), each drawn depth first in hierarchy order, so later siblings cover earlier
+// ones. Images (solid, sprite, horizontal/vertical/radial fill) and text (TrueType, with
+// bold spans) take the colour their widget state and canvas groups give them.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/GlQuadBatch.h"
+
+namespace dt {
+
+class World;
+class Transform;
+class Canvas;
+class Image;
+class Text;
+class Sprite;
+struct Rect;
+
+class GlUiPass {
+ public:
+  GlUiPass() = default;
+  ~GlUiPass();
+  GlUiPass(const GlUiPass&) = delete;
+  GlUiPass& operator=(const GlUiPass&) = delete;
+
+  // Loads the fonts; false with `error` when the regular face is missing.
+  bool Init(const std::string& regularFont, const std::string& boldFont, std::string* error);
+  // Frees the textures (atlases, sprites); call with the context current.
+  void Shutdown();
+
+  // Draws every canvas of `world` on a `width` x `height` pixel screen through `batch`.
+  void Draw(World& world, GlQuadBatch& batch, int width, int height);
+
+  int graphics() const { return graphics_; }
+  int glyphs() const { return glyphs_; }
+  FontLibrary& fonts() { return fonts_; }
+
+ private:
+  void DrawTree(const Transform& t, float scale);
+  void DrawImage(const Image& image, float scale);
+  void DrawText(const Text& text, float scale);
+  // The texture of a sprite with a picture file, 0 for a plain colour sprite.
+  unsigned SpriteTexture(const Sprite* sprite, int* width, int* height);
+  unsigned AtlasTexture(const FontAtlas& atlas);
+
+  struct SpriteImage {
+    unsigned texture = 0;
+    int width = 0, height = 0;
+  };
+  FontLibrary fonts_;
+  TextLayout layout_;
+  std::vector<PlacedGlyph> placed_;
+  std::vector<Canvas*> canvases_;
+  std::vector<Vector2> rim_;
+  std::unordered_map<const Sprite*, SpriteImage> sprites_;
+  GlQuadBatch* batch_ = nullptr;
+  int graphics_ = 0, glyphs_ = 0;
+};
+
+// The rim of the fan that shows `amount` (0..1) of a radially filled `r`, starting at
+// `origin` (0 bottom, 1 right, 2 top, 3 left): triangles are (centre, rim[i], rim[i + 1]).
+// Replaces `rim`'s contents.
+void RadialFillRim(const Rect& r, float amount, int origin, bool clockwise,
+                   std::vector<Vector2>& rim);
+
+}  // namespace dt

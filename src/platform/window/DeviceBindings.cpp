@@ -1,0 +1,80 @@
+#include "platform/window/DeviceBindings.h"
+
+namespace dt {
+
+namespace {
+// "Fire2" is the run button and "Aim" the aiming one; the vehicle buttons share a key per
+// vehicle kind, since entering and leaving never happen in the same state.
+constexpr KeyBinding kKeys[] = {
+    {"Space", "Jump"},    {"C", "Crouch"},       {"Left Ctrl", "Crouch"}, {"Left Shift", "Fire2"},
+    {"R", "Reload"},      {"G", "ThrowGrenade"}, {"V", "Melee"},          {"Q", "Inventory"},
+    {"Tab", "Inventory"}, {"E", "Enter"},        {"E", "Exit"},           {"F", "BEnter"},
+    {"F", "BExit"},       {"Return", "Fire1"},
+};
+
+constexpr KeyAxisBinding kKeyAxes[] = {
+    {"A", "D", "Horizontal"},
+    {"Left", "Right", "Horizontal"},
+    {"S", "W", "Vertical"},
+    {"Down", "Up", "Vertical"},
+};
+
+constexpr MouseButtonBinding kMouseButtons[] = {
+    {MouseButton::Left, "Fire1"},
+    {MouseButton::Right, "Aim"},
+    {MouseButton::Middle, "Melee"},
+};
+
+constexpr PadButtonBinding kPadButtons[] = {
+    {"a", "Jump"},
+    {"b", "Crouch"},
+    {"x", "Reload"},
+    {"y", "Inventory"},
+    {"leftstick", "Fire2"},
+    {"rightshoulder", "ThrowGrenade"},
+    {"leftshoulder", "Melee"},
+    {"dpup", "Enter"},
+    {"dpup", "Exit"},
+    {"dpdown", "BEnter"},
+    {"dpdown", "BExit"},
+};
+
+constexpr PadAxisBinding kPadAxes[] = {
+    {"leftx", "Horizontal", 1, nullptr},
+    {"lefty", "Vertical", -1, nullptr},  // pads report down as positive
+    {"rightx", "Mouse X", DeviceBindings::kStickLookRate, nullptr},
+    {"righty", "Mouse Y", -DeviceBindings::kStickLookRate, nullptr},
+    {"righttrigger", "Fire1", 1, "Fire1"},
+    {"lefttrigger", "Aim", 1, "Aim"},
+};
+
+constexpr const char* kButtonNames[] = {"Jump",   "Crouch",       "Fire1", "Fire2",     "Aim",
+                                        "Reload", "ThrowGrenade", "Melee", "Inventory", "Enter",
+                                        "BEnter", "Exit",         "BExit"};
+constexpr const char* kAxisNames[] = {"Horizontal", "Vertical", "Mouse X",
+                                      "Mouse Y",    "Fire1",    "Aim"};
+}  // namespace
+
+std::span<const KeyBinding> DeviceBindings::Keys() {
+  return kKeys;
+}
+std::span<const KeyAxisBinding> DeviceBindings::KeyAxes() {
+  return kKeyAxes;
+}
+std::span<const MouseButtonBinding> DeviceBindings::MouseButtons() {
+  return kMouseButtons;
+}
+std::span<const PadButtonBinding> DeviceBindings::PadButtons() {
+  return kPadButtons;
+}
+std::span<const PadAxisBinding> DeviceBindings::PadAxes() {
+  return kPadAxes;
+}
+std::span<const char* const> DeviceBindings::ButtonNames() {
+  return kButtonNames;
+}
+std::span<const char* const> DeviceBindings::AxisNames() {
+  return kAxisNames;
+}
+
+}  // namespace dt

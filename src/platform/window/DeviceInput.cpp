@@ -1,0 +1,388 @@
+#include "platform/window/DeviceInput.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIRect.h"
+#include "platform/window/DeviceBindings.h"
+
+namespace dt {
+
+namespace {
+constexpr SDL_FingerID kNoFinger = -1;
+constexpr SDL_FingerID kMouse = -2;           // the mouse, as a pointer id next to fingers
+constexpr float kStickAreaFraction = 0.4f;    // left part of the screen that grabs the stick
+constexpr float kStickRadiusFraction = 0.1f;  // of the screen height
+constexpr int kHoverRefreshFrames = 10;       // hover looks follow moving UI this often
+
+struct KeyButton {
+  SDL_Scancode key;
+  InputButton button;
+};
+struct KeyAxis {
+  SDL_Scancode negative, positive;
+  InputAxis axis;
+};
+struct MouseButtonMap {
+  std::uint8_t sdlButton;
+  InputButton button;
+};
+struct PadButtonMap {
+  SDL_GameControllerButton padButton;
+  InputButton button;
+};
+struct PadAxisMap {
+  SDL_GameControllerAxis padAxis;
+  InputAxis axis;
+  float scale;
+  InputButton button;
+};
+struct SpecialKey {
+  SDL_Scancode key;
+  KeyCode code;
+};
+// The system back key of phones reads as Escape, as the game expects.
+constexpr SpecialKey kSpecialKeys[] = {
+    {SDL_SCANCODE_ESCAPE, KeyCode::Escape}, {SDL_SCANCODE_AC_BACK, KeyCode::Escape},
+    {SDL_SCANCODE_RETURN, KeyCode::Return}, {SDL_SCANCODE_KP_ENTER, KeyCode::Return},
+    {SDL_SCANCODE_SPACE, KeyCode::Space},   {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
+    {SDL_SCANCODE_TAB, KeyCode::Tab}};
+
+float DeadZone(float v) {
+  const float dz = DeviceBindings::kPadDeadZone;
+  if (v > -dz && v < dz) return 0;
+  return (v - (v > 0 ? dz : -dz)) / (1 - dz);
+}
+
+enum class PointerPhase : std::uint8_t { Down, Move, Up };
+struct PointerEvent {
+  PointerPhase phase;
+  SDL_FingerID pointer;  // kMouse for the mouse
+  std::uint8_t mouseButton;
+  Vector2 position;  // pixels, origin bottom left
+};
+}  // namespace
+
+struct DeviceInput::Impl {
+  explicit Impl(World& w) : world(w) {}
+  World& world;
+  std::vector<KeyButton> keys;
+  std::vector<KeyAxis> keyAxes;
+  std::vector<MouseButtonMap> mouseButtons;
+  std::vector<PadButtonMap> padButtons;
+  std::vector<PadAxisMap> padAxes;
+  InputAxis mouseX, mouseY, horizontal, vertical;
+
+  std::array<bool, SDL_NUM_SCANCODES> keyHeld{}, keyTapped{};
+  std::array<bool, 8> mouseHeld{}, mouseTapped{};
+  float lookDx = 0, lookDy = 0;  // pixels since the last poll, y up
+  std::vector<SDL_GameController*> pads;
+  std::vector<PointerEvent> pointerEvents;
+  int width = 1, height = 1;
+
+  Vector2 mouse;  // pixels, origin bottom left
+  bool hoverDirty = true;
+  int framesSinceHover = 0;
+  Ref<Selectable> hovered, pressed;
+  SDL_FingerID pressPointer = kNoFinger;
+
+  SDL_FingerID stickFinger = kNoFinger, lookFinger = kNoFinger;
+  Vector2 lookLast;
+  TouchStickView stick;
+
+  // A pointer went down at `p`: a widget under it takes the press.
+  bool PressUi(Vector2 p, SDL_FingerID pointer) {
+    Selectable* s = UI::Raycast(world, p);
+    if (!s) return false;
+    if (Selectable* old = pressed.get()) old->SetPressed(false);
+    pressed = s;
+    pressPointer = pointer;
+    s->SetPressed(true);
+    Drag(p);
+    return true;
+  }
+  void Drag(Vector2 p) {
+    auto* slider = dynamic_cast<Slider*>(pressed.get());
+    if (!slider || !slider->IsInteractable()) return;
+    const Canvas* canvas = slider->gameObject().GetComponentInParent<Canvas>();
+    Vector2 c = canvas ? canvas->ScreenToCanvas(p) : p;
+    Rect r = UIRect::CanvasRectOf(slider->gameObject());
+    float tx = r.width > 0 ? (c.x - r.x) / r.width : 0;
+    float ty = r.height > 0 ? (c.y - r.y) / r.height : 0;
+    switch (slider->direction) {
+      case SliderDirection::LeftToRight:
+        slider->SetNormalizedValue(Mathf::Clamp01(tx));
+        break;
+      case SliderDirection::RightToLeft:
+        slider->SetNormalizedValue(Mathf::Clamp01(1 - tx));
+        break;
+      case SliderDirection::BottomToTop:
+        slider->SetNormalizedValue(Mathf::Clamp01(ty));
+        break;
+      case SliderDirection::TopToBottom:
+        slider->SetNormalizedValue(Mathf::Clamp01(1 - ty));
+        break;
+    }
+  }
+  // The press ends at `p`: a tap when it ends over the widget it began on.
+  void ReleaseUi(Vector2 p) {
+    Selectable* s = pressed.get();
+    pressed.reset();
+    pressPointer = kNoFinger;
+    if (!s) return;
+    s->SetPressed(false);
+    if (UI::Raycast(world, p) == s) s->Click();
+  }
+  void SetHover(Selectable* s) {
+    Selectable* old = hovered.get();
+    if (old == s) return;
+    if (old) old->SetHighlighted(false);
+    if (s) s->SetHighlighted(true);
+    hovered = s;
+  }
+
+  void Apply(const PointerEvent& e) {
+    const Vector2 p = e.position;
+    if (e.pointer == kMouse) {
+      mouse = p;
+      hoverDirty = true;
+      switch (e.phase) {
+        case PointerPhase::Down:
+          if (e.mouseButton == SDL_BUTTON_LEFT && PressUi(p, kMouse)) return;
+          mouseHeld[e.mouseButton] = true;
+          mouseTapped[e.mouseButton] = true;
+          return;
+        case PointerPhase::Move:
+          if (pressPointer == kMouse) Drag(p);
+          return;
+        case PointerPhase::Up:
+          mouseHeld[e.mouseButton] = false;
+          if (e.mouseButton == SDL_BUTTON_LEFT && pressPointer == kMouse) ReleaseUi(p);
+          return;
+      }
+    }
+    switch (e.phase) {
+      case PointerPhase::Down:
+        if (pressPointer == kNoFinger && PressUi(p, e.pointer)) return;
+        if (stickFinger == kNoFinger && p.x < kStickAreaFraction * static_cast<float>(width)) {
+          stickFinger = e.pointer;
+          stick = {true, p, p, kStickRadiusFraction * static_cast<float>(height)};
+        } else if (lookFinger == kNoFinger) {
+          lookFinger = e.pointer;
+          lookLast = p;
+        }
+        return;
+      case PointerPhase::Move:
+        if (e.pointer == pressPointer) {
+          Drag(p);
+        } else if (e.pointer == stickFinger) {
+          Vector2 d = p - stick.centre;
+          if (d.magnitude() > stick.radius) d = d.normalized() * stick.radius;
+          stick.knob = stick.centre + d;
+        } else if (e.pointer == lookFinger) {
+          lookDx += p.x - lookLast.x;
+          lookDy += p.y - lookLast.y;
+          lookLast = p;
+        }
+        return;
+      case PointerPhase::Up:
+        if (e.pointer == pressPointer) {
+          ReleaseUi(p);
+        } else if (e.pointer == stickFinger) {
+          stickFinger = kNoFinger;
+          stick.visible = false;
+        } else if (e.pointer == lookFinger) {
+          lookFinger = kNoFinger;
+        }
+        return;
+    }
+  }
+};
+
+DeviceInput::DeviceInput(World& world) : impl_(std::make_unique<Impl>(world)) {
+  impl_->pointerEvents.reserve(64);
+}
+
+DeviceInput::~DeviceInput() {
+  for (SDL_GameController* p : impl_->pads) SDL_GameControllerClose(p);
+}
+
+void DeviceInput::Start() {
+  Impl& m = *impl_;
+  auto key = [](const char* name) {
+    SDL_Scancode s = SDL_GetScancodeFromName(name);
+    if (s == SDL_SCANCODE_UNKNOWN)
+      Log::Error(std::string("input: unknown key name '") + name + "'");
+    return s;
+  };
+  for (const KeyBinding& b : DeviceBindings::Keys())
+    m.keys.push_back({key(b.key), Input::Button(b.button)});
+  for (const KeyAxisBinding& b : DeviceBindings::KeyAxes())
+    m.keyAxes.push_back({key(b.negative), key(b.positive), Input::Axis(b.axis)});
+  for (const MouseButtonBinding& b : DeviceBindings::MouseButtons())
+    m.mouseButtons.push_back({static_cast<std::uint8_t>(b.mouseButton), Input::Button(b.button)});
+  for (const PadButtonBinding& b : DeviceBindings::PadButtons()) {
+    SDL_GameControllerButton pb = SDL_GameControllerGetButtonFromString(b.padButton);
+    if (pb == SDL_CONTROLLER_BUTTON_INVALID)
+      Log::Error(std::string("input: unknown pad button '") + b.padButton + "'");
+    m.padButtons.push_back({pb, Input::Button(b.button)});
+  }
+  for (const PadAxisBinding& b : DeviceBindings::PadAxes()) {
+    SDL_GameControllerAxis pa = SDL_GameControllerGetAxisFromString(b.padAxis);
+    if (pa == SDL_CONTROLLER_AXIS_INVALID)
+      Log::Error(std::string("input: unknown pad axis '") + b.padAxis + "'");
+    m.padAxes.push_back(
+        {pa, Input::Axis(b.axis), b.scale, b.button ? Input::Button(b.button) : InputButton{}});
+  }
+  m.mouseX = Input::Axis("Mouse X");
+  m.mouseY = Input::Axis("Mouse Y");
+  m.horizontal = Input::Axis("Horizontal");
+  m.vertical = Input::Axis("Vertical");
+  // Touches are handled as touches, not also as mouse clicks.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
+
+void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
+  Impl& m = *impl_;
+  m.width = width;
+  m.height = height;
+  // Mouse coordinates come in window points; the UI works in drawable pixels.
+  auto mousePixels = [&](Uint32 windowId, int x, int y) {
+    int ww = width, wh = height;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(width) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(height) / static_cast<float>(wh) : 1;
+    return Vector2{static_cast<float>(x) * sx,
+                   static_cast<float>(height) - static_cast<float>(y) * sy};
+  };
+  auto fingerPixels = [&](float x, float y) {
+    return Vector2{x * static_cast<float>(width), (1 - y) * static_cast<float>(height)};
+  };
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+        m.keyHeld[e.key.keysym.scancode] = true;
+        m.keyTapped[e.key.keysym.scancode] = true;
+      }
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.scancode < SDL_NUM_SCANCODES) m.keyHeld[e.key.keysym.scancode] = false;
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      m.lookDx += static_cast<float>(e.motion.xrel);
+      m.lookDy -= static_cast<float>(e.motion.yrel);
+      m.pointerEvents.push_back(
+          {PointerPhase::Move, kMouse, 0, mousePixels(e.motion.windowID, e.motion.x, e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button >= m.mouseHeld.size()) break;
+      m.pointerEvents.push_back(
+          {e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, kMouse,
+           e.button.button, mousePixels(e.button.windowID, e.button.x, e.button.y)});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      m.pointerEvents.push_back({e.type == SDL_FINGERDOWN     ? PointerPhase::Down
+                                 : e.type == SDL_FINGERMOTION ? PointerPhase::Move
+                                                              : PointerPhase::Up,
+                                 e.tfinger.fingerId, 0, fingerPixels(e.tfinger.x, e.tfinger.y)});
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        m.pads.push_back(pad);
+        Log::Info(std::string("game pad connected: ") +
+                  (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = m.pads.begin(); it != m.pads.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          m.pads.erase(it);
+          break;
+        }
+      break;
+    default:
+      break;
+  }
+}
+
+void DeviceInput::Poll(JoystickState& s) {
+  Impl& m = *impl_;
+  for (const PointerEvent& e : m.pointerEvents) m.Apply(e);
+  m.pointerEvents.clear();
+  if (++m.framesSinceHover >= kHoverRefreshFrames) m.hoverDirty = true;
+  if (m.hoverDirty) {
+    m.hoverDirty = false;
+    m.framesSinceHover = 0;
+    // A press keeps its widget lit; otherwise the widget under the mouse is.
+    m.SetHover(m.pressPointer == kMouse ? m.pressed.get() : UI::Raycast(m.world, m.mouse));
+  }
+
+  for (const KeyButton& k : m.keys)
+    if (m.keyHeld[k.key] || m.keyTapped[k.key]) s.Press(k.button);
+  for (const KeyAxis& k : m.keyAxes) {
+    const bool neg = m.keyHeld[k.negative] || m.keyTapped[k.negative];
+    const bool pos = m.keyHeld[k.positive] || m.keyTapped[k.positive];
+    s.SetAxis(k.axis, (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f));
+  }
+  for (const SpecialKey& k : kSpecialKeys)
+    if (m.keyHeld[k.key] || m.keyTapped[k.key]) s.PressKey(k.code);
+  for (const MouseButtonMap& b : m.mouseButtons)
+    if (m.mouseHeld[b.sdlButton] || m.mouseTapped[b.sdlButton]) s.Press(b.button);
+  for (SDL_GameController* pad : m.pads) {
+    for (const PadButtonMap& b : m.padButtons)
+      if (SDL_GameControllerGetButton(pad, b.padButton)) s.Press(b.button);
+    for (const PadAxisMap& a : m.padAxes) {
+      float v = DeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a.padAxis)) / 32767.0f);
+      s.SetAxis(a.axis, v * a.scale);
+      if (a.button.valid() && v > DeviceBindings::kPadButtonThreshold) s.Press(a.button);
+    }
+  }
+  if (m.stick.visible && m.stick.radius > 0) {
+    Vector2 d = (m.stick.knob - m.stick.centre) / m.stick.radius;
+    s.SetAxis(m.horizontal, d.x);
+    s.SetAxis(m.vertical, d.y);
+  }
+  s.SetAxis(m.mouseX, m.lookDx * DeviceBindings::kMouseUnitsPerPixel);
+  s.SetAxis(m.mouseY, m.lookDy * DeviceBindings::kMouseUnitsPerPixel);
+  m.lookDx = m.lookDy = 0;
+  m.keyTapped.fill(false);
+  m.mouseTapped.fill(false);
+}
+
+void DeviceInput::ReleaseAll() {
+  Impl& m = *impl_;
+  m.pointerEvents.clear();
+  m.keyHeld.fill(false);
+  m.keyTapped.fill(false);
+  m.mouseHeld.fill(false);
+  m.mouseTapped.fill(false);
+  m.lookDx = m.lookDy = 0;
+  if (Selectable* s = m.pressed.get()) s->SetPressed(false);
+  m.pressed.reset();
+  m.pressPointer = kNoFinger;
+  m.SetHover(nullptr);
+  m.stickFinger = m.lookFinger = kNoFinger;
+  m.stick.visible = false;
+}
+
+const TouchStickView& DeviceInput::stick() const {
+  return impl_->stick;
+}
+
+}  // namespace dt

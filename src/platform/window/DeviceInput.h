@@ -1,0 +1,47 @@
+#pragma once
+// The desktop and touch devices of a windowed run: keyboard, mouse, game pads and touch,
+// turned into the game's named axes and buttons by the DeviceBindings table. Pointer
+// presses that land on a UI widget go to the widget (hover and pressed looks, taps,
+// slider drags) instead of the game. A finger on the left of the screen drives an
+// on-screen stick (Horizontal, Vertical); a finger elsewhere looks around (Mouse X, Y).
+// Window events are queued as they come and take effect in Poll, in the frame's input
+// phase, so taps reach widgets before the frame's hooks, as scripted clicks do.
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/input/InputDevice.h"
+
+union SDL_Event;
+
+namespace dt {
+
+class World;
+
+// Where the on-screen stick is, in screen pixels (origin bottom left), for drawing.
+struct TouchStickView {
+  bool visible = false;
+  Vector2 centre;
+  Vector2 knob;
+  float radius = 0;
+};
+
+class DeviceInput final : public InputDevice {
+ public:
+  explicit DeviceInput(World& world);
+  ~DeviceInput() override;
+
+  // Resolves the table's key and pad names; reports any name SDL does not know.
+  void Start();
+  // One window event; `width` x `height` is the drawable size in pixels.
+  void HandleEvent(const SDL_Event& event, int width, int height);
+  void Poll(JoystickState& state) override;
+  // Lets go of everything (the window lost focus).
+  void ReleaseAll();
+  const TouchStickView& stick() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dt

@@ -1,0 +1,174 @@
+#include "platform/window/GameWindow.h"
+
+#include <SDL.h>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Screenshot.h"
+#include "platform/ui/Canvas.h"
+#include "platform/window/DeviceInput.h"
+#include "platform/window/SdlAudioDevice.h"
+#include "platform/window/SoundSynth.h"
+
+namespace dt {
+
+GameWindow::GameWindow(World& world) : world_(world) {}
+GameWindow::~GameWindow() {
+  Close();
+}
+
+bool GameWindow::Open(const WindowOptions& options, std::string* error) {
+  Close();
+  if (!window_.Open(options, error)) return false;
+  Log::Info(window_.description());
+
+  renderer_ = &world_.System<GlRenderer>();
+  if (!renderer_->Init(error)) {
+    renderer_->Shutdown();
+    renderer_ = nullptr;
+    window_.Close();
+    return false;
+  }
+  SyncSize();
+
+  padsInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  auto device = std::make_unique<DeviceInput>(world_);
+  device->Start();
+  input_ = device.get();
+  world_.System<InputSystem>().AddDevice(std::move(device));
+  renderer_->SetTouchStick(&input_->stick());
+
+  auto audio = std::make_unique<SdlAudioDevice>();
+  SdlAudioDevice* audioPtr = audio.get();
+  std::string audioError;
+  if (world_.System<AudioSystem>().SetDevice(std::move(audio), &audioError)) {
+    audio_ = audioPtr;
+    Log::Info(std::string("sound output: ") + audio_->name());
+    if (audio_->audible()) {
+      std::string why;
+      const int n =
+          LoadGameSounds(world_.System<AudioSystem>().mixer(), AssetRegistry::Get().root(), &why);
+      if (!why.empty()) Log::Error("sounds: " + why);
+      Log::Info(std::to_string(n) + " sounds ready");
+    }
+  } else {
+    Log::Info("no sound output (" + audioError + "): sound is muted");
+  }
+  focused_ = true;
+  cursorLock_ = cursorVisible_ = -1;
+  ApplyCursor();
+  return true;
+}
+
+void GameWindow::Close() {
+  if (audio_) {
+    // The silent device takes over, so the audio system never pulls from a closed one.
+    world_.System<AudioSystem>().SetDevice(std::make_unique<SilentAudioDevice>());
+    audio_ = nullptr;
+  }
+  if (input_) {
+    world_.System<InputSystem>().RemoveDevice(*input_);
+    input_ = nullptr;
+  }
+  if (renderer_) {
+    // GL objects go while their context is still current.
+    renderer_->SetTouchStick(nullptr);
+    renderer_->Shutdown();
+    renderer_ = nullptr;
+  }
+  if (padsInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsInit_ = false;
+  window_.Close();
+}
+
+void GameWindow::SyncSize() {
+  window_.OnResized();
+  if (renderer_) renderer_->SetViewport(window_.width(), window_.height());
+  Canvas::screenSize = {static_cast<float>(window_.width()), static_cast<float>(window_.height())};
+}
+
+void GameWindow::SetFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  if (!focused && input_) input_->ReleaseAll();
+  if (audio_) audio_->SetPaused(!focused);
+  Log::Info(focused ? "window focused: game resumed" : "window lost focus: game paused");
+}
+
+void GameWindow::ApplyCursor() {
+  const int lock = Cursor::lockState == CursorLockMode::Locked ? 1 : 0;
+  const int visible = Cursor::visible ? 1 : 0;
+  if (lock != cursorLock_) {
+    SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+    cursorLock_ = lock;
+  }
+  if (visible != cursorVisible_) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    cursorVisible_ = visible;
+  }
+}
+
+bool GameWindow::Pump() {
+  if (!window_.isOpen()) return false;
+  bool running = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SyncSize();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            SetFocus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            SetFocus(true);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        // Alt+Enter and F11 switch fullscreen; the game never sees them.
+        if ((e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) ||
+            e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          if (!e.key.repeat) window_.SetFullscreen(!window_.fullscreen());
+          SyncSize();
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (input_ && focused_) input_->HandleEvent(e, window_.width(), window_.height());
+        break;
+    }
+  }
+  ApplyCursor();
+  return running;
+}
+
+void GameWindow::Present() {
+  window_.Present();
+}
+
+void GameWindow::Capture(FrameImage* out) const {
+  if (renderer_) renderer_->Capture(out);
+}
+
+bool GameWindow::SaveScreenshot(const std::string& path, std::string* error) const {
+  FrameImage image;
+  Capture(&image);
+  return WritePng(path, image, error);
+}
+
+}  // namespace dt

@@ -1,0 +1,168 @@
+#include "platform/window/Window.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include "platform/core/Log.h"
+
+namespace dt {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool videoInit = false;
+  int width = 0, height = 0;
+  std::string description, driver;
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+Window::~Window() {
+  Close();
+}
+
+namespace {
+struct ContextRequest {
+  int major, minor;
+  bool forwardCompatible;
+};
+// 3.3 core first; forward-compatible for drivers that insist; 3.2 core as the last resort
+// (the shaders are written to compile as GLSL 1.50 too).
+constexpr ContextRequest kRequests[] = {{3, 3, false}, {3, 3, true}, {3, 2, true}};
+}  // namespace
+
+bool Window::Open(const WindowOptions& o, std::string* error) {
+  Close();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot start the video system: ") + SDL_GetError();
+    return false;
+  }
+  impl_->videoInit = true;
+  impl_->driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+  std::string lastError = "no context request succeeded";
+  for (const ContextRequest& r : kRequests) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS,
+                        r.forwardCompatible ? SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG : 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!impl_->window) {
+      lastError = std::string("cannot open a window: ") + SDL_GetError();
+      break;  // a different context version will not help
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (impl_->context) break;
+    lastError = "cannot make an OpenGL " + std::to_string(r.major) + "." + std::to_string(r.minor) +
+                " core context: " + SDL_GetError();
+    Log::Info(lastError);
+    SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+  }
+  if (!impl_->context) {
+    *error = lastError + " (video driver " + impl_->driver + ")";
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+
+  glewExperimental = GL_TRUE;
+  const GLenum glew = glewInit();
+  // Under EGL (no X server) GLEW reports "no GLX display" although every entry point it
+  // needs is loaded; only a missing core function is fatal.
+  if (glew != GLEW_OK && !(glew == GLEW_ERROR_NO_GLX_DISPLAY && glGenVertexArrays)) {
+    *error = std::string("cannot load OpenGL functions: ") +
+             reinterpret_cast<const char*>(glewGetErrorString(glew));
+    Close();
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major < 3 || (major == 3 && minor < 2)) {
+    *error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) +
+             " is too old (3.3 core needed)";
+    Close();
+    return false;
+  }
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  impl_->description = std::string("OpenGL ") + (version ? version : "?") + ", " +
+                       (renderer ? renderer : "?") + ", video driver " + impl_->driver;
+  SetVsync(o.vsync);
+  OnResized();
+  return true;
+}
+
+void Window::Close() {
+  if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  impl_->context = nullptr;
+  impl_->window = nullptr;
+  if (impl_->videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  impl_->videoInit = false;
+}
+
+bool Window::isOpen() const {
+  return impl_->context != nullptr;
+}
+int Window::width() const {
+  return impl_->width;
+}
+int Window::height() const {
+  return impl_->height;
+}
+
+void Window::Resize(int width, int height) {
+  if (!impl_->window) return;
+  SDL_SetWindowSize(impl_->window, width, height);
+  OnResized();
+}
+
+void Window::SetVsync(bool on) {
+  if (!impl_->context) return;
+  // Adaptive first, then plain; some drivers (offscreen EGL) have neither.
+  if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (!impl_->window) return;
+  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  OnResized();
+}
+
+bool Window::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::Present() {
+  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+const std::string& Window::description() const {
+  return impl_->description;
+}
+const std::string& Window::videoDriver() const {
+  return impl_->driver;
+}
+
+void Window::OnResized() {
+  if (!impl_->window) return;
+  SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
+  if (impl_->width < 1) impl_->width = 1;
+  if (impl_->height < 1) impl_->height = 1;
+}
+
+}  // namespace dt

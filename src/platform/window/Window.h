@@ -1,0 +1,56 @@
+#pragma once
+// The game window with its OpenGL context. Windowed runs only: headless runs never make
+// one, so nothing here touches the video system until Open() is called.
+#include <memory>
+#include <string>
+
+namespace dt {
+
+struct WindowOptions {
+  std::string title = "Downtown";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;  // desktop-sized borderless
+  bool resizable = true;
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window and makes an OpenGL 3.3 core context current (a newer core context
+  // is accepted when 3.3 is refused). False with `error` set when no GL context can be
+  // made (no display, no GL driver).
+  bool Open(const WindowOptions& options, std::string* error);
+  void Close();
+  bool isOpen() const;
+
+  // Drawable size in pixels (follows resizes).
+  int width() const;
+  int height() const;
+  // Asks for a new size (tests, benchmarks); the drawable size follows at once.
+  void Resize(int width, int height);
+  void SetVsync(bool on);
+  // Switches between desktop-sized fullscreen and the windowed size.
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  // Shows the finished frame.
+  void Present();
+  // "OpenGL 4.5 (Core Profile) Mesa ..., driver offscreen", for the log.
+  const std::string& description() const;
+  // The video driver SDL picked ("x11", "wayland", "offscreen").
+  const std::string& videoDriver() const;
+
+  // Called by the event pump when SDL reports a new size.
+  void OnResized();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dt

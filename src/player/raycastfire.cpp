@@ -1,0 +1,172 @@
+#include "player/raycastfire.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/kits/Health.h"
+#include "platform/kits/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/ui/Image.h"
+#include "player/weaponselector.h"
+
+using dt::Vector3;
+
+namespace {
+constexpr float kPausedScale = 0.1f;
+constexpr float kMeleeRange = 3;
+constexpr float kMeleeSpread = 0.1f;
+constexpr float kMeleeForce = 500;
+constexpr float kMeleeDamage = 50;
+constexpr float kCrosshairSwell = 1.5f;
+constexpr float kCrosshairTime = 0.15f;
+const dt::Color kTargetColor{1, 0, 0, 1};
+const dt::Color kNoTargetColor{0, 1, 0, 1};
+
+dt::GameObject* HitObject(const dt::RaycastHit& h) {
+  if (dt::Collider* c = h.collider.get()) return &c->gameObject();
+  if (dt::Transform* t = h.transform.get()) return &t->gameObject();
+  return nullptr;
+}
+}  // namespace
+
+void raycastfire::Describe(dt::Meta<raycastfire>& m) {
+  m.field("force", &raycastfire::force);
+  m.field("damage", &raycastfire::damage);
+  m.field("range", &raycastfire::range);
+  m.field("mask", &raycastfire::mask);
+  m.field("projectilecount", &raycastfire::projectilecount);
+  m.field("inaccuracy", &raycastfire::inaccuracy);
+  m.field("lineprefab", &raycastfire::lineprefab);
+  m.field("currentmuzzle", &raycastfire::currentmuzzle);
+  m.field("impactnormal", &raycastfire::impactnormal);
+  m.field("impactconcrete", &raycastfire::impactconcrete);
+  m.field("impactwood", &raycastfire::impactwood);
+  m.field("impactblood", &raycastfire::impactblood);
+  m.field("impactwater", &raycastfire::impactwater);
+  m.field("impactmetal", &raycastfire::impactmetal);
+  m.field("impactglass", &raycastfire::impactglass);
+  m.field("impactmelee", &raycastfire::impactmelee);
+  m.field("impactnodecal", &raycastfire::impactnodecal);
+  m.field("crossHire", &raycastfire::crossHire);
+  m.method("fire", &raycastfire::fire);
+  m.method("fireMelee", &raycastfire::fireMelee);
+  // The melee weapon object carries a hit-scan of its own, so the strike lands here.
+  m.message("melee", &raycastfire::fireMelee);
+}
+
+void raycastfire::OnEnable() {
+  inventory = gameObject().world().FindObjectOfType<weaponselector>();
+}
+
+void raycastfire::Update() {
+  dt::Transform& t = transform();
+  fwrd = t.forward();
+  const float u1 = dt::Random::Range(-inaccuracy, inaccuracy);
+  const float u2 = dt::Random::Range(-inaccuracy, inaccuracy);
+  ray = dt::Ray(t.position(), fwrd + t.up() * u1 + t.right() * u2);
+
+  if (dt::Image* cross = crossHire.get()) {
+    const dt::GameObject* target =
+        dt::Physics::Raycast(ray, &hit2, range, mask) ? HitObject(hit2) : nullptr;
+    cross->color =
+        target && target->GetComponentInParent<dt::Health>() ? kTargetColor : kNoTargetColor;
+  }
+}
+
+void raycastfire::fire() {
+  if (dt::Time::timeScale < kPausedScale) return;
+  for (int i = 0; i < projectilecount; ++i) Bullet();
+}
+
+dt::GameObject* raycastfire::Attacker() {
+  // One stand-in for every shot of this weapon, instead of a new object per bullet.
+  if (!attacker_) attacker_ = &gameObject().world().CreateObject("shotAttacker");
+  return attacker_.get();
+}
+
+void raycastfire::Bullet() {
+  if (weaponselector* inv = inventory.get())
+    if (dt::GameObject* aim = inv->AIM.get()) {
+      dt::Ref<dt::GameObject> swelling = aim;
+      dt::Tween::ScaleTo(*aim, Vector3::one() * kCrosshairSwell, kCrosshairTime)
+          .OnComplete([swelling] {
+            if (dt::GameObject* go = swelling.get())
+              dt::Tween::ScaleTo(*go, Vector3::one(), kCrosshairTime);
+          });
+    }
+
+  if (!dt::Physics::Raycast(ray, &hit, range, mask)) return;
+  dt::GameObject* target = HitObject(hit);
+  if (!target) return;
+  dt::Ref<dt::GameObject> struck = target;
+
+  if (dt::Rigidbody* body = hit.rigidbody.get()) body->AddForceAtPosition(fwrd * force, hit.point);
+  if (dt::Health* health = target->GetComponentInParent<dt::Health>())
+    health->Damage(damage, hit.point, Vector3::zero(), 0, Attacker());
+
+  if (lineprefab) {
+    dt::Transform& t = transform();
+    if (dt::GameObject* line =
+            gameObject().world().Instantiate(*lineprefab, t.position(), t.rotation())) {
+      if (dt::LineRenderer* lr = line->GetComponentInChildren<dt::LineRenderer>()) {
+        if (lr->positionCount() < 2) lr->SetPositionCount(2);
+        const dt::GameObject* from = currentmuzzle.get();
+        if (!from && !reportedMuzzle_) {
+          reportedMuzzle_ = true;
+          dt::Log::Error("raycastfire on '" + gameObject().Path() +
+                         "': no currentmuzzle; tracers start at the hit-scan");
+        }
+        lr->SetPosition(0, from ? from->transform().position() : t.position());
+        lr->SetPosition(1, hit.point);
+      }
+    }
+  }
+
+  // Damage may have destroyed the target.
+  if (!struck) return;
+  PlaceImpact(ImpactFor(struck->tag()), hit);
+}
+
+const dt::Template* raycastfire::ImpactFor(std::string_view tag) const {
+  if (tag == "Untagged") return impactnormal;
+  if (tag == "concrete") return impactconcrete;
+  if (tag == "Wood") return impactwood;
+  if (tag == "HitBox") return impactblood;
+  if (tag == "water") return impactwater;
+  if (tag == "metal") return impactmetal;
+  if (tag == "glass") return impactglass;
+  if (tag == "nodecal") return impactnodecal;
+  return nullptr;
+}
+
+void raycastfire::PlaceImpact(const dt::Template* impact, const dt::RaycastHit& at) {
+  dt::GameObject* surface = HitObject(at);
+  if (!impact || !surface) return;
+  const float turn = static_cast<float>(dt::Random::Range(-90, 90));
+  const dt::Quaternion rotation = dt::Quaternion::FromToRotation(Vector3::up(), at.normal) *
+                                  dt::Quaternion::AngleAxis(turn, Vector3::up());
+  gameObject().world().Instantiate(*impact, at.point, rotation, &surface->transform());
+}
+
+void raycastfire::fireMelee() {
+  dt::Transform& t = transform();
+  const Vector3 ahead = t.forward();
+  const float u1 = dt::Random::Range(-kMeleeSpread, kMeleeSpread);
+  const float u2 = dt::Random::Range(-kMeleeSpread, kMeleeSpread);
+  const Vector3 direction = ahead + t.up() * u1 + t.right() * u2;
+  dt::RaycastHit strike;
+  if (!dt::Physics::Raycast(t.position(), direction, &strike, kMeleeRange, mask)) return;
+  dt::GameObject* target = HitObject(strike);
+  if (!target) return;
+  dt::Ref<dt::GameObject> struck = target;
+  if (dt::Rigidbody* body = strike.rigidbody.get())
+    body->AddForceAtPosition(ahead * kMeleeForce, strike.point);
+  target->SendMessageUpwards("Damage", kMeleeDamage, dt::SendMessageOptions::DontRequireReceiver);
+  if (!struck) return;
+  PlaceImpact(struck->CompareTag("flesh") ? impactblood : impactmelee, strike);
+}
+
+REGISTER_COMPONENT(raycastfire);

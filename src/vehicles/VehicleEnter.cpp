@@ -1,0 +1,205 @@
+#include "vehicles/VehicleEnter.h"
+
+#include "level/LevelManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/kits/MinimapMarker.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "state/GameCurrency.h"
+#include "state/GameManager.h"
+#include "vehicles/driveCar.h"
+
+namespace {
+bool IsBikeName(std::string_view n) { return n == "Bike" || n == "Bike2" || n == "Bike3"; }
+bool IsCarName(std::string_view n) { return n == "Car" || n == "Car2" || n == "Car3"; }
+}  // namespace
+
+void VehicleEnter::Describe(dt::Meta<VehicleEnter>& m) {
+  m.field("levels", &VehicleEnter::levels);
+  m.field("Crosshire", &VehicleEnter::Crosshire);
+  m.field("CarDoor", &VehicleEnter::CarDoor);
+  m.field("BikeEnter", &VehicleEnter::BikeEnter);
+  m.field("FireBackgroundSound", &VehicleEnter::FireBackgroundSound);
+  m.field("WalkBackgroundSound", &VehicleEnter::WalkBackgroundSound);
+  m.field("btnShop", &VehicleEnter::btnShop);
+  m.field("myDialogSystem", &VehicleEnter::myDialogSystem);
+  m.field("currentpart", &VehicleEnter::currentpart);
+  m.field("nextpart", &VehicleEnter::nextpart);
+  m.field("TotalBucks", &VehicleEnter::TotalBucks);
+}
+
+void VehicleEnter::SetActive(const dt::Ref<dt::GameObject>& go, bool on) {
+  if (dt::GameObject* g = go.get()) g->SetActive(on);
+}
+
+void VehicleEnter::ReportOnce(bool& flag, const std::string& what) {
+  if (flag) return;
+  flag = true;
+  dt::Log::Error("VehicleEnter on '" + gameObject().Path() + "': " + what);
+}
+
+void VehicleEnter::RemoveMarker(dt::GameObject& o) {
+  if (dt::MinimapMarker* marker = o.GetComponentInChildren<dt::MinimapMarker>(true))
+    marker->DestroyMarker();
+}
+
+void VehicleEnter::Awake() {
+  SetActive(CarDoor, false);
+  SetActive(BikeEnter, false);
+}
+
+void VehicleEnter::OnEnable() {
+  if (dt::SettingsStore::Instance().GetInt(kFriendKey, 0) != kFriendDone) return;
+  SetActive(currentpart, false);
+  SetActive(nextpart, true);
+}
+
+void VehicleEnter::HideButtons() {
+  SetActive(CarDoor, false);
+  SetActive(BikeEnter, false);
+  if (dt::Image* cross = Crosshire.get()) cross->SetEnabled(false);
+}
+
+void VehicleEnter::Retag() {
+  Vehicle->gameObject().SetTag("Player");
+  gameObject().SetTag("Untagged");
+}
+
+bool VehicleEnter::HandOver(const char* exitClass) {
+  static const dt::MethodId kAct = dt::MethodId::Of("Act");
+  dt::Transform* v = Vehicle.get();
+  if (!v) return false;  // no vehicle recorded: the press does nothing
+  dt::Component* exit = driveCar::FindInParents(v->gameObject(), exitClass);
+  if (!exit) {
+    ReportOnce(reportedNoExit_, "'" + v->gameObject().Path() + "' has no " + exitClass +
+                                    " on itself or a parent; it cannot be entered");
+    return false;
+  }
+  exit->gameObject().SendMessage(kAct, dt::Value(&gameObject()),
+                                 dt::SendMessageOptions::DontRequireReceiver);
+  return true;
+}
+
+void VehicleEnter::Update() {
+  static const dt::InputButton kEnter = dt::Input::Button("Enter");
+  static const dt::InputButton kBEnter = dt::Input::Button("BEnter");
+  if (GameManager::Instance().GameStatus) {
+    SetActive(WalkBackgroundSound, false);
+    SetActive(FireBackgroundSound, false);
+  }
+  if (dt::Input::GetButtonUp(kEnter) && HandOver("VehicleExit")) {
+    Retag();
+    dt::GameObject* traffic = tempCar.get();
+    if (traffic && traffic->activeSelf()) {
+      traffic->SetActive(false);
+      Vehicle->SetPosition(traffic->transform().position());
+      Vehicle->SetRotation(traffic->transform().rotation());
+    }
+    HideButtons();
+  }
+  if (dt::Input::GetButtonUp(kBEnter) && Vehicle && HandOver("BikeExit")) {
+    Retag();
+    HideButtons();
+  }
+}
+
+void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
+  dt::GameObject& o = other.gameObject();
+  GameManager& gm = GameManager::Instance();
+  if (o.CompareTag("shop")) {
+    RemoveMarker(o);
+    SetActive(btnShop, true);
+  }
+  if (o.name() == "part1") {
+    RemoveMarker(o);
+    SetActive(myDialogSystem, true);
+    SetActive(currentpart, false);
+    SetActive(nextpart, true);
+    GameCurrency::Instance().SetCurrency(kFriendReward);
+    if (dt::Text* t = TotalBucks.get())
+      t->text = "$ " + std::to_string(GameCurrency::Instance().Currency());
+    dt::SettingsStore& store = dt::SettingsStore::Instance();
+    store.SetInt(kFriendKey, kFriendDone);
+    store.Save();
+  }
+  if (o.CompareTag("points")) {
+    RemoveMarker(o);
+    dt::Log::Info("Trigger working incrementssssssss");
+    LevelManager::gameGrades += 1;
+    const int step = LevelManager::gameGrades;
+    if (step >= 0 && step < static_cast<int>(levels.size())) {
+      if (dt::GameObject* next = levels[static_cast<std::size_t>(step)].get()) next->SetActive(true);
+    } else {
+      ReportOnce(reportedLevels_, "levels has no step object " + std::to_string(step) + " (" +
+                                      std::to_string(levels.size()) + " entries)");
+    }
+    SetActive(myDialogSystem, true);
+    o.world().Destroy(&o);
+  }
+  if (o.CompareTag("KorbTrafic")) {
+    dt::Transform* parent = o.transform().parent();
+    auto* sensor = static_cast<driveCar*>(driveCar::FindInParents(o, "driveCar"));
+    dt::GameObject* car = sensor ? sensor->DrivableCar() : nullptr;
+    if (parent && car) {
+      tempCar = &parent->gameObject();
+      Vehicle = &car->transform();
+      SetActive(CarDoor, true);
+    } else {
+      ReportOnce(reportedSensor_, "traffic sensor '" + o.Path() +
+                                      "' needs a parent car and a driveCar naming a drivable car");
+    }
+  }
+  if (o.CompareTag("Vehicle")) {
+    if (IsBikeName(o.name())) {
+      Vehicle = &o.transform();
+      gm.bikeName = o.name();
+      SetActive(BikeEnter, true);
+      SetActive(CarDoor, false);
+    } else if (IsCarName(o.name())) {
+      Vehicle = &o.transform();
+      SetActive(CarDoor, true);
+      SetActive(BikeEnter, false);
+      tempCar.reset();
+    } else {
+      dt::Log::Info("in else");
+      Vehicle = &o.transform();
+    }
+  } else if (o.CompareTag("FinishPoint")) {
+    RemoveMarker(o);
+    if (dt::Rigidbody* body = gameObject().GetComponent<dt::Rigidbody>()) body->isKinematic = true;
+    gm.Objectives -= 1;
+    const bool carRun = (gm.CurrentLevel == 2 || gm.CurrentLevel == 3) && gm.car;
+    if (!carRun) gm.LevelCheck();
+  }
+  if (o.CompareTag("FiringStart")) {
+    RemoveMarker(o);
+    gm.isGameStart = true;
+    SetActive(WalkBackgroundSound, false);
+    SetActive(FireBackgroundSound, true);
+  }
+}
+
+void VehicleEnter::OnTriggerExit(dt::Collider& other) {
+  dt::GameObject& o = other.gameObject();
+  if (o.CompareTag("Vehicle")) {
+    if (IsBikeName(o.name())) {
+      Vehicle.reset();
+      SetActive(BikeEnter, false);
+    } else if (IsCarName(o.name())) {
+      Vehicle.reset();
+      SetActive(CarDoor, false);
+    }
+  }
+  if (o.CompareTag("shop")) SetActive(btnShop, false);
+  if (o.CompareTag("FiringStart")) {
+    SetActive(WalkBackgroundSound, true);
+    SetActive(FireBackgroundSound, false);
+  }
+}
+
+REGISTER_COMPONENT(VehicleEnter);

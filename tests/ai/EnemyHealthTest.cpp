@@ -1,0 +1,206 @@
+// Hit points, the shield, hurt and death bookkeeping of enemies and civilians.
+#include "ai/GunTurret.h"
+#include "ai/TerrorBehaviour1.h"
+#include "ai/AiTestSupport.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/ui/Slider.h"
+
+using ai_test::AiFixture;
+using dt::Vector3;
+
+namespace {
+
+class EnemyHealthTest : public AiFixture {};
+
+TEST_F(EnemyHealthTest, MaximumHealthFollowsTheLevelOnlyWithAHealthBar) {
+  const struct {
+    int level;
+    float withBar;
+  } cases[] = {{1, 30}, {2, 50}, {3, 50}, {4, 70}, {7, 70}, {10, 70}};
+  for (const auto& c : cases) {
+    GameManager::Instance().CurrentLevel = c.level;
+    dt::GameObject& enemy = Make("gunman_stationary");
+    CharacterHealth& h = HealthOf(enemy);
+    EXPECT_EQ(h.maxHealth, c.withBar) << "level " << c.level;
+    EXPECT_EQ(h.currentHealth, c.withBar);
+    dt::Slider* bar = enemy.GetComponent<EnemyBehaviour>()->healthBar.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maxValue, c.withBar);
+    EXPECT_EQ(bar->value(), c.withBar);
+
+    // Without a bar the scene's maximum stands.
+    dt::GameObject& plain = Spawn("Plain");
+    plain.SetActive(false);
+    plain.AddComponent<EnemyBehaviour>();
+    plain.AddComponent<CharacterHealth>().maxHealth = 120;
+    plain.SetActive(true);
+    EXPECT_EQ(plain.GetComponent<CharacterHealth>()->currentHealth, 120) << "level " << c.level;
+  }
+}
+
+TEST_F(EnemyHealthTest, ShieldAbsorbsFirstAndBarFollowsHealth) {
+  GameManager::Instance().CurrentLevel = 2;
+  dt::GameObject& enemy = Make("gunman_stationary");
+  CharacterHealth& h = HealthOf(enemy);
+  h.currentShield = 15;
+  Step();
+  Hit(enemy, 20);
+  EXPECT_EQ(h.currentShield, 0);
+  EXPECT_EQ(h.currentHealth, 45);
+  EXPECT_EQ(enemy.GetComponent<EnemyBehaviour>()->healthBar->value(), 45);
+  EXPECT_TRUE(log.Contains("hurting"));
+
+  // The player's shield comes from the saved preferences, not from the maximum.
+  Preferences::Instance().SetShieldValue(40);
+  dt::GameObject& p = Spawn("PlayerBody");
+  p.SetActive(false);
+  p.SetTag("Player");
+  p.AddComponent<CharacterHealth>().maxShield = 5;
+  p.SetActive(true);
+  EXPECT_EQ(p.GetComponent<CharacterHealth>()->currentShield, 40);
+}
+
+TEST_F(EnemyHealthTest, KillLowersObjectivesOnceAndAsksForTheOutcome) {
+  GameManager& gm = GameManager::Instance();
+  gm.CurrentLevel = 1;
+  Controller();
+  gm.Objectives = 2;
+  dt::GameObject& target = Player({0, 0, 50});
+  dt::GameObject& a = Gunman("gunman_stationary", target);
+  dt::GameObject& b = Gunman("gunman_stationary", target, {5, 0, 0});
+  Step();
+  Hit(a, 100);
+  Step(2);
+  EXPECT_EQ(gm.Objectives, 1);
+  EXPECT_TRUE(log.Contains("levle: 1  2"));
+  EnemyBehaviour& eb = *a.GetComponent<EnemyBehaviour>();
+  EXPECT_TRUE(eb.isDead);
+  EXPECT_FALSE(eb.isOnce);
+  EXPECT_FALSE(a.GetComponent<TerrorBehaviour1>()->enabled());
+  EXPECT_FALSE(a.GetComponentInChildren<GunTurret>(true)->enabled());
+  EXPECT_FALSE(eb.healthBar->gameObject().activeSelf());
+  EXPECT_EQ(a.GetComponent<dt::CapsuleCollider>(), nullptr);
+  EXPECT_TRUE(a.activeSelf()) << "the body stays";
+  Step(20);
+  EXPECT_FALSE(HealthOf(a).gameObject().activeSelf()) << "hit box deactivated 0.2 s later";
+  EXPECT_EQ(gm.Objectives, 1) << "counted once";
+  EXPECT_FALSE(gm.GameStatus.has_value());
+
+  Hit(b, 100);
+  Step(2);
+  EXPECT_EQ(gm.Objectives, 0);
+  EXPECT_EQ(gm.GameStatus, "Win");
+}
+
+TEST_F(EnemyHealthTest, CashMachineTriggerAndBagDependOnLevelAndCount) {
+  const struct {
+    int level;
+    int objectivesBefore;
+    bool objective;
+    bool atm;
+    bool bag;
+  } cases[] = {
+      {3, 2, false, true, false},  {3, 3, false, false, false}, {2, 2, false, false, false},
+      {2, 2, true, false, true},   {4, 2, true, false, true},   {4, 3, true, false, false},
+      {3, 2, true, true, false},   {5, 2, true, false, false},
+  };
+  for (const auto& c : cases) {
+    GameManager::ResetInstanceForTests();
+    GameManager& gm = GameManager::Instance();
+    gm.CurrentLevel = c.level;
+    LevelManager& lm = Controller();
+    dt::GameObject& atm = Spawn("ATM");
+    atm.SetActive(false);
+    lm.ATMTrigger = &atm;
+    dt::GameObject& bag = Spawn("Bag");
+    bag.SetActive(false);
+    gm.Objectives = c.objectivesBefore;
+    dt::GameObject& target = Player({0, 0, 80});
+    dt::GameObject& enemy = Gunman("gunman_stationary", target);
+    EnemyBehaviour& eb = *enemy.GetComponent<EnemyBehaviour>();
+    eb.Objective = c.objective;
+    eb.Bagpos = &bag;
+    Step();
+    Hit(enemy, 100);
+    Step(2);
+    EXPECT_EQ(atm.activeSelf(), c.atm) << "level " << c.level << " count " << c.objectivesBefore;
+    EXPECT_EQ(bag.activeSelf(), c.bag) << "level " << c.level << " count " << c.objectivesBefore
+                                       << " objective " << c.objective;
+    world.UnloadScene();
+  }
+}
+
+TEST_F(EnemyHealthTest, CivilianFleesOnceAtTenAndIsNeverKilledByHealth) {
+  GameManager& gm = GameManager::Instance();
+  Controller();
+  gm.Objectives = 3;
+  dt::GameObject& civ = Make("civilian");
+  dt::Animator& an = *civ.GetComponent<dt::Animator>();
+  Step();
+  Hit(civ, 19);
+  Step();
+  EXPECT_FALSE(an.IsInState("run")) << "11 health: still walking";
+  Hit(civ, 1);
+  Step();
+  EXPECT_TRUE(an.IsInState("run")) << "exactly 10 starts the flight";
+  EXPECT_FALSE(log.Contains("hurting")) << "civilians have no hurt reaction";
+  StepSeconds(5.1);
+  EXPECT_TRUE(an.IsInState("walk"));
+  Hit(civ, 5);
+  Step();
+  EXPECT_TRUE(an.IsInState("walk")) << "the flight runs once per life";
+
+  Hit(civ, 100);
+  StepSeconds(3);
+  EnemyBehaviour& eb = *civ.GetComponent<EnemyBehaviour>();
+  EXPECT_FALSE(eb.isDead);
+  EXPECT_FALSE(civ.destroyed());
+  EXPECT_EQ(gm.Objectives, 3);
+
+  // A vehicle hit marks him dead: he dies once and is gone 2 s later.
+  eb.isDead = eb.isOnce = true;
+  Step();
+  EXPECT_TRUE(an.IsInState("Die") || an.IsInState("Die2"));
+  dt::Ref<dt::GameObject> body = &civ;
+  StepSeconds(2.1);
+  EXPECT_FALSE(body);
+  EXPECT_EQ(gm.Objectives, 3);
+}
+
+TEST_F(EnemyHealthTest, KillWithAutoAimSpendsOneCharge) {
+  Preferences::Instance().SetAutoAim(2);
+  Controller();
+  GameManager::Instance().Objectives = 5;
+  dt::GameObject& target = Player({0, 0, 80});
+  dt::GameObject& a = Gunman("gunman_stationary", target);
+  dt::GameObject& b = Gunman("gunman_stationary", target, {4, 0, 0});
+  Step();
+  HealthOf(a).autoaimhit = true;
+  Hit(a, 100);
+  Hit(b, 100);  // without auto-aim
+  Step(2);
+  EXPECT_EQ(Preferences::Instance().AutoAim(), 1);
+}
+
+TEST_F(EnemyHealthTest, HurtReactionSkipsShootingBackOnceDead) {
+  Controller();
+  GameManager::Instance().Objectives = 5;
+  dt::GameObject& target = Player({0, 0, 80});
+  dt::GameObject& enemy = Gunman("gunman_stationary", target);
+  HealthOf(enemy).damageMessage.clear();  // only EnemyBehaviour's own reaction
+  Step();
+  Hit(enemy, 10);
+  dt::Animation& anim = AnimOf(enemy);
+  EXPECT_TRUE(anim.IsPlaying("hit"));
+  StepSeconds(0.25);
+  EXPECT_TRUE(anim.IsPlaying("ShootForward"));
+
+  Hit(enemy, 10);
+  enemy.GetComponent<EnemyBehaviour>()->isDead = true;
+  StepSeconds(0.4);  // past the shot-back time and the fade-out of the earlier shot
+  EXPECT_FALSE(anim.IsPlaying("ShootForward"));
+  EXPECT_TRUE(anim.IsPlaying("hit"));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The enemy's gun: zone entry and exit, permission, rate and range, the level 5 direction,
+// and its projectiles hurting the player until he dies.
+#include "ai/AiTestSupport.h"
+#include "ai/GunTurret.h"
+#include "ai/RifleScript.h"
+#include "platform/kits/Projectile.h"
+#include "player/playercontroller.h"
+
+using ai_test::AiFixture;
+using dt::Vector3;
+
+namespace {
+
+class GunTurretTest : public AiFixture {
+ protected:
+  // A gunman at the origin facing +z whose brain is held still, so the test owns `isfire`.
+  GunTurret& Gun(dt::GameObject& target, bool isfire) {
+    dt::GameObject& g = Gunman("gunman_stationary", target);
+    TerrorBehaviour1& tb = *g.GetComponent<TerrorBehaviour1>();
+    tb.SetEnabled(false);
+    tb.isfire = isfire;
+    gunman = &g;
+    return *g.GetComponentInChildren<GunTurret>();
+  }
+  std::vector<dt::Projectile*> Flying() {
+    std::vector<dt::Projectile*> out;
+    for (dt::Projectile* p : world.FindObjectsOfType<dt::Projectile>())
+      if (p->flying()) out.push_back(p);
+    return out;
+  }
+  dt::GameObject* gunman = nullptr;
+};
+
+TEST_F(GunTurretTest, EngagesOnlyAPlayerInItsZoneAndFiresAtItsRate) {
+  dt::GameObject& other = Spawn("Passer", {0, 0, 8});
+  other.AddComponent<dt::CharacterController>();
+  dt::GameObject& player = Player({0, 0, 60});
+  GunTurret& gun = Gun(player, true);
+  Step(3);
+  EXPECT_FALSE(gun.engaged()) << "nobody tagged Player in the zone";
+  EXPECT_EQ(gun.shotsFired(), 0);
+
+  player.transform().SetPosition({0, 0, 10});
+  float firstShot = -1, lastShot = -1, closest = 1e9f;
+  int last = 0;
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    if (gun.shotsFired() > last) {
+      last = gun.shotsFired();
+      const float t = dt::Time::time;
+      if (firstShot < 0) firstShot = t;
+      if (lastShot >= 0) closest = std::min(closest, t - lastShot);
+      lastShot = t;
+    }
+  }
+  EXPECT_TRUE(log.Contains("Done"));
+  EXPECT_TRUE(gun.engaged());
+  EXPECT_EQ(gun.target.get(), &player.transform());
+  ASSERT_GE(firstShot, 0);
+  EXPECT_EQ(firstShot, gun.lastFireTime() - (lastShot - firstShot)) << "bookkeeping";
+  EXPECT_GE(closest, 1.0f / gun.fireRate - 1e-4f) << "never faster than the rate";
+  EXPECT_NEAR(gun.shotsFired(), 2 * gun.fireRate, 1.0f);
+
+  // Leaving the zone stops targeting; a dead owner's gun is switched off for good.
+  player.transform().SetPosition({0, 0, 60});
+  Step(3);
+  EXPECT_FALSE(gun.engaged());
+  EXPECT_FALSE(gun.target);
+  EXPECT_TRUE(log.Contains("Killed"));
+}
+
+TEST_F(GunTurretTest, BeyondFireRangeItTurnsButHoldsFire) {
+  dt::GameObject& player = Player({20, 0, 20});  // 28 m: in the zone, past the 25 m range
+  GunTurret& gun = Gun(player, true);
+  StepSeconds(2);
+  EXPECT_TRUE(gun.engaged());
+  EXPECT_EQ(gun.shotsFired(), 0);
+  const Vector3 toTarget = (player.transform().position() - gun.transform().position()).normalized();
+  EXPECT_LT(Vector3::Dot(gun.transform().forward(), toTarget), -0.98f)
+      << "its back points at the target";
+}
+
+TEST_F(GunTurretTest, PermissionByOwnerAndLevel) {
+  const struct {
+    int level;
+    bool isfire;
+    bool fires;
+  } cases[] = {{1, false, false}, {5, false, false}, {7, false, true}, {9, false, true},
+               {10, false, true}, {1, true, true}};
+  for (const auto& c : cases) {
+    GameManager::Instance().CurrentLevel = c.level;
+    dt::GameObject& player = Player({10, 0, 0});
+    GunTurret& gun = Gun(player, c.isfire);
+    const dt::Quaternion before = gun.transform().rotation();
+    StepSeconds(0.5);
+    EXPECT_EQ(gun.shotsFired() > 0, c.fires) << "level " << c.level << " isfire " << c.isfire;
+    if (!c.fires) {
+      EXPECT_EQ(gun.transform().rotation(), before) << "no turning without permission";
+    }
+    world.UnloadScene();
+  }
+
+  // Without an owner it never fires, whatever the level.
+  GameManager::Instance().CurrentLevel = 7;
+  dt::GameObject& player = Player({10, 0, 0});
+  GunTurret& gun = Gun(player, true);
+  gun.isfire.reset();
+  StepSeconds(0.5);
+  EXPECT_EQ(gun.shotsFired(), 0);
+}
+
+TEST_F(GunTurretTest, LevelFiveShotsFollowTheRifleOthersTheHead) {
+  for (int level : {5, 2}) {
+    GameManager::Instance().CurrentLevel = level;
+    dt::GameObject& player = Player({12, 0, 4});
+    Gun(player, true);
+    dt::Projectile* shot = nullptr;
+    for (int i = 0; i < 30 && !shot; ++i) {
+      Step();
+      auto flying = Flying();
+      if (!flying.empty()) shot = flying.front();
+    }
+    ASSERT_NE(shot, nullptr) << level;
+    const Vector3 a = shot->transform().position();
+    Step();
+    const Vector3 dir = (shot->transform().position() - a).normalized();
+    const Vector3 rifle = gunman->GetComponentInChildren<RifleScript>()->transform().forward();
+    if (level == 5) {
+      EXPECT_GT(Vector3::Dot(dir, rifle), 0.999f);
+    } else {
+      const Vector3 toPlayer = (player.transform().position() - a);
+      EXPECT_GT(Vector3::Dot(dir, Vector3{toPlayer.x, 0, toPlayer.z}.normalized()), 0.95f);
+      EXPECT_LT(Vector3::Dot(dir, rifle), 0.9f);
+    }
+    world.UnloadScene();
+  }
+}
+
+TEST_F(GunTurretTest, ShotsSendTheStationaryPlayerDamageTenUntilHeDies) {
+  Controller();
+  dt::GameObject& player = Player({0, 0, 10});
+  player.SetActive(false);
+  playercontroller& pc = player.AddComponent<playercontroller>();
+  pc.maxhitpoints = pc.hitpoints = 50;
+  player.SetActive(true);
+  Gun(player, true);
+  int hits = 0;
+  float previous = pc.hitpoints;
+  dt::Ref<dt::GameObject> alive = &player;
+  for (int i = 0; i < 60 * 10 && alive; ++i) {
+    Step();
+    if (!alive) break;
+    if (pc.hitpoints < previous) {
+      EXPECT_EQ(previous - pc.hitpoints, 10) << "each shot is worth 10";
+      previous = pc.hitpoints;
+      ++hits;
+    }
+  }
+  EXPECT_EQ(hits, 5);
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+}
+
+}  // namespace

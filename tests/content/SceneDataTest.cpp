@@ -1,0 +1,79 @@
+// What the game's components require of the committed scene data, checked on the real
+// scene files: bad data here would crash or stall a level, not fail a unit test.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "content/ContentFixture.h"
+
+#include "player/playercontroller.h"
+
+namespace dt::test {
+namespace {
+
+using SceneDataTest = ContentFixture;
+
+TEST_F(SceneDataTest, EverySceneOfTheBuildListLoads) {
+  for (int index = 0; index <= 4; ++index) {
+    GameManager::Instance().CurrentLevel = 1;
+    std::string error;
+    EXPECT_TRUE(world.LoadSceneNow(index, &error)) << "scene " << index << ": " << error;
+    Step();
+  }
+}
+
+TEST_F(SceneDataTest, EveryLevelRecordHasItsObjectsAndStandsOnTheStreet) {
+  LoadGameplay(1);
+  ASSERT_EQ(lm->Levels.size(), 10u);
+  for (std::size_t i = 0; i < lm->Levels.size(); ++i) {
+    const Level_Data& r = lm->Levels[i];
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    ASSERT_TRUE(r.Level_Object);
+    EXPECT_EQ(r.Level_Object->name(), "Level" + std::to_string(i + 1));
+    ASSERT_TRUE(r.Spawn_Point);
+    EXPECT_TRUE(r.Spawn_Point->IsChildOf(r.Level_Object->transform()));
+    EXPECT_TRUE(r.WholeInstruction);
+    EXPECT_GT(r.Objective, 0);
+    EXPECT_FALSE(r.Instruction.empty());
+    // On the ground of a street or sidewalk: not inside or on top of a building.
+    Vector3 p = r.Spawn_Point->position();
+    EXPECT_LT(std::abs(SurfaceBelow(p) - p.y), 0.3f) << p.x << ", " << p.z;
+  }
+  ASSERT_TRUE(lm->shopSpawnPoint);
+  Vector3 shop = lm->shopSpawnPoint->position();
+  EXPECT_LT(std::abs(SurfaceBelow(shop) - shop.y), 0.3f);
+}
+
+TEST_F(SceneDataTest, MissionTriggersAreTriggerColliders) {
+  LoadGameplay(1);
+  std::map<std::string, int> seen;
+  ForEachUnder(nullptr, [&](GameObject& go) {
+    const std::string& tag = go.tag();
+    if (tag != "Vehicle" && tag != "FinishPoint" && tag != "FiringStart" && tag != "shop") return;
+    ++seen[tag];
+    bool trigger = false;
+    for (Collider* c : go.GetComponents<Collider>()) trigger |= c->isTrigger;
+    EXPECT_TRUE(trigger) << go.Path() << " (" << tag << ") needs a trigger collider";
+  });
+  EXPECT_GE(seen["FinishPoint"], 2);
+  EXPECT_GE(seen["FiringStart"], 2);
+  EXPECT_EQ(seen["shop"], 1);
+}
+
+TEST_F(SceneDataTest, PlayerHasHurtSounds) {
+  LoadGameplay(1);
+  int players = 0;
+  ForEachUnder(nullptr, [&](GameObject& go) {
+    if (auto* pc = go.GetComponent<playercontroller>()) {
+      ++players;
+      EXPECT_GE(pc->hurtsounds.size(), 2u) << go.Path();
+      for (const AudioClip* c : pc->hurtsounds) EXPECT_NE(c, nullptr) << go.Path();
+    }
+  });
+  EXPECT_GE(players, 1);
+}
+
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,46 @@
+#pragma once
+// The real front-end scenes on the fixed clock, with taps by object name and helpers to
+// read widgets.
+#include <string>
+
+#include "platform/core/Application.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "support/GameFixture.h"
+
+namespace dt::test {
+
+class FrontendFixture : public GameFixture {
+ protected:
+  ~FrontendFixture() override { Application::SetPlatform(RuntimePlatform::LinuxPlayer); }
+
+  // A component of the object named `name`, active or not.
+  template <class T>
+  T* Comp(std::string_view name) const {
+    GameObject* go = Any(name);
+    return go ? go->GetComponent<T>() : nullptr;
+  }
+  std::string TextOf(std::string_view name) const {
+    const Text* t = Comp<Text>(name);
+    return t ? t->text : "<none>";
+  }
+  bool Tap(std::string_view name) { return UI::Click(world, name); }
+  int Scene() const { return world.activeSceneIndex(); }
+  // Steps until the scene with `index` is the active one (background loads included).
+  bool WaitForScene(int index, double seconds = 5) {
+    return StepUntil([&] { return Scene() == index; }, seconds);
+  }
+  static void Coins(int balance) {
+    GameCurrency& c = GameCurrency::Instance();
+    c.SetCurrency(balance - c.Currency());
+  }
+  static std::string LastUrl() {
+    const auto& urls = Application::openedUrls();
+    return urls.empty() ? "" : urls.back();
+  }
+};
+
+}  // namespace dt::test

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FrontendFixture.h"
+#include "frontend/levelselect/Checktrigger.h"
+#include "frontend/levelselect/LevelSelect.h"
+#include "frontend/levelselect/Scale.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace dt::test {
+namespace {
+
+class LevelSelectTest : public FrontendFixture {
+ protected:
+  void Open() {
+    Load(2);
+    Step();
+    ls = Comp<LevelSelect>("LevelSelect");
+    ASSERT_NE(ls, nullptr);
+  }
+  // "o" for an open level, "x" for a locked one, levels 1 to 10.
+  std::string Pattern() {
+    std::string out;
+    for (int n = 1; n <= 10; ++n) {
+      const bool open = Comp<Button>("Level" + std::to_string(n))->interactable;
+      const bool lockShown = Active(("lock" + std::to_string(n)).c_str());
+      out += open && !lockShown ? 'o' : (!open && lockShown ? 'x' : '?');
+    }
+    return out;
+  }
+  LevelSelect* ls = nullptr;
+};
+
+TEST_F(LevelSelectTest, ProgressDecidesWhichLevelsOpen) {
+  struct Case {
+    int unlock;
+    bool locked;
+    const char* pattern;
+  };
+  const Case cases[] = {{1, true, "oxxxxxxxxx"},
+                        {4, true, "ooooxxxxxx"},
+                        {10, true, "oooooooooo"},
+                        {25, true, "oooooooooo"},
+                        {1, false, "oooooooooo"}};
+  for (const Case& c : cases) {
+    Preferences::Instance().SetLevelUnlock(c.unlock);
+    Open();
+    ls->Locked = c.locked;
+    ls->LevelStatus();
+    EXPECT_EQ(Pattern(), c.pattern) << c.unlock << " " << c.locked;
+  }
+  EXPECT_EQ(events.back(), "Level_Selection");
+}
+
+TEST_F(LevelSelectTest, ALockedLevelCannotBePicked) {
+  Open();
+  EXPECT_FALSE(Tap("Level2"));
+  StepSeconds(1.5);
+  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
+}
+
+TEST_F(LevelSelectTest, PickingLevelFourStoresItAndLoadsVehicleSelectionOneSecondLater) {
+  Preferences::Instance().SetLevelUnlock(4);
+  Time::timeScale = 0;  // level selection runs the game clock again
+  Open();
+  EXPECT_EQ(Time::timeScale, 1);
+  ASSERT_TRUE(Tap("Level4"));
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 4);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("level"), 4);
+  StepSeconds(0.95);
+  EXPECT_FALSE(Active("loadScreen"));
+  EXPECT_EQ(ls->async, nullptr);
+  StepSeconds(0.1);
+  EXPECT_TRUE(Active("loadScreen"));
+  ASSERT_NE(ls->async, nullptr);
+  ASSERT_TRUE(WaitForScene(3));
+}
+
+TEST_F(LevelSelectTest, BackGoesToTheMenuAndSoDoesTheBackKeyOnAndroid) {
+  Open();
+  ASSERT_TRUE(Tap("backButton"));
+  Step();
+  EXPECT_EQ(Scene(), 1);
+
+  Open();
+  Application::SetPlatform(RuntimePlatform::Android);
+  ScriptEvent key;
+  key.action = ScriptEvent::Action::Key;
+  key.key = KeyCode::Escape;
+  world.System<InputSystem>().script().Queue(key);
+  Step(2);
+  EXPECT_EQ(Scene(), 1);
+}
+
+// The selector zone and the icons, in a world of their own.
+class SelectorTest : public SceneFixture {
+ protected:
+  SelectorTest() {
+    GameObject& screen = Spawn("Screen");
+    ls = &screen.AddComponent<LevelSelect>();
+    zone = &Spawn("Selector").AddComponent<Checktrigger>();
+    zone->ls = ls;
+    GameObject& icon = Spawn("Icon3");
+    icon.SetTag("lev");
+    scale = &icon.AddComponent<Scale>();
+    scale->Levelno = 3;
+    iconCollider = &icon.AddComponent<BoxCollider>();
+  }
+  LevelSelect* ls;
+  Checktrigger* zone;
+  Scale* scale;
+  BoxCollider* iconCollider;
+};
+
+TEST_F(SelectorTest, AnIconInTheZoneGrowsAndShrinksBackWhenItLeaves) {
+  Step();
+  zone->OnTriggerEnter(*iconCollider);
+  EXPECT_TRUE(scale->large);
+  EXPECT_EQ(ls->CurrentLevel, 3);
+  Step();
+  const float first = scale->transform().localScale().x;
+  EXPECT_NEAR(first, 1 + 0.5f * 2 * static_cast<float>(kFrame), 1e-4f);
+  StepSeconds(4);
+  EXPECT_NEAR(scale->transform().localScale().x, 1.5f, 0.01f);
+  EXPECT_EQ(scale->transform().localScale().z, 1.0f);
+  zone->OnTriggerExit(*iconCollider);
+  StepSeconds(4);
+  EXPECT_NEAR(scale->transform().localScale().x, 1.0f, 0.01f);
+}
+
+TEST_F(SelectorTest, UntaggedIconsReportTheirLevelButKeepTheirSize) {
+  scale->gameObject().SetTag("Untagged");
+  Step();
+  zone->OnTriggerEnter(*iconCollider);
+  EXPECT_FALSE(scale->large);
+  EXPECT_EQ(ls->CurrentLevel, 3);
+  GameObject& stray = Spawn("Stray");
+  zone->OnTriggerEnter(stray.AddComponent<BoxCollider>());
+  EXPECT_TRUE(log.ContainsError("without a Scale"));
+  EXPECT_EQ(ls->CurrentLevel, 3);
+}
+
+TEST_F(SelectorTest, VehicleScreenIconsTakeTheirOwnProportions) {
+  EXPECT_EQ(scale->Target(3), (Vector3{0.04f, 0.2f, 1}));
+  EXPECT_EQ(scale->Target(2), (Vector3{1, 1, 1}));
+  scale->Enlarge(true);
+  EXPECT_EQ(scale->Target(3), (Vector3{0.067f, 0.34f, 1}));
+  EXPECT_EQ(scale->Target(1), (Vector3{1.5f, 1.5f, 1}));
+}
+
+}  // namespace
+}  // namespace dt::test

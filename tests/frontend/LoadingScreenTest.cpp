@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FrontendFixture.h"
+#include "frontend/loading/AssetsLoadingScript.h"
+#include "frontend/loading/ConsentScript.h"
+#include "services/Advertising.h"
+#include "state/LockInApps.h"
+
+namespace dt::test {
+namespace {
+
+class LoadingScreenTest : public FrontendFixture {
+ protected:
+  LocalAdvertising& Ads() { return static_cast<LocalAdvertising&>(Advertising::Service()); }
+  int Consent() { return SettingsStore::Instance().GetInt("ConsentAccepted", -1); }
+};
+
+TEST_F(LoadingScreenTest, ConsentIsAskedUntilAcceptedAndTheRunWaitsForTheAnswer) {
+  Load(0);
+  Step();
+  EXPECT_TRUE(Active("consentDialog"));
+  StepSeconds(3);
+  EXPECT_EQ(TextOf("tipText"), "") << "no tips before an answer";
+
+  ASSERT_TRUE(Tap("consentNo"));
+  EXPECT_FALSE(Active("consentDialog"));
+  EXPECT_EQ(Consent(), 0);
+  EXPECT_TRUE(Ads().initialised);
+  EXPECT_FALSE(Ads().consent);
+  EXPECT_FALSE(Ads().bigBannerConsent);
+  StepSeconds(1.1);
+  EXPECT_FALSE(TextOf("tipText").empty()) << "the dialog's control starts the run";
+
+  // Declined: asked again at the next start.
+  Load(0);
+  Step();
+  EXPECT_TRUE(Active("consentDialog"));
+  ASSERT_TRUE(Tap("consentYes"));
+  EXPECT_EQ(Consent(), 1);
+  EXPECT_TRUE(Ads().consent);
+  EXPECT_EQ(Ads().rewardedLoadedSlot, 6);
+
+  // Accepted: never asked again, and the tips start on their own after 1 s.
+  SettingsStore::Close();
+  ASSERT_EQ(SettingsStore::Open(dir.Path()), "");  // the answer was saved
+  Advertising::SetService(nullptr);
+  Load(0);
+  Step();
+  EXPECT_FALSE(Active("consentDialog"));
+  EXPECT_TRUE(Ads().initialised && Ads().consent);
+  StepSeconds(0.9);
+  EXPECT_EQ(TextOf("tipText"), "");
+  StepSeconds(0.2);
+  EXPECT_FALSE(TextOf("tipText").empty());
+}
+
+TEST_F(LoadingScreenTest, ThreeTipsFillTheBarInSixSecondsAndTheMenuFollowsAtNine) {
+  LockInApps::RunFirstTimeSetup();  // not a first start: nothing wipes the answer below
+  SettingsStore::Instance().SetInt("ConsentAccepted", 1);
+  Load(0);
+  auto* run = Comp<AssetsLoadingScript>("Loader");
+  ASSERT_NE(run, nullptr);
+  run->Instructions = {"one", "two", "three"};
+  Image* bar = Comp<Image>("loadingFill");
+  Step();  // start-up: the run starts
+
+  // Each step lands a little after the moment it checks; a frame of slack either way.
+  StepSeconds(1.05);
+  EXPECT_EQ(TextOf("tipText"), "one");
+  EXPECT_NEAR(run->incrementvalue, 1.0f / 60, 1e-6);
+  StepSeconds(2);
+  EXPECT_EQ(TextOf("tipText"), "two");
+  EXPECT_NEAR(bar->fillAmount(), 1.0f / 3, 0.02f);
+  StepSeconds(2);
+  EXPECT_EQ(TextOf("tipText"), "three");
+  StepSeconds(1.85);  // 6.9 s
+  EXPECT_LT(bar->fillAmount(), 1.0f);
+  StepSeconds(0.2);  // 7.1 s: six seconds of tips
+  EXPECT_NEAR(bar->fillAmount(), 1.0f, 1e-4f);
+  StepSeconds(1.8);  // 8.9 s
+  EXPECT_EQ(Scene(), 0);
+  StepSeconds(0.2);  // 9 s after the run started
+  EXPECT_EQ(Scene(), 1);
+}
+
+TEST_F(LoadingScreenTest, EmptyLinksFallBackToTheGamesOwnPolicy) {
+  Load(0);
+  Step();
+  const Application::Settings& s = Application::settings();
+  ASSERT_FALSE(s.privacyPolicy.empty());
+  ASSERT_TRUE(Tap("privacyButton"));
+  EXPECT_EQ(LastUrl(), s.privacyPolicy);
+  ASSERT_TRUE(Tap("consentPrivacy"));
+  EXPECT_EQ(LastUrl(), s.privacyPolicy);
+  ASSERT_TRUE(Tap("consentTerms"));
+  EXPECT_EQ(LastUrl(), s.termsConditions);
+}
+
+TEST_F(LoadingScreenTest, FirstStartRunsTheFirstRunSetUpOnce) {
+  Load(0);
+  EXPECT_TRUE(SettingsStore::Instance().GetBool("isNotFirstTime"));
+  EXPECT_EQ(SettingsStore::Instance().GetInt("PistolBullets"), 20);
+  SettingsStore::Instance().SetInt("PistolBullets", 7);
+  Load(0);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("PistolBullets"), 7);
+}
+
+// Links leave the game only as http, https or mailto.
+TEST(LinkAllowListTest, OnlyWebAndMailLinksAreOpened) {
+  LogCapture log;
+  struct Case {
+    const char* url;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"https://downtown-game.example/store", true},
+      {"HTTP://downtown-game.example/", true},
+      {"mailto:support@downtown-game.example", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://downtown-game.example/", false},
+      {"https:downtown-game.example", false},
+      {"https://downtown-game.example/\n--flag", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Application::openedUrls().size();
+    EXPECT_EQ(Application::OpenURL(c.url), c.opened) << c.url;
+    EXPECT_EQ(Application::openedUrls().size(), before + (c.opened ? 1 : 0)) << c.url;
+  }
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FrontendFixture.h"
+#include "frontend/mainmenu/RateSystem.h"
+#include "platform/core/Time.h"
+#include "services/Advertising.h"
+
+namespace dt::test {
+namespace {
+
+class MainMenuTest : public FrontendFixture {
+ protected:
+  void SetUp() override {
+    Load(1);
+    Step();
+  }
+  LocalAdvertising& Ads() { return static_cast<LocalAdvertising&>(Advertising::Service()); }
+  // How many of the five stars show the chosen picture.
+  int ChosenStars() {
+    auto* rate = Comp<RateSystem>("RateDialog");
+    int n = 0;
+    for (int s = 1; s <= 5; ++s)
+      if (Comp<Image>("star" + std::to_string(s))->sprite == rate->ClickedStar) ++n;
+    return n;
+  }
+};
+
+TEST_F(MainMenuTest, StartUpAndPlay) {
+  EXPECT_EQ(events, std::vector<std::string>{"MainMenu"});
+  EXPECT_EQ(Time::targetFrameRate, 60);
+  EXPECT_FALSE(Ads().bigBannerVisible);
+  ASSERT_TRUE(Tap("playButton"));
+  Step();
+  EXPECT_EQ(Scene(), 2);
+}
+
+TEST_F(MainMenuTest, AWatchedVideoPaysOnlyWhileTheMenuIsEnabled) {
+  Coins(250);
+  Ads().rewardedLength = 0.5f;
+  ASSERT_TRUE(Tap("freeCoinsButton"));
+  StepSeconds(0.6);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 350);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("COINS_EARNED"), 350);
+
+  // Leaving the menu before the video ends pays nothing.
+  ASSERT_TRUE(Tap("freeCoinsButton"));
+  Any("MainMenu")->SetActive(false);
+  StepSeconds(0.6);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 350);
+  Any("MainMenu")->SetActive(true);
+  Advertising::Service().RewardedVideoWatched.Raise();
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 450) << "subscribed again once enabled";
+}
+
+TEST_F(MainMenuTest, BackKeyAsksBeforeQuittingOnAndroidOnly) {
+  ScriptEvent key;
+  key.action = ScriptEvent::Action::Key;
+  key.key = KeyCode::Escape;
+  world.System<InputSystem>().script().Queue(key);
+  Step(2);
+  EXPECT_FALSE(Active("exitDialog"));
+  Application::SetPlatform(RuntimePlatform::Android);
+  key.frame = 0;
+  world.System<InputSystem>().script().Queue(key);
+  Step(2);
+  EXPECT_TRUE(Active("exitDialog"));
+  ASSERT_TRUE(Tap("exitNo"));
+  EXPECT_FALSE(Active("exitDialog"));
+  ASSERT_TRUE(Tap("quitButton"));
+  ASSERT_TRUE(Tap("exitYes"));
+  EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(MainMenuTest, LinksOpenTheirSettings) {
+  const Application::Settings& s = Application::settings();
+  ASSERT_TRUE(Tap("storePageButton"));
+  EXPECT_EQ(LastUrl(), s.storePage);
+  EXPECT_EQ(events.back(), "RateUs");
+  ASSERT_TRUE(Tap("moreButton"));
+  EXPECT_EQ(LastUrl(), s.developerPage);
+  ASSERT_TRUE(Tap("privacyButton"));
+  EXPECT_EQ(LastUrl(), s.privacyPolicy);
+}
+
+TEST_F(MainMenuTest, RatingShowsTheChosenStarsAndRoutesTheSubmit) {
+  ASSERT_TRUE(Tap("rateButton"));
+  EXPECT_EQ(TextOf("rateContent"), "<b>Enjoying " + Application::settings().appName + "?</b>");
+  EXPECT_FALSE(Active("rateSubmit"));
+  EXPECT_EQ(ChosenStars(), 0);
+  ASSERT_TRUE(Tap("star5"));
+  ASSERT_TRUE(Tap("star2"));
+  EXPECT_EQ(ChosenStars(), 2);
+  EXPECT_TRUE(Active("rateSubmit"));
+
+  ASSERT_TRUE(Tap("rateLater"));
+  EXPECT_FALSE(Active("RateDialog"));
+  const std::string mail = "mailto:" + Application::settings().supportEmail;
+  struct Case {
+    int stars;
+    bool ratingPage;
+  };
+  for (Case c : {Case{3, false}, Case{4, true}, Case{5, true}, Case{1, false}}) {
+    ASSERT_TRUE(Tap("rateButton"));
+    EXPECT_EQ(ChosenStars(), 0) << "opening resets the stars";
+    ASSERT_TRUE(Tap("star" + std::to_string(c.stars)));
+    ASSERT_TRUE(Tap("rateSubmit"));
+    EXPECT_FALSE(Active("rateUsBox"));
+    EXPECT_TRUE(Active("thanksBox"));
+    if (c.ratingPage)
+      EXPECT_EQ(LastUrl(), Application::settings().storePage) << c.stars;
+    else
+      EXPECT_EQ(LastUrl().rfind(mail, 0), 0u) << c.stars << " " << LastUrl();
+    ASSERT_TRUE(Tap("thanksClose"));
+    EXPECT_FALSE(Active("RateDialog"));
+  }
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FrontendFixture.h"
+#include "frontend/vehicleselect/BusSelection.h"
+#include "services/Advertising.h"
+
+namespace dt::test {
+namespace {
+
+class VehicleSelectTest : public FrontendFixture {
+ protected:
+  void SetUp() override {
+    Load(3);
+    Step();
+    bs = Comp<BusSelection>("BusSelection");
+    ASSERT_NE(bs, nullptr);
+  }
+  // The one description panel shown, 1-based; 0 for none or several.
+  int ShownSpec() {
+    int shown = 0;
+    for (int i = 1; i <= 3; ++i)
+      if (Active(("spec" + std::to_string(i)).c_str())) shown = shown ? -1 : i;
+    return shown < 0 ? 0 : shown;
+  }
+  BusSelection* bs = nullptr;
+};
+
+TEST_F(VehicleSelectTest, FirstEntryOwnsOnlyTheFirstVehicle) {
+  EXPECT_EQ(events.back(), "Vehicle_Selection");
+  EXPECT_EQ(BusSelection::vehcileNumber, 1);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("Vehicle1"), 1);
+  EXPECT_FALSE(Active("thumb1Lock"));
+  EXPECT_TRUE(Active("thumb2Lock"));
+  EXPECT_TRUE(Active("thumb3Lock"));
+  EXPECT_TRUE(Active("playButton"));
+  EXPECT_FALSE(Active("buyButton"));
+  EXPECT_FALSE(Active("priceFrame"));
+  EXPECT_EQ(TextOf("priceText"), "Purchased");
+
+  ASSERT_TRUE(Tap("rightButton"));
+  EXPECT_EQ(TextOf("priceText"), "3000");
+  EXPECT_TRUE(Active("priceFrame"));
+  EXPECT_TRUE(Active("lockImage"));
+  EXPECT_TRUE(Active("buyButton"));
+  EXPECT_FALSE(Active("playButton"));
+  ASSERT_TRUE(Tap("thumb3"));
+  EXPECT_EQ(TextOf("priceText"), "6000");
+  EXPECT_EQ(ShownSpec(), 3);
+}
+
+TEST_F(VehicleSelectTest, BrowsingWrapsAroundBothEnds) {
+  ASSERT_TRUE(Tap("leftButton"));
+  EXPECT_EQ(BusSelection::vehcileNumber, 3);
+  EXPECT_EQ(ShownSpec(), 3);
+  ASSERT_TRUE(Tap("rightButton"));
+  EXPECT_EQ(BusSelection::vehcileNumber, 1);
+  EXPECT_EQ(ShownSpec(), 1);
+  ASSERT_TRUE(Tap("rightButton"));
+  ASSERT_TRUE(Tap("rightButton"));
+  ASSERT_TRUE(Tap("rightButton"));
+  EXPECT_EQ(BusSelection::vehcileNumber, 1);
+}
+
+TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
+  Coins(2999);
+  ASSERT_TRUE(Tap("rightButton"));
+  ASSERT_TRUE(Tap("buyButton"));
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 2999);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("Vehicle2"), 0);
+  EXPECT_TRUE(log.Contains("yOU DON HAVE ENOUGH  CASH"));
+
+  Coins(5000);
+  ASSERT_TRUE(Tap("buyButton"));
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 2000);
+  EXPECT_EQ(TextOf("balanceText"), "2000");
+  EXPECT_FALSE(Active("buyButton"));
+  EXPECT_TRUE(Active("playButton"));
+  EXPECT_FALSE(Active("thumb2Lock"));
+  EXPECT_EQ(TextOf("priceText"), "Purchased");
+  EXPECT_FALSE(SettingsStore::Instance().HasPendingChanges()) << "ownership saved with the coins";
+  EXPECT_EQ(SettingsStore::Instance().GetInt("Vehicle2"), 1);
+
+  bs->BuyButton();  // owned already
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 2000);
+}
+
+TEST_F(VehicleSelectTest, PlayNeedsAnOwnedVehicleAndSavesTheChoice) {
+  ASSERT_TRUE(Tap("rightButton"));
+  bs->SelectVehicle();
+  EXPECT_TRUE(log.Contains("Please puy the Bus first"));
+  EXPECT_EQ(bs->async, nullptr);
+
+  SettingsStore::Instance().SetInt("Vehicle2", 1);
+  bs->SetLock();
+  ASSERT_TRUE(Tap("playButton"));
+  EXPECT_TRUE(Active("loadingPanel"));
+  EXPECT_EQ(SettingsStore::Instance().GetInt("Playerno"), 2);
+  EXPECT_EQ(GameManager::Instance().vehicleSelected, 1);
+  EXPECT_TRUE(static_cast<LocalAdvertising&>(Advertising::Service()).bigBannerVisible);
+  ASSERT_TRUE(WaitForScene(4, 20));
+}
+
+TEST_F(VehicleSelectTest, ABadVehicleNumberIsReportedNotRead) {
+  bs->setVehiclenumber(7);
+  EXPECT_TRUE(log.ContainsError("vehicle 7 has no entry in prices"));
+  bs->BuyButton();
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+}
+
+TEST_F(VehicleSelectTest, BackAndMenu) {
+  ASSERT_TRUE(Tap("backButton"));
+  Step();
+  EXPECT_EQ(Scene(), 2);
+  Load(3);
+  Step();
+  ASSERT_TRUE(Tap("menuButton"));
+  Step();
+  EXPECT_EQ(Scene(), 1);
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "frontend/store/StoreManager.h"
+#include "level/LevelManager.h"
+#include "platform/ui/UI.h"
+#include "player/weaponselector.h"
+#include "support/GameFixture.h"
+
+namespace dt::test {
+namespace {
+
+class ShopDetourTest : public GameFixture {
+ protected:
+  LevelManager& Start(int level, int coins) {
+    GameCurrency::Instance().SetCurrency(coins);
+    GameManager::Instance().CurrentLevel = level;
+    Load(4);
+    Step();
+    lm = LevelManager::Instance.get();
+    EXPECT_NE(lm, nullptr);
+    return *lm;
+  }
+  // A weapon inventory of three weapons for the controller to switch.
+  weaponselector& Inventory() {
+    GameObject& rig = Spawn("Rig");
+    auto& ws = rig.AddComponent<weaponselector>();
+    for (int i = 0; i < 3; ++i)
+      ws.Weapons.push_back(&Spawn("W" + std::to_string(i), {}, &rig.transform()));
+    lm->wS = &ws;
+    return ws;
+  }
+  // Opens the store, shows the page of `record` and taps its buy button.
+  bool BuyInStore(int record, const std::string& item) {
+    Any("StorePanel")->SetActive(true);
+    Step();
+    return UI::Click(world, "tab" + std::to_string(record)) &&
+           UI::Click(world, "storeCanvas/StorePanel/" + item + "/Button");
+  }
+  LevelManager* lm = nullptr;
+};
+
+TEST_F(ShopDetourTest, WithTooFewCoinsTheLevelStartsAtItsOwnSpawnPoint) {
+  LevelManager& m = Start(2, 2499);
+  EXPECT_FALSE(m.isGoTOBuy);
+  EXPECT_TRUE(Active("Level2"));
+  EXPECT_FALSE(Active("ShopMarker"));
+  StepSeconds(0.35);
+  EXPECT_EQ(m.Player_Main->transform().position(), Any("SpawnPoint2")->transform().position());
+}
+
+TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeaponIsBought) {
+  LevelManager& m = Start(2, 2500);  // exactly the price of the paired pistols
+  EXPECT_TRUE(m.isGoTOBuy);
+  EXPECT_TRUE(Active("ShopMarker"));
+  EXPECT_FALSE(Active("Level2"));
+  EXPECT_EQ(GameManager::Instance().Objectives, 0);
+  StepSeconds(0.35);
+  EXPECT_EQ(m.Player_Main->transform().position(), Any("ShopSpawnPoint")->transform().position());
+  weaponselector& ws = Inventory();
+  StepSeconds(2);
+  EXPECT_GT(m.LevelTime, 1.9f) << "the clock runs while shopping";
+
+  ASSERT_TRUE(BuyInStore(1, "AutoMag III"));
+  EXPECT_FALSE(m.isGoTOBuy);
+  EXPECT_FALSE(Active("ShopMarker"));
+  EXPECT_TRUE(Active("Level2"));
+  EXPECT_EQ(GameManager::Instance().Objectives, 5);
+  EXPECT_LT(m.LevelTime, 0.1f) << "shopping time does not count";
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+  StepSeconds(0.6);
+  EXPECT_EQ(ws.currentweapon, 1) << "the player draws the bought weapon";
+
+  // Later purchases only switch the weapon.
+  GameCurrency::Instance().SetCurrency(5000);
+  Any("Level2")->SetActive(false);
+  ASSERT_TRUE(BuyInStore(2, "StG 44"));
+  EXPECT_FALSE(Active("Level2"));
+  StepSeconds(0.6);
+  EXPECT_EQ(ws.currentweapon, 2);
+}
+
+TEST_F(ShopDetourTest, TheFirstItemIsOwnedEvenIfSavedAsLockedSoItNeverDetours) {
+  SettingsStore::Instance().SetBool("Pistol1", true);
+  LevelManager& m = Start(3, 0);
+  EXPECT_FALSE(SettingsStore::Instance().GetBool("Pistol1", true));
+  EXPECT_FALSE(SettingsStore::Instance().HasPendingChanges());
+  EXPECT_FALSE(m.isGoTOBuy);
+  EXPECT_TRUE(Active("Level3"));
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PlaneCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/SceneFixture.h"
+
+namespace dt::test {
+namespace {
+
+// A 20 x 20 floor with a wall across its middle (z = 0) from x = -10 to x = 6: the way from
+// the south to the north side goes round its east end.
+class NavMeshTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    GameObject& floor = Spawn("Floor", {0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().size = {20, 1, 20};
+    GameObject& wall = Spawn("Wall", {-2, 1, 0});
+    wall.AddComponent<BoxCollider>().size = {16, 2, 1};
+    ASSERT_TRUE(NavMesh::Build());
+  }
+  static constexpr Vector3 kSouth{-5, 0, -5}, kNorth{-5, 0, 5};
+};
+
+TEST_F(NavMeshTest, PathGoesRoundTheWallAndStaysOnTheMesh) {
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath(kSouth, kNorth, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_GE(path.corners.size(), 3u);
+  EXPECT_NEAR(path.corners.front().x, kSouth.x, 0.3f);
+  EXPECT_NEAR(path.corners.back().z, kNorth.z, 0.3f);
+  float east = -100;
+  for (const Vector3& c : path.corners) {
+    east = std::max(east, c.x);
+    EXPECT_NEAR(c.y, 0, 0.3f);
+  }
+  EXPECT_GT(east, 6.0f);                  // round the end of the wall
+  EXPECT_GT(path.Length(), 2 * 11.0f);   // far longer than the 10 m straight line
+  EXPECT_LT(path.Length(), 2 * 13.5f);
+
+  // Unreachable ends and points far off the mesh.
+  EXPECT_FALSE(NavMesh::CalculatePath({50, 0, 50}, kNorth, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+  EXPECT_TRUE(path.corners.empty());
+}
+
+TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinReach) {
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({3, 2, -4}, &hit, 3));
+  EXPECT_NEAR(hit.position.x, 3, 0.2f);
+  EXPECT_NEAR(hit.position.y, 0, 0.2f);
+  EXPECT_NEAR(hit.distance, 2, 0.2f);
+  // Inside the wall the nearest walkable point is beside it, out of the agent's radius.
+  ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, &hit, 3));
+  EXPECT_GT(std::fabs(hit.position.z), 0.5f + 0.3f);
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 30, 0}, &hit, 3));
+  EXPECT_FALSE(hit.hit);
+}
+
+TEST_F(NavMeshTest, AgentWalksRoundTheObstacleArrivesAndReportsWhatIsLeft) {
+  GameObject& go = Spawn("Walker", kSouth);
+  auto& agent = go.AddComponent<NavMeshAgent>();
+  agent.speed = 4;
+  agent.stoppingDistance = 0.5f;
+  ASSERT_TRUE(agent.SetDestination(kNorth));
+  EXPECT_FALSE(agent.pathPending());
+  EXPECT_TRUE(agent.hasPath());
+  const float total = agent.remainingDistance();
+  EXPECT_GT(total, 22);
+  StepSeconds(2);
+  EXPECT_NEAR(agent.velocity().magnitude(), 4, 0.1f);
+  EXPECT_NEAR(agent.remainingDistance(), total - (2 * 4 - 4 * 4 / (2 * agent.acceleration)), 0.5f);
+  // It never crosses the wall on the way.
+  for (int i = 0; i < 600 && agent.remainingDistance() > agent.stoppingDistance + 0.01f; ++i) {
+    Step();
+    const Vector3 p = go.transform().position();
+    EXPECT_FALSE(p.x < 6 && std::fabs(p.z) < 0.5f) << p.x << " " << p.z;
+  }
+  StepSeconds(1);
+  EXPECT_NEAR(agent.remainingDistance(), 0.5f, 0.05f);
+  EXPECT_NEAR(Vector3::Distance(go.transform().position(), kNorth), 0.5f, 0.1f);
+  EXPECT_EQ(agent.velocity(), Vector3());
+  // It faces where it went last: north-west, towards the end.
+  EXPECT_LT((go.transform().rotation() * Vector3::forward()).x, 0);
+}
+
+TEST_F(NavMeshTest, StopHoldsTheAgentAndWarpMovesItWithoutAPath) {
+  GameObject& go = Spawn("Walker", kSouth);
+  auto& agent = go.AddComponent<NavMeshAgent>();
+  ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
+  StepSeconds(0.5);
+  agent.Stop();
+  const Vector3 held = go.transform().position();
+  StepSeconds(0.5);
+  EXPECT_EQ(go.transform().position(), held);
+  EXPECT_EQ(agent.velocity(), Vector3());
+  agent.Resume();
+  StepSeconds(0.5);
+  EXPECT_GT(go.transform().position().x, held.x + 0.5f);
+
+  ASSERT_TRUE(agent.Warp({-5, 1, 5}));
+  EXPECT_NEAR(go.transform().position().y, 0, 0.2f);
+  EXPECT_FALSE(agent.hasPath());
+  EXPECT_EQ(agent.remainingDistance(), 0);
+  EXPECT_FALSE(agent.Warp({80, 0, 80}));
+}
+
+TEST_F(NavMeshTest, BuiltFromStaticCollidersOnly) {
+  // A loose crate and a trigger are not walls; a ground plane alone is walkable.
+  Spawn("Crate", {8, 0.5f, -8}).AddComponent<Rigidbody>();
+  world.Find("Crate")->AddComponent<BoxCollider>();
+  GameObject& zone = Spawn("Zone", {0, 1, -5});
+  zone.AddComponent<BoxCollider>().isTrigger = true;
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({-8, 0, -5}, {8, 0, -5}, path));
+  EXPECT_EQ(path.corners.size(), 2u);  // straight through the trigger
+
+  world.Destroy(world.Find("Floor"));
+  world.Destroy(world.Find("Wall"));
+  Step();
+  Spawn("Ground").AddComponent<PlaneCollider>();
+  ASSERT_TRUE(NavMesh::Build());
+  EXPECT_TRUE(NavMesh::CalculatePath({-8, 0, -5}, {8, 0, 5}, path));
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Asset.h"
+#include "platform/window/SdlAudioDevice.h"
+#include "platform/window/SoundSynth.h"
+#include "support/SceneFixture.h"
+
+namespace dt::test {
+namespace {
+
+float Peak(const Pcm& p) {
+  float m = 0;
+  for (float v : p.samples) m = std::max(m, std::abs(v));
+  return m;
+}
+
+TEST(SoundSynth, PicksTheRecipeFromTheKeyOrTheName) {
+  const std::tuple<const char*, const char*, SynthKind> cases[] = {
+      {"sounds/gunshot", "", SynthKind::Gunshot},
+      {"sounds/footstep_concrete", "", SynthKind::Footstep},
+      {"sounds/level_failed", "", SynthKind::Failure},
+      {"sounds/level_complete", "", SynthKind::Success},
+      {"sounds/ui_click", "", SynthKind::Click},
+      {"sounds/coins", "", SynthKind::Coins},
+      {"sounds/car_engine", "", SynthKind::Engine},
+      {"sounds/menu_music", "", SynthKind::Music},
+      {"sounds/player_hurt", "", SynthKind::Hurt},
+      {"sounds/whatever", "", SynthKind::Beep},
+      {"sounds/whatever", "Explosion", SynthKind::Explosion},  // the key wins
+      {"sounds/gunshot", "nonsense", SynthKind::Gunshot},      // an unknown key is ignored
+  };
+  for (const auto& [name, key, kind] : cases)
+    EXPECT_EQ(SoundSynth::KindFor(name, key), kind) << name << " " << key;
+}
+
+TEST(SoundSynth, MakesAudibleBoundedRepeatableSamplesOfTheLength) {
+  for (int k = 0; k <= static_cast<int>(SynthKind::Beep); ++k) {
+    const auto kind = static_cast<SynthKind>(k);
+    SCOPED_TRACE(k);
+    const Pcm a = SoundSynth::Generate(kind, 0.5f, 7);
+    EXPECT_EQ(a.frames(), static_cast<std::size_t>(SoundSynth::kSampleRate / 2));
+    EXPECT_GT(Peak(a), 0.1f);
+    EXPECT_LE(Peak(a), 1.0f);
+    for (float v : a.samples) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_EQ(SoundSynth::Generate(kind, 0.5f, 7).samples, a.samples);
+  }
+  // Loops end where they start, so the seam does not click.
+  for (SynthKind kind : {SynthKind::Engine, SynthKind::Music}) {
+    const Pcm p = SoundSynth::Generate(kind, 2, 3);
+    EXPECT_LT(std::abs(p.samples.back() - p.samples.front()), 0.05f);
+  }
+  // Bad lengths give a frame of silence, never a crash or a huge buffer.
+  for (float len : {0.0f, -1.0f, NAN, INFINITY})
+    EXPECT_EQ(SoundSynth::Generate(SynthKind::Beep, len, 1).frames(), 1u);
+}
+
+// An output the test pulls from by hand, as SDL's thread would.
+class PullDevice final : public AudioDevice {
+ public:
+  bool Open(AudioMixer& mixer, std::string*) override {
+    mixer_ = &mixer;
+    return true;
+  }
+  void Close() override { mixer_ = nullptr; }
+  bool audible() const override { return true; }
+  const char* name() const override { return "pull"; }
+  float PullPeak(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * AudioMixer::kChannels);
+    mixer_->Mix(out.data(), frames, SoundSynth::kSampleRate);
+    float m = 0;
+    for (float v : out) m = std::max(m, std::abs(v));
+    return m;
+  }
+
+ private:
+  AudioMixer* mixer_ = nullptr;
+};
+
+TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
+  AudioSystem& audio = world.System<AudioSystem>();
+  auto owned = std::make_unique<PullDevice>();
+  PullDevice& dev = *owned;
+  ASSERT_TRUE(audio.SetDevice(std::move(owned)));
+  std::string error;
+  EXPECT_GT(LoadGameSounds(audio.mixer(), "", &error), 0);
+  EXPECT_EQ(error, "");
+
+  const AudioClip* coins = AssetRegistry::Get().Find<AudioClip>("sounds/coins");
+  ASSERT_NE(coins, nullptr);
+  AudioSource& s = Spawn("Coins").AddComponent<AudioSource>();
+  s.playOnAwake = false;
+  s.clip = coins;
+  s.Play();
+  Step();
+  const float loud = dev.PullPeak(2400);
+  EXPECT_GT(loud, 0.05f);
+  s.volume = 0.25f;
+  s.SetTime(0);
+  Step();
+  EXPECT_LT(dev.PullPeak(2400), loud);
+  AudioListener::pause = true;
+  Step();
+  EXPECT_FLOAT_EQ(dev.PullPeak(480), 0);
+  AudioListener::pause = false;
+
+  std::string missing;
+  EXPECT_EQ(LoadGameSounds(audio.mixer(), "/nonexistent", &missing), 0);
+  EXPECT_NE(missing.find("cannot open"), std::string::npos);
+}
+
+TEST(SdlAudioDevice, FallsBackToASilentOutputWithoutASoundCard) {
+  // Only where no card is there to be found (CI); a desktop's card would really play.
+  if (std::getenv("SDL_AUDIODRIVER") == nullptr && access("/dev/snd", F_OK) == 0)
+    GTEST_SKIP() << "this machine has a sound card";
+  LogCapture log;
+  AudioMixer mixer;
+  SdlAudioDevice device;
+  std::string error;
+  ASSERT_TRUE(device.Open(mixer, &error)) << error;
+  EXPECT_FALSE(device.audible());
+  EXPECT_NE(std::string(device.name()).find("dummy"), std::string::npos);
+  device.SetPaused(true);
+  device.Close();
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,271 @@
+// The windowed game in-process: a real GL context (X display, or SDL's offscreen driver
+// when there is none), frames drawn by the renderer and read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Screenshot.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "platform/window/GameWindow.h"
+#include "support/GameFixture.h"
+
+namespace dt::test {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const FrameImage& img, int x, int y) {  // y from the top
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                         static_cast<std::size_t>(x)) *
+                        4;
+  return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+}
+
+int Distance(Rgb a, const Color& c) {
+  return std::abs(a.r - static_cast<int>(c.r * 255)) + std::abs(a.g - static_cast<int>(c.g * 255)) +
+         std::abs(a.b - static_cast<int>(c.b * 255));
+}
+
+// Pixels in a rectangle (pixels, origin bottom left) within `tolerance` of `c`.
+int CountNear(const FrameImage& img, const Rect& r, const Color& c, int tolerance) {
+  int n = 0;
+  const int x0 = std::max(0, static_cast<int>(r.x)),
+            x1 = std::min(img.width, static_cast<int>(r.x + r.width));
+  const int y0 = std::max(0, static_cast<int>(r.y)),
+            y1 = std::min(img.height, static_cast<int>(r.y + r.height));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (Distance(At(img, x, img.height - 1 - y), c) <= tolerance) ++n;
+  return n;
+}
+
+double Variance(const FrameImage& img) {
+  double sum = 0, sq = 0;
+  const std::size_t n = img.rgba.size() / 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double l =
+        0.3 * img.rgba[i * 4] + 0.59 * img.rgba[i * 4 + 1] + 0.11 * img.rgba[i * 4 + 2];
+    sum += l;
+    sq += l * l;
+  }
+  const double mean = sum / static_cast<double>(n);
+  return sq / static_cast<double>(n) - mean * mean;
+}
+
+class WindowFixture : public GameFixture {
+ protected:
+  void SetUp() override {
+    // No X display: SDL's offscreen driver renders through EGL without one.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.vsync = false;
+    o.resizable = false;
+    std::string error;
+    if (!window.Open(o, &error)) GTEST_SKIP() << "no GL context: " << error;
+  }
+  void TearDown() override { window.Close(); }
+
+  FrameImage Frame() {
+    Step();
+    FrameImage img;
+    window.Capture(&img);
+    return img;
+  }
+  // Screen rectangle of a UI object, in pixels.
+  static Rect ScreenRect(const Graphic& g) {
+    const Rect r = g.CanvasRect();
+    const float s = g.canvas() ? g.canvas()->scaleFactor() : 1;
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+  }
+
+  static constexpr int kWidth = 640, kHeight = 360;
+  int width = kWidth, height = kHeight;
+  GameWindow window{world};
+};
+
+TEST_F(WindowFixture, DrawsTheSceneFromTheCameraWithItsColoursAndView) {
+  EXPECT_EQ(window.window().width(), kWidth);
+  GameObject& camGo = Spawn("Camera", {0, 0, -5});
+  Camera& cam = camGo.AddComponent<Camera>();
+  cam.backgroundColor = {0.8f, 0.1f, 0.1f, 1};
+  GameObject& boxGo = Spawn("Box");
+  MeshRenderer& box = boxGo.AddComponent<MeshRenderer>();
+  box.SetColor({0.1f, 0.9f, 0.1f, 1});
+  GameObject& lineGo = Spawn("Tracer");
+  LineRenderer& line = lineGo.AddComponent<LineRenderer>();
+  line.SetPositions({{-10, 1.2f, 0}, {10, 1.2f, 0}});
+  line.startWidth = line.endWidth = 0.2f;
+  line.startColor = line.endColor = {1, 1, 0, 1};
+
+  FrameImage img = Frame();
+  ASSERT_EQ(img.width, kWidth);
+  ASSERT_EQ(img.height, kHeight);
+  const Rgb centre = At(img, kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.g, 2 * centre.r) << "the box is lit green";
+  EXPECT_LE(Distance(At(img, 5, 5), cam.backgroundColor), 6) << "the clear colour";
+  // The tracer crosses the view above the box.
+  const Rect lineRow{0, kHeight / 2.0f, static_cast<float>(kWidth), kHeight / 2.0f};
+  EXPECT_GT(CountNear(img, lineRow, {1, 1, 0, 1}, 40), kWidth / 2);
+
+  auto greenPixels = [&](const FrameImage& f) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        Rgb p = At(f, x, y);
+        if (p.g > 2 * p.r && p.g > 2 * p.b) ++n;
+      }
+    return n;
+  };
+  const int atSixty = greenPixels(img);
+  cam.fieldOfView = 30;  // a narrower view makes the box larger
+  const int atThirty = greenPixels(Frame());
+  EXPECT_GT(atThirty, atSixty * 3);
+
+  // A renderer switched off is not drawn; a swapped colour shows at once.
+  box.SetEnabled(false);
+  EXPECT_LE(Distance(At(Frame(), kWidth / 2, kHeight / 2), cam.backgroundColor), 6);
+  box.SetEnabled(true);
+  box.SetColor({0.1f, 0.1f, 0.9f, 1});
+  const Rgb blue = At(Frame(), kWidth / 2, kHeight / 2);
+  EXPECT_GT(blue.b, 2 * blue.g);
+
+  // A later camera that only clears depth draws over the first.
+  GameObject& topGo = Spawn("Overlay camera", {0, 0, -5});
+  Camera& top = topGo.AddComponent<Camera>();
+  top.depth = 1;
+  top.clearColor = false;
+  top.cullingMask = 0;  // sees nothing: the first camera's picture stays
+  EXPECT_LE(Distance(At(Frame(), 5, kHeight - 5), cam.backgroundColor), 6);
+  top.clearColor = true;
+  top.backgroundColor = {0, 0, 1, 1};
+  EXPECT_LE(Distance(At(Frame(), kWidth / 2, kHeight / 2), top.backgroundColor), 6);
+  EXPECT_EQ(window.renderer()->stats().cameras, 2);
+}
+
+TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {
+  Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  auto canvas = [&](const char* name, int order) -> GameObject& {
+    GameObject& go = Spawn(name);
+    go.AddComponent<Canvas>().sortingOrder = order;
+    return go;
+  };
+  auto image = [&](GameObject& parent, const char* name, Vector2 pos, Vector2 size,
+                   Color c) -> Image& {
+    GameObject& go = Spawn(name, {}, &parent.transform());
+    go.AddComponent<UIRect>().SetAnchoredRect({0, 0}, pos, size);
+    Image& img = go.AddComponent<Image>();
+    img.color = c;
+    return img;
+  };
+  // The top canvas is made first: sorting order, not creation, puts it on top.
+  GameObject& top = canvas("Top", 5);
+  GameObject& bottom = canvas("Bottom", 0);
+  image(bottom, "Red", {300, 300}, {200, 200}, {1, 0, 0, 1});
+  image(top, "Green", {300, 300}, {100, 100}, {0, 1, 0, 1});
+  Image& bar = image(bottom, "Bar", {700, 100}, {400, 40}, {1, 1, 1, 1});
+  bar.type = ImageType::Filled;
+  bar.SetFillAmount(0.5f);
+  GameObject& label = Spawn("Label", {}, &bottom.transform());
+  label.AddComponent<UIRect>().SetAnchoredRect({0, 0}, {1000, 600}, {400, 100});
+  Text& text = label.AddComponent<Text>();
+  text.text = "<b>SCORE</b> 100";
+  text.fontSize = 40;
+  text.color = {1, 1, 0, 1};
+  text.alignment = TextAnchor::MiddleCenter;
+
+  // The canvas is 1280 x 720 units on a 640 x 360 screen: half a pixel per unit.
+  FrameImage img = Frame();
+  auto pixel = [&](float ux, float uy) {
+    return At(img, static_cast<int>(ux / 2), kHeight - 1 - static_cast<int>(uy / 2));
+  };
+  EXPECT_LE(Distance(pixel(300, 300), {0, 1, 0, 1}), 6);  // green over red
+  EXPECT_LE(Distance(pixel(370, 370), {1, 0, 0, 1}), 6);
+  EXPECT_LE(Distance(pixel(560, 100), {1, 1, 1, 1}), 6);  // the filled half
+  EXPECT_LE(Distance(pixel(840, 100), {0, 0, 0, 1}), 6);  // the empty half
+  EXPECT_GT(CountNear(img, ScreenRect(text), {1, 1, 0, 1}, 30), 100);
+  EXPECT_EQ(window.renderer()->stats().glyphs, 8);  // SCORE100
+
+  // A canvas group fades its subtree.
+  top.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+  const Rgb mixed = At(Frame(), 150, kHeight - 1 - 150);
+  EXPECT_NEAR(mixed.r, 128, 8);
+  EXPECT_NEAR(mixed.g, 128, 8);
+  // Disabled graphics and inactive objects are not drawn.
+  top.SetActive(false);
+  EXPECT_LE(Distance(At(Frame(), 150, kHeight - 1 - 150), {1, 0, 0, 1}), 6);
+}
+
+TEST_F(WindowFixture, ResizingFollowsTheDrawableAndTheScreenSize) {
+  window.window().Resize(320, 200);
+  window.Pump();
+  Spawn("Camera").AddComponent<Camera>();
+  FrameImage img = Frame();
+  EXPECT_EQ(img.width, window.window().width());
+  EXPECT_EQ(Camera::screenWidth(), window.window().width());
+  EXPECT_FLOAT_EQ(Canvas::screenSize.x, static_cast<float>(window.window().width()));
+}
+
+class GameWindowFixture : public WindowFixture {
+ protected:
+  // The size the game is played at, so text has its real size.
+  void SetUp() override {
+    width = 1280;
+    height = 720;
+    WindowFixture::SetUp();
+  }
+  // Texts of the given canvases that are on screen with something to say.
+  std::vector<const Text*> TextsOf(std::initializer_list<const char*> canvases) {
+    std::vector<const Text*> out;
+    for (Text* t : world.FindObjectsOfType<Text>()) {
+      const Canvas* c = t->canvas();
+      if (!c || !t->isActiveAndEnabled() ||
+          Text::StripTags(t->text).find_first_not_of(' ') == std::string::npos ||
+          t->DrawColor().a < 0.9f)
+        continue;
+      for (const char* name : canvases)
+        if (c->gameObject().name() == name) out.push_back(t);
+    }
+    return out;
+  }
+};
+
+TEST_F(GameWindowFixture, TheMainMenuAndALevelAreDrawnWithTheirText) {
+  Load(1);
+  StepUntil([] { return false; }, 0.5);
+  FrameImage menu = Frame();
+  EXPECT_GT(Variance(menu), 100) << "the menu is not blank";
+  int drawn = 0;
+  const auto menuTexts = TextsOf({"canvas", "dialogs"});
+  for (const Text* t : menuTexts)
+    if (CountNear(menu, ScreenRect(*t), t->DrawColor(), 90) > 5) ++drawn;
+  EXPECT_GT(drawn, 0);
+  EXPECT_GE(drawn * 2, static_cast<int>(menuTexts.size())) << "most menu labels show";
+
+  Load(4);
+  StepUntil([] { return false; }, 1.0);
+  FrameImage level = Frame();
+  EXPECT_GT(Variance(level), 100) << "the level is not blank";
+  const auto hud = TextsOf({"hud", "playerHud"});
+  ASSERT_FALSE(hud.empty());
+  for (const Text* t : hud)
+    EXPECT_GT(CountNear(level, ScreenRect(*t), t->DrawColor(), 90), 5)
+        << t->gameObject().Path() << " '" << t->text << "'";
+  EXPECT_GT(window.renderer()->stats().meshes, 50);
+}
+
+}  // namespace
+}  // namespace dt::test

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "player/WeaponFixture.h"
+
+namespace {
+
+using player_test::WeaponFixture;
+
+class FirearmTest : public WeaponFixture {
+ protected:
+  // Game times of the shots weapon 0 fires over `seconds`.
+  std::vector<double> ShotsOver(double seconds) {
+    std::vector<double> shots;
+    genericShooter& g = Shooter(0);
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      const int before = g.currentammo;
+      Step();
+      if (g.currentammo < before) shots.push_back(dt::Time::time);
+    }
+    return shots;
+  }
+};
+
+struct ReloadCase {
+  int magazine, reserve;
+  int magazineAfter, reserveAfter;
+};
+
+class FirearmReloadTest : public FirearmTest, public testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(FirearmReloadTest, ReloadDropsTheRoundsLeftAndRefillsFromTheReserve) {
+  const ReloadCase& c = GetParam();
+  genericShooter& g = Shooter(0);
+  g.ammo = c.reserve;
+  Begin();
+  ASSERT_EQ(g.clipSize, 20);
+  g.currentammo = c.magazine;
+  Press("Reload");
+  Step(2);
+  ASSERT_TRUE(g.isreloading);
+  EXPECT_FALSE(g.canaim);
+  EXPECT_FALSE(ws->canswitch);
+  EXPECT_FALSE(g.clipShell->activeSelf());
+  EXPECT_TRUE(Weapon(0).GetComponent<dt::Animation>()->IsPlaying("reload"));
+
+  StepSeconds(kReload * 0.5);
+  EXPECT_EQ(g.currentammo, c.magazineAfter);
+  EXPECT_EQ(g.ammo, c.reserveAfter);
+  EXPECT_EQ(ws->WeaponsAmmo[0], c.reserveAfter);
+  EXPECT_TRUE(g.clipShell->activeSelf());
+  EXPECT_TRUE(g.isreloading);
+
+  StepSeconds(kReload * 0.5 + 0.05);
+  EXPECT_FALSE(g.isreloading);
+  EXPECT_TRUE(g.canaim);
+  EXPECT_TRUE(ws->canswitch);
+  EXPECT_TRUE(pc->canclimb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, FirearmReloadTest,
+                         testing::Values(ReloadCase{5, 12, 12, 0}, ReloadCase{5, 40, 20, 20},
+                                         ReloadCase{19, 1, 1, 0}));
+
+TEST_F(FirearmTest, ReloadDoesNothingWithAFullMagazineOrAnEmptyReserve) {
+  genericShooter& g = Shooter(0);
+  Begin();
+  Press("Reload");
+  Step(3);
+  EXPECT_FALSE(g.isreloading);
+  g.currentammo = 7;
+  g.ammo = 0;
+  Press("Reload");
+  Step(3);
+  EXPECT_FALSE(g.isreloading);
+  EXPECT_EQ(g.currentammo, 7);
+}
+
+TEST_F(FirearmTest, AnEmptyWeaponClicksButNeverFiresOrReloadsAgain) {
+  genericShooter& g = Shooter(0);
+  Begin();
+  g.currentammo = 0;
+  g.ammo = 0;
+  Hold("Fire1");
+  // A click starts as soon as the last one is over, so count restarts of the sound.
+  int clicks = 0;
+  float last = -1;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    const dt::AudioSource& s = *g.myAudioSource;
+    if (s.isPlaying() && s.clip == emptySound && s.time() < last) ++clicks;
+    last = s.isPlaying() ? s.time() : -1;
+    EXPECT_FALSE(g.muzzle->activeSelf());
+  }
+  EXPECT_GE(clicks, 6);
+  EXPECT_FALSE(g.canfire);
+  EXPECT_FALSE(g.canreload);
+  EXPECT_FALSE(g.isreloading);
+  EXPECT_EQ(g.currentammo, 0);
+  g.ammo = 30;  // a later pickup does not lift the lock
+  Press("Reload");
+  Step(3);
+  EXPECT_FALSE(g.isreloading);
+}
+
+TEST_F(FirearmTest, HeldFireRepeatsAsSoonAsTheShotClipEnds) {
+  Begin();
+  Hold("Fire1");
+  const std::vector<double> shots = ShotsOver(1.0);
+  ASSERT_GE(shots.size(), 4u);
+  const double perShot = kFire / 1.1;
+  for (std::size_t i = 1; i < shots.size(); ++i) {
+    EXPECT_GE(shots[i] - shots[i - 1], perShot - 1e-4);
+    EXPECT_LE(shots[i] - shots[i - 1], perShot + 2 * kFrame);
+  }
+}
+
+TEST_F(FirearmTest, ShotsFlashTheMuzzleForAMomentAndTheLastRoundReloadsAfterItsClip) {
+  genericShooter& g = Shooter(0);
+  Begin();
+  g.currentammo = 1;
+  Press("Fire1");
+  Step();
+  EXPECT_EQ(g.currentammo, 0);
+  EXPECT_TRUE(g.muzzle->activeSelf());
+  EXPECT_FALSE(g.isreloading) << "the shot clip still plays";
+  StepSeconds(0.07);
+  EXPECT_FALSE(g.muzzle->activeSelf());
+  StepSeconds(kFire / 1.1);
+  EXPECT_TRUE(g.isreloading);
+}
+
+TEST_F(FirearmTest, NothingFiresBelowATimeScaleOfOneTenth) {
+  Begin();
+  Hold("Fire1");
+  dt::Time::timeScale = 0.09f;
+  EXPECT_TRUE(ShotsOver(0.5).empty());
+  dt::Time::timeScale = 0.1f;
+  EXPECT_FALSE(ShotsOver(0.1).empty());
+}
+
+TEST_F(FirearmTest, RunningNeitherFiresNorAims) {
+  genericShooter& g = Shooter(0);
+  Begin();
+  Hold("Fire2");
+  SetAxis("Vertical", 1);
+  Step(10);
+  ASSERT_TRUE(pc->running);
+  Hold("Fire1");
+  Hold("Aim");
+  EXPECT_TRUE(ShotsOver(0.5).empty());
+  EXPECT_FALSE(g.canfire);
+  EXPECT_FLOAT_EQ(g.nextField, g.normalFOV);
+  EXPECT_FALSE(aim->activeSelf());
+  EXPECT_FLOAT_EQ(g.wantedrotation.x, g.runXrotation);
+}
+
+class FirearmAimTest : public FirearmTest, public testing::WithParamInterface<int> {};
+
+TEST_P(FirearmAimTest, AimingNarrowsTheSpreadZoomsAndHidesTheCrosshair) {
+  // 0: the button; 1: the control's analogue value above 0.1; 2: at 0.05, not aimed.
+  const int how = GetParam();
+  genericShooter& g = Shooter(0);
+  raycastfire& rf = *g.rayfirer->GetComponent<raycastfire>();
+  Begin();
+  EXPECT_FLOAT_EQ(g.inaccuracy, g.spreadNormal);
+  EXPECT_TRUE(aim->activeSelf());
+  if (how == 0) Hold("Aim");
+  if (how > 0) SetAxis("Aim", how == 1 ? 0.5f : 0.05f);
+  StepSeconds(2);
+  const bool aimed = how < 2;
+  EXPECT_FLOAT_EQ(g.inaccuracy, aimed ? g.spreadAim : g.spreadNormal);
+  EXPECT_FLOAT_EQ(rf.inaccuracy, g.inaccuracy);
+  EXPECT_EQ(aim->activeSelf(), !aimed);
+  EXPECT_NEAR(mainCamera->fieldOfView, aimed ? g.aimFOV : g.normalFOV, 0.5f);
+  EXPECT_NEAR(weaponCamera->fieldOfView, aimed ? g.weaponaimFOV : g.weaponnormalFOV, 0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, FirearmAimTest, testing::Values(0, 1, 2));
+
+TEST_F(FirearmTest, AReloadCutShortByAChangeStartsOverWhenTheWeaponReturns) {
+  genericShooter& g = Shooter(0);
+  g.reloadAnim = player_test::Clip("longreload", 2 * kReload);  // outlasts the change
+  Begin();
+  g.currentammo = 5;
+  Press("Reload");
+  Step(2);
+  ws->NextWeapons(1);
+  StepSeconds(0.6);
+  ASSERT_TRUE(Drawn(1));
+  EXPECT_EQ(g.currentammo, 5) << "the refill had not happened yet";
+  // The cut reload no longer holds the inventory and the ladder.
+  EXPECT_TRUE(ws->canswitch);
+  EXPECT_TRUE(pc->canclimb);
+
+  ws->NextWeapons(0);
+  StepSeconds(0.55);
+  ASSERT_TRUE(Drawn(0));
+  EXPECT_TRUE(g.isreloading);
+  EXPECT_TRUE(Weapon(0).GetComponent<dt::Animation>()->IsPlaying("longreload"));
+  EXPECT_FALSE(ws->canswitch);
+  StepSeconds(2 * kReload + 0.05);
+  EXPECT_FALSE(g.isreloading);
+  EXPECT_EQ(g.currentammo, 20);
+  EXPECT_EQ(g.ammo, 40 - 20);
+}
+
+TEST_F(FirearmTest, PickedAmmunitionGoesToTheReserveAndTheInventory) {
+  genericShooter& g = Shooter(0);
+  Begin();
+  g.pickAmmo(25);
+  EXPECT_EQ(g.ammo, 65);
+  EXPECT_EQ(ws->WeaponsAmmo[0], 65);
+}
+
+}  // namespace

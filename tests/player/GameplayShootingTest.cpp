@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kits/Health.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerTestSupport.h"
+#include "player/genericShooter.h"
+#include "player/playercontroller.h"
+#include "player/weaponselector.h"
+#include "support/GameFixture.h"
+
+namespace dt::test {
+namespace {
+
+// The real player rig of the gameplay scene, driven by an input script: it walks up to a
+// target with a health component and shoots it down with the starting pistol.
+class GameplayShootingTest : public GameFixture {};
+
+constexpr const char* kScript = R"({"events": [
+  {"frame": 0, "axis": "Vertical", "value": 1},
+  {"frame": 90, "axis": "Vertical", "value": 0},
+  {"frame": 100, "press": "Fire1"}
+]})";
+
+TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  GameObject* player = world.FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->name(), "playerController");
+  StepSeconds(1.5);  // placed at the spawn point, weapon 0 drawn
+
+  // A quiet yard away from the streets, with the target 12 m ahead of the player.
+  const Vector3 yard{0, 40, 700};
+  player_test::Box(world, "yard", yard - Vector3{0, 0.5f, 0}, {60, 1, 60});
+  player->transform().SetPosition(yard);
+  Vector3 ahead = player->transform().forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  GameObject& target =
+      player_test::Box(world, "target", yard + ahead * 12 + Vector3{0, 1.5f, 0}, {1, 3, 1});
+  target.SetTag("concrete");
+  Health& health = target.AddComponent<Health>();
+  health.maxHealth = health.currentHealth = 300;
+  Step(5);
+
+  auto* ws = player->GetComponent<weaponselector>();
+  ASSERT_NE(ws, nullptr);
+  ASSERT_EQ(ws->currentweapon, 0);
+  GameObject* pistol = ws->Weapons[0].get();
+  ASSERT_TRUE(pistol && pistol->activeSelf());
+  genericShooter& gun = *pistol->GetComponent<genericShooter>();
+  const int magazine = gun.currentammo;
+
+  std::string error;
+  std::optional<InputScript> script = InputScript::Parse(kScript, &error);
+  ASSERT_TRUE(script) << error;
+  for (const ScriptEvent& e : script->events) world.System<InputSystem>().script().Queue(e);
+
+  ASSERT_TRUE(StepUntil([&] { return health.currentHealth <= 0; }, 12)) << health.currentHealth;
+  const float walked = Vector3::Dot(player->transform().position() - yard, ahead);
+  EXPECT_GT(walked, 4.5f);
+  EXPECT_LT(walked, 7.0f);
+  EXPECT_EQ(gun.currentammo, magazine - 6) << "six pistol rounds of 50 for 300 hit points";
+  EXPECT_GE(target.transform().children().size(), 6u) << "concrete impacts";
+  Step(2);  // the text shows what the firearm reported in the frame before
+  auto* ammo = world.Find("ammoText");
+  ASSERT_NE(ammo, nullptr);
+  EXPECT_EQ(ammo->GetComponent<Text>()->text,
+            std::to_string(gun.currentammo) + " / " + std::to_string(ws->CurrentReserve()));
+
+  // The assault rifle, weapon 2, keeps up a far higher rate of fire.
+  ws->NextWeapons(2);
+  StepSeconds(1.5);
+  ASSERT_TRUE(ws->Weapons[2]->activeSelf());
+  genericShooter& rifle = *ws->Weapons[2]->GetComponent<genericShooter>();
+  const int rounds = rifle.currentammo;
+  StepSeconds(1);
+  EXPECT_GE(rounds - rifle.currentammo, 8);
+  EXPECT_FALSE(pistol->activeSelf());
+
+  EXPECT_FALSE(log.ContainsError("genericShooter"));
+  EXPECT_FALSE(log.ContainsError("raycastfire"));
+  EXPECT_FALSE(log.ContainsError("playercontroller"));
+}
+
+}  // namespace
+}  // namespace dt::test

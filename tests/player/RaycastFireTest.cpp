@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/kits/Health.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/ui/Image.h"
+#include "player/PlayerTestSupport.h"
+#include "player/raycastfire.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using player_test::Box;
+
+// A hit-scan at the origin looking down +z at a wall 5 units away.
+class RaycastFireTest : public dt::test::SceneFixture {
+ protected:
+  void SetUp() override {
+    gun = &Spawn("gun");
+    rf = &gun->AddComponent<raycastfire>();
+    rf->inaccuracy = 0;
+    muzzle = &Spawn("muzzle", {0, -0.2f, 0.5f});
+    rf->currentmuzzle = muzzle;
+    rf->lineprefab = player_test::Prefab(
+        "tracer",
+        {{{"type", "LineRenderer"}, {"fields", {{"positions", {{0, 0, 0}, {0, 0, 1}}}}}}});
+    const char* fields[] = {"impactnormal", "impactconcrete", "impactwood",
+                            "impactblood",  "impactwater",    "impactmetal",
+                            "impactglass",  "impactnodecal",  "impactmelee"};
+    const dt::Template** slots[] = {&rf->impactnormal, &rf->impactconcrete, &rf->impactwood,
+                                    &rf->impactblood,  &rf->impactwater,    &rf->impactmetal,
+                                    &rf->impactglass,  &rf->impactnodecal,  &rf->impactmelee};
+    for (std::size_t i = 0; i < std::size(fields); ++i) *slots[i] = player_test::Prefab(fields[i]);
+    wall = &Box(world, "wall", {0, 0, 5.5f}, {4, 4, 1});
+  }
+
+  // Children of `go` made from the template named `name`.
+  static int Count(dt::GameObject& go, const std::string& name) {
+    int n = 0;
+    for (dt::Transform* c : go.transform().children()) n += c->gameObject().name() == name;
+    return n;
+  }
+  int Tracers() const {
+    int n = 0;
+    for (const auto& o : world.objects()) n += !o->destroyed() && o->name() == "tracer" ? 1 : 0;
+    return n;
+  }
+  // Aims this frame's ray, then fires once.
+  void Shoot() {
+    Step();
+    rf->fire();
+  }
+
+  dt::GameObject* gun = nullptr;
+  dt::GameObject* muzzle = nullptr;
+  dt::GameObject* wall = nullptr;
+  raycastfire* rf = nullptr;
+};
+
+TEST_F(RaycastFireTest, ImpactFollowsTheSurfaceTagExactly) {
+  struct Case {
+    const char* tag;
+    const char* impact;  // nullptr: none
+  };
+  const Case cases[] = {{"Untagged", "impactnormal"}, {"concrete", "impactconcrete"},
+                        {"Wood", "impactwood"},       {"wood", nullptr},
+                        {"HitBox", "impactblood"},    {"water", "impactwater"},
+                        {"metal", "impactmetal"},     {"glass", "impactglass"},
+                        {"nodecal", "impactnodecal"}, {"Player", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    wall->SetTag(c.tag);
+    const std::size_t before = wall->transform().children().size();
+    Shoot();
+    ASSERT_EQ(wall->transform().children().size(), before + (c.impact ? 1 : 0));
+    if (!c.impact) continue;
+    dt::GameObject& fx = wall->transform().children().back()->gameObject();
+    EXPECT_EQ(fx.name(), c.impact);
+    EXPECT_NEAR(fx.transform().position().z, 5, 1e-3f);
+    // Its up axis lies along the surface normal, towards the shooter.
+    EXPECT_NEAR(fx.transform().up().z, -1, 1e-3f);
+  }
+}
+
+TEST_F(RaycastFireTest, EightBulletsLandAtOnePointWithEightTracersAndEightHits) {
+  dt::Health& health = wall->AddComponent<dt::Health>();
+  health.maxHealth = health.currentHealth = 1000;
+  rf->projectilecount = 8;
+  rf->damage = 10;
+  rf->inaccuracy = 0.3f;  // one ray per shot, however wide the spread
+  Shoot();
+  EXPECT_FLOAT_EQ(health.currentHealth, 1000 - 8 * 10);
+  EXPECT_EQ(Tracers(), 8);
+  EXPECT_EQ(Count(*wall, "impactnormal"), 8);
+  std::vector<dt::Vector3> ends;
+  for (const auto& o : world.objects())
+    if (o->name() == "tracer") {
+      const dt::LineRenderer* line = o->GetComponent<dt::LineRenderer>();
+      EXPECT_EQ(line->GetPosition(0), muzzle->transform().position());
+      ends.push_back(line->GetPosition(1));
+    }
+  ASSERT_EQ(ends.size(), 8u);
+  for (const dt::Vector3& e : ends) EXPECT_EQ(e, ends[0]);
+  EXPECT_NEAR(ends[0].z, 5, 1e-3f);
+}
+
+TEST_F(RaycastFireTest, DamageReachesTheHealthOfAParentAndMissesDrawNothing) {
+  dt::GameObject& body = Spawn("enemy", {0, 0, 20});
+  dt::Health& health = body.AddComponent<dt::Health>();
+  wall->SetActive(false);
+  Box(world, "arm", {0, 0, 10.5f}, {1, 1, 1}).transform().SetParent(&body.transform(), true);
+  Shoot();
+  EXPECT_FLOAT_EQ(health.currentHealth, 100 - 50);
+
+  rf->range = 5;  // the arm is out of reach now
+  Shoot();
+  EXPECT_FLOAT_EQ(health.currentHealth, 50);
+  EXPECT_EQ(Tracers(), 1);
+}
+
+TEST_F(RaycastFireTest, APausedGameFiresNothing) {
+  dt::Health& health = wall->AddComponent<dt::Health>();
+  Step();
+  dt::Time::timeScale = 0.05f;
+  rf->fire();
+  EXPECT_FLOAT_EQ(health.currentHealth, 100);
+  EXPECT_EQ(Tracers(), 0);
+}
+
+TEST_F(RaycastFireTest, HitRigidBodiesArePushedAlongTheAim) {
+  wall->SetActive(false);
+  dt::GameObject& crate = Spawn("crate", {0, 0, 4});
+  crate.SetActive(false);
+  crate.AddComponent<dt::BoxCollider>();
+  dt::Rigidbody& body = crate.AddComponent<dt::Rigidbody>();
+  body.useGravity = false;
+  crate.SetActive(true);
+  Shoot();
+  Step(3);
+  EXPECT_GT(body.velocity().z, 0);
+  EXPECT_NEAR(body.velocity().x, 0, 1e-3f);
+}
+
+TEST_F(RaycastFireTest, CrosshairTurnsRedOnTargetsWithHealth) {
+  dt::Image& cross = Spawn("crosshair").AddComponent<dt::Image>();
+  rf->crossHire = &cross;
+  Step();
+  EXPECT_EQ(cross.color, (dt::Color{0, 1, 0, 1}));
+  wall->AddComponent<dt::Health>();
+  Step();
+  EXPECT_EQ(cross.color, (dt::Color{1, 0, 0, 1}));
+  wall->SetActive(false);
+  Step();
+  EXPECT_EQ(cross.color, (dt::Color{0, 1, 0, 1}));
+}
+
+TEST_F(RaycastFireTest, MeleeStrikeSendsDamageUpTheHitObjectAndLeavesItsEffect) {
+  struct Listener : dt::Behaviour {
+    float taken = 0;
+    void Damage(float d) { taken += d; }
+    static void Describe(dt::Meta<Listener>& m) { m.message("Damage", &Listener::Damage); }
+  };
+  wall->transform().SetPosition({0, 0, 2});
+  Listener& l = wall->AddComponent<Listener>();
+  for (const char* tag : {"flesh", "Untagged"}) {
+    SCOPED_TRACE(tag);
+    wall->SetTag(tag);
+    Step();
+    rf->fireMelee();
+  }
+  EXPECT_FLOAT_EQ(l.taken, 100);
+  EXPECT_EQ(Count(*wall, "impactblood"), 1);
+  EXPECT_EQ(Count(*wall, "impactmelee"), 1);
+  wall->transform().SetPosition({0, 0, 5.5f});
+  Step();
+  rf->fireMelee();
+  EXPECT_FLOAT_EQ(l.taken, 100) << "a strike reaches 3 units";
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "player/WeaponFixture.h"
+
+namespace {
+
+using player_test::WeaponFixture;
+
+class WeaponSelectorTest : public WeaponFixture {};
+
+TEST_F(WeaponSelectorTest, StartDrawsWeaponZeroHalfASecondIn) {
+  player->SetActive(true);
+  EXPECT_EQ(ActiveWeapons(), 0);
+  StepSeconds(0.45);
+  EXPECT_EQ(ActiveWeapons(), 0);
+  StepSeconds(0.1);
+  EXPECT_TRUE(Drawn(0));
+  EXPECT_EQ(ActiveWeapons(), 1);
+  EXPECT_EQ(picture->sprite, ws->weaponSprites[0]);
+  // The draw routine ran: the ready clip plays and weapon 0's starting reserve is booked.
+  EXPECT_TRUE(Weapon(0).GetComponent<dt::Animation>()->IsPlaying("ready"));
+  EXPECT_EQ(ws->WeaponsAmmo, (std::vector<int>{40, 0, 0}));
+  EXPECT_TRUE(aim->activeSelf());
+}
+
+TEST_F(WeaponSelectorTest, NextWeaponsPutsAwayThenDrawsAfterHalfASecond) {
+  Begin();
+  ws->NextWeapons(2);
+  EXPECT_TRUE(Weapon(0).GetComponent<dt::Animation>()->IsPlaying("hide"));
+  StepSeconds(0.45);
+  EXPECT_TRUE(Drawn(0));
+  StepSeconds(0.1);
+  EXPECT_FALSE(Drawn(0));
+  EXPECT_TRUE(Drawn(2));
+  EXPECT_EQ(ws->currentweapon, 2);
+  EXPECT_EQ(picture->sprite, ws->weaponSprites[2]);
+  EXPECT_EQ(ws->WeaponsAmmo, (std::vector<int>{40, 0, 42}));
+
+  // Out of range numbers are ignored.
+  ws->NextWeapons(kWeapons);
+  ws->NextWeapons(-1);
+  StepSeconds(0.6);
+  EXPECT_EQ(ws->currentweapon, 2);
+  EXPECT_EQ(ActiveWeapons(), 1);
+}
+
+TEST_F(WeaponSelectorTest, AChangeWhoseNumberLeftTheListFallsBackToWeaponZero) {
+  Begin();
+  ws->NextWeapons(2);
+  ws->Weapons.pop_back();
+  StepSeconds(0.6);
+  EXPECT_EQ(ws->currentweapon, 0);
+  EXPECT_TRUE(Drawn(0));
+}
+
+TEST_F(WeaponSelectorTest, InventoryHolstersAndDrawsWithTheSwitchSoundEachTime) {
+  ws->weaponIndex = 1;  // the scene's holster weapon, not necessarily the current one
+  Begin();
+  Press("Inventory");
+  Step();
+  EXPECT_TRUE(ws->inventoryOn);
+  EXPECT_EQ(switchAudio->clip, ws->switchsound);
+  EXPECT_TRUE(switchAudio->isPlaying());
+  StepSeconds(0.2);
+  switchAudio->Stop();
+
+  // Holstering acted on weapon 1, which was not drawn; the drawn one stays.
+  EXPECT_FALSE(Drawn(1));
+  EXPECT_TRUE(Drawn(0));
+  Press("Inventory");
+  Step();
+  EXPECT_FALSE(ws->inventoryOn);
+  EXPECT_TRUE(switchAudio->isPlaying());
+  StepSeconds(0.45);
+  EXPECT_FALSE(Drawn(1));
+  StepSeconds(0.1);
+  EXPECT_TRUE(Drawn(1));
+  EXPECT_EQ(ws->currentweapon, 1);
+}
+
+TEST_F(WeaponSelectorTest, HolsterTakesAFifteenthOfASecondAndHidesTheWeapon) {
+  Begin();
+  Press("Inventory");
+  Step();
+  EXPECT_TRUE(Weapon(0).GetComponent<dt::Animation>()->IsPlaying("hide"));
+  StepSeconds(0.1);
+  EXPECT_TRUE(Drawn(0));
+  StepSeconds(0.07);
+  EXPECT_EQ(ActiveWeapons(), 0);
+}
+
+TEST_F(WeaponSelectorTest, InventoryIsIgnoredWhileReloadingOrOnALadder) {
+  Begin();
+  for (int gate = 0; gate < 2; ++gate) {
+    SCOPED_TRACE(gate == 0 ? "reloading" : "ladder");
+    if (gate == 0) {
+      Shooter(0).currentammo = 3;
+      Press("Reload");
+      Step(2);
+      ASSERT_TRUE(Shooter(0).isreloading);
+      EXPECT_FALSE(ws->canswitch);
+    } else {
+      pc->climbladder = true;
+    }
+    Press("Inventory");
+    Step(2);
+    EXPECT_FALSE(ws->inventoryOn);
+    EXPECT_FALSE(switchAudio->isPlaying());
+    StepSeconds(1.2);
+    EXPECT_TRUE(Drawn(0));
+  }
+}
+
+TEST_F(WeaponSelectorTest, AmmunitionTextIsEmptyForAReserveOfExactlySix) {
+  Begin();
+  for (auto [reserve, shown] : {std::pair{5, "12 / 5"}, {6, ""}, {7, "12 / 7"}, {0, "12 / 0"}}) {
+    SCOPED_TRACE(reserve);
+    Shooter(0).currentammo = 12;
+    ws->UpdateCurrentWeaponAmmo(reserve);
+    Step(2);  // the firearm copies its magazine count in after the inventory's step
+    EXPECT_EQ(ammoText->text, shown);
+    EXPECT_EQ(ws->currentammo, 12);
+  }
+}
+
+TEST_F(WeaponSelectorTest, ReservesStayPerWeaponAcrossChanges) {
+  Begin();
+  ws->UpdateCurrentWeaponAmmo(17);
+  ws->NextWeapons(1);
+  StepSeconds(0.6);
+  ws->InitCurrentWeaponAmmo(5);
+  EXPECT_EQ(ws->WeaponsAmmo, (std::vector<int>{17, 46, 0}));
+  ws->NextWeapons(0);
+  StepSeconds(0.6 + kReady);
+  EXPECT_EQ(ws->CurrentReserve(), 17);
+  EXPECT_EQ(ws->WeaponsAmmo[0], 17) << "a redrawn weapon books its reserve only once";
+}
+
+}  // namespace

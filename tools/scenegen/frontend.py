@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Generates the front-end scenes (build indices 0 to 3): data/scenes/loading.json,
+mainmenu.json, levelselect.json and vehicleselect.json. Run from the repository root;
+commit the output."""
+
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from ui import canvas, full_panel, image, obj, rect, ref, text, write  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(HERE))
+
+TIPS = [
+    "Tip: hold Aim before you fire. Shots from the hip spread wide.",
+    "Tip: coins from fast, clean missions buy better guns in the Old Town gun shop.",
+    "Tip: a car makes short work of the ring road. Press Enter beside one to take the wheel.",
+    "Tip: head shots pay a bonus at the end of every mission.",
+    "Tip: low on health? Break off, find cover and let the fight come to you.",
+]
+
+# (name on the card, one-line description, price in coins); vehicle 1 is owned from the start.
+VEHICLES = [
+    ("Compact", "A small city car. Nimble in the alleys of Old Town.", 0),
+    ("Muscle car", "Loud, heavy and fast on the straights of the ring road.", 3000),
+    ("Sports bike", "The quickest way through traffic, if you can hold it.", 6000),
+]
+
+LEVEL_COUNT = 10
+
+STAR_SPRITES = {"ui/star_on": (1.0, 0.8, 0.15), "ui/star_off": (0.35, 0.35, 0.4)}
+
+
+def binding(target, method, component=None, kind=None, value=None):
+    b = {"target": ref(target), "method": method}
+    if component:
+        b["component"] = component
+    if kind:
+        b["argKind"] = kind
+        if kind == "Object":
+            b["objectArg"] = ref(value)
+        else:
+            b[{"Int": "intArg", "Float": "floatArg", "String": "stringArg",
+               "Bool": "boolArg"}[kind]] = value
+    return b
+
+
+def show(oid, active=True):
+    return binding(oid, "SetActive", "GameObject", "Bool", active)
+
+
+def btn(oid, label, bindings, pos=(0, 0), size=(240, 56), anchor=(0.5, 0.5), color="#2d6cdfff",
+        first_children=None, active=True, name=None, font=22, extra=None, tag=None):
+    """A button with any number of click bindings; `first_children` come before the label
+    (a lock icon must be the first child of a level button)."""
+    comps = [rect(anchor, pos=pos, size=size), {"type": "Image", "fields": {"color": color}},
+             {"type": "Button", "fields": {"onClick": bindings}}] + (extra or [])
+    children = (first_children or []) + [text(oid + "Label", label, size=size, font=font, bold=True)]
+    return obj(oid, name, components=comps, children=children, active=active, tag=tag)
+
+
+def dialog(oid, title, children, active=False, size=(640, 380), color="#1b1f2ef0"):
+    """A centred box over a dimmed screen that blocks taps to what lies below."""
+    return full_panel(oid, "#00000090", [
+        image(oid + "Box", color, size=size, children=[
+            text(oid + "Title", title, pos=(0, size[1] / 2 - 50), size=(size[0] - 40, 50), font=30,
+                 bold=True)] + children)], active=active)
+
+
+def ensure_sprites():
+    """Adds the rating dialog's star pictures to the asset manifest (only those missing)."""
+    path = os.path.join(REPO, "data", "assets", "manifest.json")
+    with open(path) as f:
+        manifest = json.load(f)
+    assets = manifest.setdefault("assets", {})
+    changed = False
+    for key, (r, g, b) in STAR_SPRITES.items():
+        if key not in assets:
+            assets[key] = {"type": "Sprite", "r": r, "g": g, "b": b, "a": 1.0}
+            changed = True
+    if changed:
+        with open(path, "w") as f:
+            json.dump(manifest, f, indent=1)
+            f.write("\n")
+
+
+# --- scene 0: loading and consent -------------------------------------------------------------
+
+def loading_scene():
+    consent = obj("consent", "Consent", components=[
+        rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "ConsentScript", "fields": {"PrivacyPolicyLink": ""}}], children=[
+        dialog("consentDialog", "Your data, your choice", [
+            text("consentText",
+                 "We show ads to keep the game free. May our ad partner use data from this "
+                 "device to choose them? You can read how we handle data first.",
+                 pos=(0, 50), size=(580, 120), font=20),
+            btn("consentYes", "Yes",
+                [binding("consent", "Yes", "ConsentScript"),
+                 binding("loader", "StartDisclaimer", "AssetsLoadingScript")],
+                pos=(-130, -60), size=(220, 56), color="#2f9e44ff"),
+            btn("consentNo", "No",
+                [binding("consent", "No", "ConsentScript"),
+                 binding("loader", "StartDisclaimer", "AssetsLoadingScript")],
+                pos=(130, -60), size=(220, 56), color="#868e96ff"),
+            btn("consentPrivacy", "Privacy policy",
+                [binding("consent", "openPrivacyPolicy", "ConsentScript")],
+                pos=(-130, -140), size=(220, 44), font=18, color="#1b1f2e00"),
+            btn("consentTerms", "Terms of use", [binding("consent", "openTermPolicy", "ConsentScript")],
+                pos=(130, -140), size=(220, 44), font=18, color="#1b1f2e00"),
+        ], size=(640, 400)),
+    ])
+    loader = obj("loader", "Loader", components=[
+        {"type": "AssetsLoadingScript", "fields": {
+            "Instructions": TIPS, "ShowText": ref("tipText"), "FillBar": ref("loadingFill")}}])
+    screen = canvas("canvas", 0, [
+        image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        text("title", "DOWNTOWN", pos=(0, 160), size=(800, 90), font=64, bold=True),
+        text("tipText", "", pos=(0, -120), size=(1000, 60), font=24),
+        image("loadingBar", "#2a2f45ff", pos=(0, -200), size=(700, 24), children=[
+            image("loadingFill", "#e0b020ff", size=(700, 24),
+                  extra_fields={"type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}),
+        ]),
+        btn("privacyButton", "Privacy", [binding("privacyButton", "PrivacyPolicy", "PrivacyScript")],
+            pos=(-90, 40), size=(150, 40), anchor=(1, 0), font=16, color="#2a2f45ff",
+            extra=[{"type": "PrivacyScript", "fields": {"PrivacyPolicyLink": ""}}]),
+        btn("skipButton", "Skip", [binding("skipButton", "SplashBtn", "SplashScript")],
+            pos=(90, 40), size=(150, 40), anchor=(0, 0), font=16, color="#2a2f45ff",
+            extra=[{"type": "SplashScript"}]),
+        consent,
+    ])
+    # The first-run set-up must run before anything reads the store.
+    return {"name": "loading", "objects": [
+        obj("firstRun", "FirstRun", components=[{"type": "LockInApps"}]), loader, screen]}
+
+
+# --- scene 1: main menu -------------------------------------------------------------------------
+
+def rate_dialog():
+    stars = [image(f"star{n}", "#ffffffff", pos=(-160 + 80 * (n - 1), 0), size=(64, 64),
+                   extra_fields={"sprite": {"asset": "ui/star_off"}}) for n in range(1, 6)]
+    for n, s in enumerate(stars, start=1):
+        s["components"].append({"type": "Button", "fields": {"onClick": [
+            binding("rateDialog", "starCliked", "RateSystem", "Int", n)]}})
+    close = [show("rateDialog", False), show("rateUsBox", True), show("thanksBox", False)]
+    return obj("rateDialog", "RateDialog", active=False, components=[
+        rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "Image", "fields": {"color": "#00000090"}},
+        {"type": "RateSystem", "fields": {
+            "ClickedStar": {"asset": "ui/star_on"}, "UnclickedStar": {"asset": "ui/star_off"},
+            "contentText": ref("rateContent"), "Stars": ref("stars"), "RateUsBox": ref("rateUsBox"),
+            "ThanksBox": ref("thanksBox"), "SubmitButton": ref("rateSubmit")}}], children=[
+        image("rateUsBox", "#1b1f2ef0", size=(640, 380), children=[
+            text("rateContent", "", pos=(0, 130), size=(600, 50), font=30),
+            text("rateAsk", "Tap a star to rate the game.", pos=(0, 80), size=(600, 40), font=20),
+            obj("stars", "Stars", components=[rect(pos=(0, 0), size=(420, 70))], children=stars),
+            btn("rateSubmit", "Submit", [binding("rateDialog", "RateUsSubmit", "RateSystem")],
+                pos=(0, -100), active=False, color="#2f9e44ff"),
+            btn("rateLater", "Later", close, pos=(250, 150), size=(110, 44), font=18,
+                color="#868e96ff"),
+        ]),
+        image("thanksBox", "#1b1f2ef0", size=(640, 300), active=False, children=[
+            text("thanksText", "Thank you for your rating!", pos=(0, 50), size=(600, 50), font=30,
+                 bold=True),
+            btn("thanksClose", "Close", close, pos=(0, -70)),
+        ]),
+    ])
+
+
+def mainmenu_scene():
+    menu = obj("mainMenu", "MainMenu", components=[{"type": "MainMenu", "fields": {
+        "RateUs": ref("rateDialog"), "ExitDialog": ref("exitDialog")}}])
+    mm = "mainMenu"
+    screen = canvas("canvas", 0, [
+        image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        text("title", "DOWNTOWN", pos=(0, 220), size=(800, 90), font=64, bold=True),
+        btn("playButton", "Play", [binding(mm, "PlayBtn", "MainMenu")], pos=(0, 80), size=(300, 70),
+            font=30, color="#2f9e44ff"),
+        btn("freeCoinsButton", "Free coins", [binding(mm, "FreeCoins", "MainMenu")], pos=(0, -10)),
+        btn("rateButton", "Rate us", [show("rateDialog")], pos=(0, -80)),
+        btn("moreButton", "More games", [binding(mm, "MoreFunBtn", "MainMenu")], pos=(0, -150)),
+        btn("storePageButton", "Store page", [binding(mm, "RateUsBtn", "MainMenu")], pos=(0, -220)),
+        btn("privacyButton", "Privacy", [binding(mm, "PrivacyPolicy", "MainMenu")],
+            pos=(-90, 40), size=(150, 40), anchor=(1, 0), font=16, color="#2a2f45ff"),
+        btn("quitButton", "Quit", [show("exitDialog")], pos=(90, 40), size=(150, 40),
+            anchor=(0, 0), font=16, color="#2a2f45ff"),
+    ])
+    dialogs = canvas("dialogs", 10, [
+        dialog("exitDialog", "Leave the city?", [
+            btn("exitYes", "Quit", [binding(mm, "Exit", "MainMenu")], pos=(-130, -60),
+                size=(220, 56), color="#c92a2aff"),
+            btn("exitNo", "Stay", [show("exitDialog", False)], pos=(130, -60), size=(220, 56)),
+        ], size=(560, 300)),
+        rate_dialog(),
+    ])
+    return {"name": "mainmenu", "objects": [menu, screen, dialogs]}
+
+
+# --- scene 2: level selection -------------------------------------------------------------------
+
+def level_button(n):
+    col, row = (n - 1) % 5, (n - 1) // 5
+    lock = image(f"lock{n}", "#000000b0", size=(150, 110), children=[
+        text(f"lock{n}Text", "Locked", size=(150, 40), font=18, bold=True)])
+    return btn(f"level{n}", str(n), [binding("levelSelect", "PlayLevel", "LevelSelect", "Int", n)],
+               pos=(-360 + 180 * col, 60 - 150 * row), size=(150, 110), font=40, name=f"Level{n}",
+               first_children=[lock], tag="lev",
+               extra=[{"type": "Scale", "fields": {"Levelno": n}}])
+
+
+def levelselect_scene():
+    ls = obj("levelSelect", "LevelSelect", components=[{"type": "LevelSelect", "fields": {
+        "Load_Screen": ref("loadScreen"), "Locked": True,
+        "LevelButtons": [ref(f"level{n}", "Button") for n in range(1, LEVEL_COUNT + 1)],
+        "FillBar": ref("loadProgress")}}])
+    screen = canvas("canvas", 0, [
+        image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        text("title", "Choose a mission", pos=(0, 250), size=(800, 70), font=44, bold=True),
+        obj("levelGrid", "LevelGrid", components=[rect(size=(900, 320))],
+            children=[level_button(n) for n in range(1, LEVEL_COUNT + 1)]),
+        btn("backButton", "Back", [binding("levelSelect", "BackBtn", "LevelSelect")],
+            pos=(110, 50), size=(180, 50), anchor=(0, 0), color="#868e96ff"),
+        btn("quitButton", "Quit", [binding("levelSelect", "GameQuit", "LevelSelect")],
+            pos=(-110, 50), size=(180, 50), anchor=(1, 0), color="#868e96ff"),
+        full_panel("loadScreen", "#101018ff", [
+            text("loadText", "Loading...", pos=(0, 40), font=32),
+            obj("loadProgress", "LoadProgress", components=[
+                rect(pos=(0, -30), size=(600, 20)),
+                {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
+                                               "fillRect": ref("loadProgressFill")}}],
+                children=[image("loadProgressFill", "#e0b020ff", size=(600, 20))]),
+        ]),
+    ])
+    return {"name": "levelselect", "objects": [ls, screen]}
+
+
+# --- scene 3: vehicle selection -----------------------------------------------------------------
+
+def vehicleselect_scene():
+    bs = "busSelection"
+    n = len(VEHICLES)
+    fields = {
+        "buses": [ref(f"vehicle{i}") for i in range(1, n + 1)],
+        "specs": [ref(f"spec{i}") for i in range(1, n + 1)],
+        "prices": [p for _, _, p in VEHICLES],
+        "lockImage": ref("lockImage"), "buyButton": ref("buyButton"),
+        "totalEarning": ref("balanceText"), "price": ref("priceText"),
+        "PlayBtn": ref("playButton"), "loading": ref("loadingPanel"),
+        "FillBar": ref("loadingFill"),
+        "locks": [ref(f"thumb{i}Lock") for i in range(1, n + 1)],
+        "leftButton": ref("leftButton"), "RightButton": ref("rightButton"),
+    }
+    vehicles = obj("vehicles", "Vehicles", children=[
+        obj(f"vehicle{i}", name.replace(" ", ""), position=[0, 0, 0]) for i, (name, _, _) in
+        enumerate(VEHICLES, start=1)])
+    specs = [image(f"spec{i}", "#1b1f2ee0", pos=(0, 40), size=(560, 200), active=(i == 1), children=[
+        text(f"spec{i}Name", name, pos=(0, 60), size=(520, 50), font=34, bold=True),
+        text(f"spec{i}Text", desc, pos=(0, -10), size=(520, 80), font=20),
+    ]) for i, (name, desc, _) in enumerate(VEHICLES, start=1)]
+    thumbs = [btn(f"thumb{i}", str(i), [binding(bs, "setVehiclenumber", "BusSelection", "Int", i)],
+                  pos=(-120 + 120 * (i - 1), -250), size=(100, 64), font=26,
+                  first_children=[image(f"thumb{i}Lock", "#000000b0", size=(100, 64))])
+              for i in range(1, n + 1)]
+    screen = canvas("canvas", 0, [
+        image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        text("title", "Choose your ride", pos=(0, 280), size=(800, 70), font=44, bold=True),
+        text("balanceText", "0", pos=(-120, -40), size=(200, 40), anchor=(1, 1), font=26,
+             bold=True, align="MiddleRight"),
+        text("balanceLabel", "Coins", pos=(-260, -40), size=(100, 40), anchor=(1, 1), font=20),
+    ] + specs + [
+        image("lockImage", "#000000a0", pos=(0, 40), size=(120, 120), active=False, children=[
+            text("lockImageText", "Locked", size=(120, 40), font=20, bold=True)]),
+        image("priceFrame", "#2a2f45ff", pos=(0, -110), size=(260, 50), children=[
+            text("priceText", "", size=(260, 50), font=26, bold=True)]),
+        btn("leftButton", "<", [binding(bs, "LeftFun", "BusSelection")], pos=(-380, 40),
+            size=(80, 80), font=40),
+        btn("rightButton", ">", [binding(bs, "RightFun", "BusSelection")], pos=(380, 40),
+            size=(80, 80), font=40),
+        btn("buyButton", "Buy", [binding(bs, "BuyButton", "BusSelection")], pos=(0, -180),
+            color="#e8590cff", active=False),
+        btn("playButton", "Play", [binding(bs, "SelectVehicle", "BusSelection")], pos=(0, -180),
+            color="#2f9e44ff"),
+        btn("backButton", "Back", [binding(bs, "BackButton", "BusSelection")], pos=(110, 50),
+            size=(180, 50), anchor=(0, 0), color="#868e96ff"),
+        btn("menuButton", "Menu", [binding(bs, "Store", "BusSelection")], pos=(-110, 50),
+            size=(180, 50), anchor=(1, 0), color="#868e96ff"),
+    ] + thumbs + [
+        full_panel("loadingPanel", "#101018ff", [
+            text("loadingText", "Loading...", pos=(0, 40), font=32),
+            image("loadingFill", "#e0b020ff", pos=(0, -30), size=(600, 20),
+                  extra_fields={"type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}),
+        ]),
+    ])
+    return {"name": "vehicleselect", "objects": [
+        obj(bs, "BusSelection", components=[{"type": "BusSelection", "fields": fields}]),
+        vehicles, screen]}
+
+
+def main():
+    ensure_sprites()
+    scenes = os.path.join(REPO, "data", "scenes")
+    write(os.path.join(scenes, "loading.json"), loading_scene())
+    write(os.path.join(scenes, "mainmenu.json"), mainmenu_scene())
+    write(os.path.join(scenes, "levelselect.json"), levelselect_scene())
+    write(os.path.join(scenes, "vehicleselect.json"), vehicleselect_scene())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,225 @@
+"""Mission content of the levels: what goes under Level<n> beside its spawn point.
+
+Levels 5 and 10 are complete: gunmen (stationary on roofs or in the hall, moving in the
+street with three routes each), their turrets and zones (inside the gunman templates),
+the firing zone and the finish point. The other levels get their content with the Parts
+that build it (vehicles, dialogs, cutscenes, patrols, squads).
+
+Coordinates are world metres (the level roots sit at the origin); see city.py for the grid.
+"""
+
+import copy
+import json
+import os
+
+import city
+from ui import obj, ref
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATES = os.path.join(city.REPO, "data", "templates")
+
+# Templates of the enemies' own data; the level variants below are made from them.
+STATIONARY = "enemies/gunman_stationary"
+MOVING = "enemies/gunman_moving"
+FIRING_ZONE = "enemies/firing_zone"
+FINISH_POINT = "enemies/finish_point"
+
+# Level 5 fires along the rifle (see GunTurret): a rooftop rifle tilts down by this many
+# degrees, so its shots reach the street about 25 m out.
+ROOF_PITCH = 26
+ROOF_RANGE = 45
+BOSS_HEALTH = 300
+
+
+def have(name):
+    return os.path.exists(os.path.join(TEMPLATES, name + ".json"))
+
+
+def child(root, oid):
+    for c in root.get("children", []):
+        if c["id"] == oid:
+            return c
+        found = child(c, oid)
+        if found:
+            return found
+    return None
+
+
+def fields_of(o, ctype):
+    for c in o.get("components", []):
+        if c["type"] == ctype:
+            return c.setdefault("fields", {})
+    raise KeyError(f"{o['id']} has no {ctype}")
+
+
+def variant(source, name, edit):
+    """Writes data/templates/missions/<name>.json: `source` changed by `edit(root)`."""
+    with open(os.path.join(TEMPLATES, source + ".json")) as f:
+        doc = json.load(f)
+    doc = copy.deepcopy(doc)
+    edit(doc["objects"][0])
+    os.makedirs(os.path.join(TEMPLATES, "missions"), exist_ok=True)
+    with open(os.path.join(TEMPLATES, "missions", name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    return "templates/missions/" + name
+
+
+def roof_sniper(root):
+    root["name"] = "RoofGunman"
+    rifle = child(root, "rifle")
+    rifle["rotation"] = [ROOF_PITCH, 0, 0]
+    fields_of(root, "TerrorBehaviour1")["shotRange"] = ROOF_RANGE
+    gun = child(root, "gun")
+    fields_of(gun, "GunTurret")["fireRange"] = ROOF_RANGE
+    fields_of(gun, "SphereCollider")["radius"] = ROOF_RANGE
+
+
+def boss(root):
+    # No health bar: the level rule then leaves him his own, larger, hit points.
+    root["name"] = "Boss"
+    fields_of(root, "EnemyBehaviour").pop("healthBar", None)
+    root["children"] = [c for c in root["children"] if c["id"] != "healthBar"]
+    fields_of(child(root, "hitbox"), "CharacterHealth")["maxHealth"] = BOSS_HEALTH
+    fields_of(child(root, "model"), "MeshRenderer")["materials"] = [{"asset": "materials/boss"}]
+
+
+def zone(tpl, oid, centre, size):
+    """A trigger box from its template, resized; the template's box rises from its origin."""
+    return {"id": oid, "template": "templates/" + tpl, "position": list(centre),
+            "components": [{"type": "BoxCollider", "fields": {
+                "size": list(size), "center": [0, size[1] / 2, 0], "isTrigger": True}}]}
+
+
+def firing_zone(n, centre, size):
+    return zone(FIRING_ZONE, f"firingZone{n}", centre, size)
+
+
+def finish_point(n, centre, size=(6, 3, 6)):
+    o = zone(FINISH_POINT, f"finishPoint{n}", centre, size)
+    # A low glowing pad, so the player sees where to go.
+    o["components"].append({"type": "MeshRenderer", "fields": {
+        "shape": "Cylinder", "size": [size[0], 0.05, size[2]], "center": [0, 0.05, 0],
+        "materials": [{"asset": "materials/finish"}]}})
+    return o
+
+
+def player_characters():
+    """Ids of the player's three characters (Player1..3) in the player rig, if it has them."""
+    try:
+        import player_rig
+    except ImportError:
+        return []
+    found = {}
+
+    def walk(o):  # noqa: E306
+        if o.get("name") in ("Player1", "Player2", "Player3"):
+            found[o["name"]] = o["id"]
+        for c in o.get("children", []):
+            walk(c)
+
+    walk(player_rig.player())
+    ids = [found[k] for k in ("Player1", "Player2", "Player3") if k in found]
+    # Until the rig has its three characters, every character is the player himself.
+    return ids if len(ids) == 3 else ["player"] * 3
+
+
+def route(prefix, points):
+    """Waypoint objects of one route, and the references to them."""
+    objs = [obj(f"{prefix}p{k}", f"Waypoint", position=list(p)) for k, p in enumerate(points)]
+    return objs, [ref(o["id"]) for o in objs]
+
+
+def gunman(oid, name, position, yaw, tpl, routes=None, extra=None):
+    """A gunman from the enemy template; `routes` (three point lists) makes him a mover."""
+    children = []
+    fields = {"enemyLevel": 2 if routes else 0}
+    targets = player_characters()
+    if targets:
+        fields["targets"] = [ref(t) for t in targets]
+    for k, pts in enumerate(routes or []):
+        objs, refs = route(f"{oid}r{k}", pts)
+        children += objs
+        fields[f"attackwaypoints{k + 1}"] = refs
+    o = {"id": oid, "name": name, "template": tpl, "position": list(position),
+         "rotation": [0, yaw, 0],
+         "components": [{"type": "TerrorBehaviour1", "fields": fields}] + (extra or [])}
+    # Waypoints sit beside the gunman (under the level), not under him: he moves.
+    return [o] + children
+
+
+# --- Level 5: "Sniper on the roof" -------------------------------------------------------
+# The street z = 148 between x = -74 and x = 74; Midtown blocks on both sides with low roofs
+# (city.LEVEL5_ROOFS). The player comes from the west, the finish point is at the east end.
+
+L5_STREET = city.street_line(5)  # 148
+
+
+def roof(i, j):
+    return city.CURB + city.LEVEL5_ROOFS[(i, j)]
+
+
+def level5():
+    z = L5_STREET
+    out = [
+        firing_zone(5, (-62, 0, z), (6, 3, 14)),
+        finish_point(5, (80, 0, z)),
+    ]
+    if not have(STATIONARY) or not have(MOVING):
+        return out  # the gunmen come with their templates
+    sniper, moving = variant(STATIONARY, "roof_gunman", roof_sniper), "templates/" + MOVING
+    # Three snipers a metre in from the street edge of the roofs, facing the street.
+    out += gunman("l5roof1", "RoofGunman1", (-40, roof(2, 4), z - 12), 0, sniper)
+    out += gunman("l5roof2", "RoofGunman2", (-12, roof(2, 5), z + 12), 180, sniper)
+    out += gunman("l5roof3", "RoofGunman3", (30, roof(3, 4), z - 12), 0, sniper)
+    # Two gunmen in the street who change places along it.
+    out += gunman("l5street1", "StreetGunman1", (10, 0, z + 3), 270, moving, routes=[
+        [(6, 0, z + 5), (0, 0, z + 6)],
+        [(14, 0, z - 5), (20, 0, z - 6)],
+        [(-4, 0, z), (4, 0, z + 4)]])
+    out += gunman("l5street2", "StreetGunman2", (45, 0, z - 3), 270, moving, routes=[
+        [(40, 0, z - 6), (36, 0, z - 5)],
+        [(50, 0, z + 6), (46, 0, z + 4)],
+        [(30, 0, z), (34, 0, z - 4)]])
+    return out
+
+
+# --- Level 10: "The boss" ----------------------------------------------------------------
+# The warehouse hall of city.WAREHOUSE_BLOCK, its door on the west wall. The player comes
+# down the street x = 148; the finish point is in the back corner of the hall.
+
+def hall_centre():
+    i, j = city.WAREHOUSE_BLOCK
+    return city.block_centre(i), city.block_centre(j)
+
+
+def level10():
+    cx, cz = hall_centre()  # 185, -37
+    y = city.CURB
+    x0 = cx + city.HALL["x0"]  # west wall, 163
+    out = [
+        firing_zone(10, (x0 - 5, 0, cz), (6, 3, 12)),
+        finish_point(10, (cx + 17, y, cz - 13)),
+    ]
+    if not have(STATIONARY) or not have(MOVING):
+        return out
+    guard, moving = "templates/" + STATIONARY, "templates/" + MOVING
+    out += gunman("l10guard1", "Guard1", (cx - 12, y, cz - 10), 270, guard)
+    out += gunman("l10guard2", "Guard2", (cx - 12, y, cz + 10), 270, guard)
+    out += gunman("l10guard3", "Guard3", (cx + 2, y, cz - 4), 270, moving, routes=[
+        [(cx + 2, y, cz - 6), (cx - 2, y, cz - 10)],
+        [(cx + 6, y, cz + 2), (cx + 2, y, cz + 6)],
+        [(cx, y, cz - 12), (cx + 4, y, cz - 14)]])
+    out += gunman("l10guard4", "Guard4", (cx + 2, y, cz + 4), 270, moving, routes=[
+        [(cx + 2, y, cz + 8), (cx - 2, y, cz + 12)],
+        [(cx + 6, y, cz - 2), (cx + 2, y, cz - 6)],
+        [(cx, y, cz + 14), (cx + 4, y, cz + 12)]])
+    out += gunman("l10boss", "Boss", (cx + 16, y, cz), 270, variant(STATIONARY, "boss", boss))
+    return out
+
+
+LEVELS = {5: level5, 10: level10}
+
+
+def level_children(n):
+    return LEVELS[n]() if n in LEVELS else []

@@ -1,0 +1,325 @@
+"""The on-foot player of the gameplay scene: body, look, camera rig, weapon rig with the
+numbered weapons, the player's HUD pieces, and the templates and assets they use.
+
+gameplay.py takes `player()` as the player root and `roots()` as extra scene roots. Running
+this module on its own (from the repository root) rewrites the player templates in
+data/templates/player/ and merges the player's assets into data/assets/manifest.json.
+"""
+
+import json
+import os
+
+from ui import canvas, image, obj, rect, ref, text
+
+PLAYER_LAYER = 8
+WEAPON_LAYER = 9
+# Bullets and the crouch ray ignore the player's own capsule and the weapon models.
+SHOT_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << WEAPON_LAYER))
+
+# Playable characters (vehicle selection offers three): one dead body each.
+CHARACTERS = 3
+
+# Weapon number -> tuning. Numbers 0 and 2 are the finished firearms; the others are
+# plain firearm copies until their variants get their own objects.
+WEAPONS = [
+    {"key": "pistol", "label": "Pistol", "color": "#c0c0c0ff", "damage": 50, "ammo": 60,
+     "clip": 12, "count": 1, "spreadNormal": 0.04, "spreadAim": 0.01, "force": 300,
+     "range": 100, "fire": 0.3, "reload": 1.4, "ready": 0.5, "hide": 0.4, "shell": 0.05},
+    {"key": "pistol2", "label": "Heavy pistol", "color": "#a08060ff", "damage": 80, "ammo": 40,
+     "clip": 8, "count": 1, "spreadNormal": 0.05, "spreadAim": 0.015, "force": 400,
+     "range": 100, "fire": 0.45, "reload": 1.6, "ready": 0.5, "hide": 0.4, "shell": 0.05},
+    {"key": "rifle", "label": "Assault rifle", "color": "#507050ff", "damage": 40, "ammo": 200,
+     "clip": 30, "count": 1, "spreadNormal": 0.08, "spreadAim": 0.02, "force": 500,
+     "range": 150, "fire": 0.11, "reload": 2.0, "ready": 0.6, "hide": 0.4, "shell": 0.03},
+    {"key": "machinegun", "label": "Machine gun", "color": "#404040ff", "damage": 45,
+     "ammo": 300, "clip": 60, "count": 1, "spreadNormal": 0.1, "spreadAim": 0.04,
+     "force": 600, "range": 150, "fire": 0.08, "reload": 2.8, "ready": 0.7, "hide": 0.5,
+     "shell": 0.03},
+    {"key": "shotgun", "label": "Shotgun", "color": "#806040ff", "damage": 25, "ammo": 40,
+     "clip": 6, "count": 8, "spreadNormal": 0.1, "spreadAim": 0.06, "force": 800,
+     "range": 40, "fire": 0.9, "reload": 2.4, "ready": 0.6, "hide": 0.5, "shell": 0.4},
+    {"key": "launcher", "label": "Launcher", "color": "#606030ff", "damage": 300, "ammo": 8,
+     "clip": 1, "count": 1, "spreadNormal": 0.02, "spreadAim": 0.01, "force": 2000,
+     "range": 200, "fire": 1.2, "reload": 2.5, "ready": 0.8, "hide": 0.6, "shell": 0.2},
+]
+
+# Surface tag -> impact template (raycastfire field), and the effect's colour.
+IMPACTS = {
+    "impactnormal": "#b0b0b0ff", "impactconcrete": "#909090ff", "impactwood": "#8a5a2bff",
+    "impactblood": "#a01010ff", "impactwater": "#4080e0ff", "impactmetal": "#e0e0a0ff",
+    "impactglass": "#c0f0ffff", "impactmelee": "#ffffffff", "impactnodecal": "#00000000",
+}
+
+SOUNDS = {
+    "player/walk": 0.5, "player/run": 0.4, "player/crouch": 0.7, "player/climb": 0.8,
+    "player/jump": 0.3, "player/land": 0.3, "player/death": 1.5,
+    "player/hurt1": 0.4, "player/hurt2": 0.4, "player/hurt3": 0.5,
+    "weapons/switch": 0.3, "weapons/empty": 0.2,
+}
+RIG_CLIPS = {"player/rig_idle": (2.0, True), "player/rig_walk": (0.8, True),
+             "player/rig_air": (0.6, False)}
+
+
+def rgba(hex_color):
+    h = hex_color.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255, 3) for i in range(0, 8, 2)]
+
+
+def asset(name):
+    return {"asset": name}
+
+
+def weapon_sounds():
+    out = {}
+    for w in WEAPONS:
+        k = w["key"]
+        out[f"weapons/{k}_shot"] = 0.4
+        out[f"weapons/{k}_ready"] = w["ready"]
+        out[f"weapons/{k}_reload"] = w["reload"]
+    return out
+
+
+def weapon_clips():
+    out = {}
+    for w in WEAPONS:
+        for part in ("fire", "reload", "ready", "hide"):
+            out[f"weapons/{w['key']}_{part}"] = w[part]
+    return out
+
+
+def manifest_entries():
+    entries = {}
+    for name, length in {**SOUNDS, **weapon_sounds()}.items():
+        entries["sounds/" + name] = {"type": "AudioClip", "length": length}
+    for name, length in weapon_clips().items():
+        entries["anims/" + name] = {"type": "AnimationClip", "length": length, "loop": 0}
+    for name, (length, loop) in RIG_CLIPS.items():
+        entries["anims/" + name] = {"type": "AnimationClip", "length": length,
+                                    "loop": 1 if loop else 0}
+    for n, w in enumerate(WEAPONS):
+        entries[f"sprites/weapons/{w['key']}"] = {"type": "Sprite", "color": rgba(w["color"]),
+                                                   "name": w["label"], "weapon": n}
+    return entries
+
+
+# --- templates ------------------------------------------------------------------------------
+
+def template(root):
+    return {"objects": [root]}
+
+
+def templates():
+    out = {
+        "tracer": template(obj("tracer", "Tracer", components=[
+            {"type": "LineRenderer", "fields": {
+                "positions": [[0, 0, 0], [0, 0, 1]], "startWidth": 0.02, "endWidth": 0.01,
+                "startColor": "#fff0a0ff", "endColor": "#fff0a000"}},
+            {"type": "AutoDestroy", "fields": {"lifetime": 0.05}}])),
+        "shell": template(obj("shell", "Shell", components=[
+            {"type": "BoxCollider", "fields": {"size": [0.01, 0.01, 0.03]}},
+            {"type": "Rigidbody", "fields": {"mass": 0.01}},
+            {"type": "MeshRenderer", "fields": {"shape": "Cylinder",
+                                                 "size": [0.01, 0.03, 0.01]}},
+            {"type": "AutoDestroy", "fields": {"lifetime": 3}}])),
+        "deadbody": template(obj("deadbody", "DeadPlayer", components=[
+            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "center": [0, 0.25, 0],
+                                                 "size": [1.8, 0.4, 0.6]}}])),
+    }
+    for field, color in IMPACTS.items():
+        name = field[len("impact"):]
+        out["impact_" + name] = template(obj("impact", "Impact_" + name, components=[
+            {"type": "ParticleSystem", "fields": {
+                "duration": 0.2, "loop": False, "playOnAwake": True, "emissionRate": 60,
+                "startLifetime": 0.3, "startSpeed": 2, "startSize": 0.05,
+                "startColor": color, "maxParticles": 12}},
+            {"type": "AutoDestroy", "fields": {"lifetime": 2}}]))
+    return out
+
+
+def write_data():
+    folder = os.path.join("data", "templates", "player")
+    os.makedirs(folder, exist_ok=True)
+    for name, doc in templates().items():
+        with open(os.path.join(folder, name + ".json"), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+    path = os.path.join("data", "assets", "manifest.json")
+    with open(path) as f:
+        manifest = json.load(f)
+    manifest["assets"].update(manifest_entries())
+    with open(path, "w") as f:
+        json.dump(manifest, f, indent=1)
+        f.write("\n")
+
+
+# --- the rig --------------------------------------------------------------------------------
+
+def rig_animator():
+    def cond(param, mode, threshold=0):
+        return {"parameter": param, "mode": mode, "threshold": threshold}
+    return {"type": "Animator", "fields": {"controller": {
+        "parameters": [{"name": "speed", "type": "Float"}, {"name": "grounded", "type": "Bool",
+                                                             "default": 1},
+                       {"name": "jump", "type": "Bool"}],
+        "states": [{"name": "idle", "clip": asset("anims/player/rig_idle")},
+                   {"name": "walk", "clip": asset("anims/player/rig_walk")},
+                   {"name": "air", "clip": asset("anims/player/rig_air")}],
+        "defaultState": "idle",
+        "transitions": [
+            {"from": "idle", "to": "walk", "duration": 0.2, "conditions": [cond("speed", "Greater", 0.5)]},
+            {"from": "walk", "to": "idle", "duration": 0.2, "conditions": [cond("speed", "Less", 0.5)]},
+            {"from": "air", "to": "idle", "duration": 0.1, "conditions": [cond("grounded", "If")]},
+        ],
+        "anyState": [{"to": "air", "duration": 0.1, "conditions": [cond("grounded", "IfNot")]}],
+    }}}
+
+
+def source(oid, name, loop=False):
+    return obj(oid, name, components=[{"type": "AudioSource", "fields": {
+        "loop": loop, "playOnAwake": False}}])
+
+
+def weapon(n, w):
+    k = w["key"]
+    wid = f"weapon{n}"
+    shooter = {
+        "normalposition": [0.25, -0.25, 0.5], "aimposition": [0, -0.17, 0.4],
+        "retractPos": [0.25, -0.8, 0.3], "runposition": [0.15, -0.3, 0.4],
+        "speed": 1, "projectilecount": w["count"], "inaccuracy": w["spreadNormal"],
+        "spreadNormal": w["spreadNormal"], "spreadAim": w["spreadAim"],
+        "force": w["force"], "damage": w["damage"], "range": w["range"],
+        "fireAnim": asset(f"anims/weapons/{k}_fire"), "fireAnimSpeed": 1.1,
+        "reloadAnim": asset(f"anims/weapons/{k}_reload"),
+        "readyAnim": asset(f"anims/weapons/{k}_ready"),
+        "hideAnim": asset(f"anims/weapons/{k}_hide"),
+        "myAudioSource": ref(wid + "Audio"), "fireAudioSource": ref(wid + "FireAudio"),
+        "emptySound": asset("sounds/weapons/empty"),
+        "readySound": asset(f"sounds/weapons/{k}_ready"),
+        "reloadSound": asset(f"sounds/weapons/{k}_reload"),
+        "shell": asset("templates/player/shell"), "shellPos": ref(wid + "ShellPos"),
+        "shellejectdelay": w["shell"], "ammo": w["ammo"], "currentammo": w["clip"],
+        "muzzle": ref(wid + "Muzzle"), "muzzlesmoke": ref(wid + "Smoke"),
+        "clipShell": ref(wid + "Mag"), "weaponcamera": ref("weaponCamera"),
+        "recoilCamera": ref("playerCamera"), "rayfirer": ref(wid + "Ray"),
+        "player": ref("player"),
+    }
+    hitscan = {"force": w["force"], "damage": w["damage"], "range": w["range"],
+               "mask": SHOT_MASK, "projectilecount": w["count"],
+               "inaccuracy": w["spreadNormal"], "lineprefab": asset("templates/player/tracer"),
+               "crossHire": ref("crosshair")}
+    for field in IMPACTS:
+        hitscan[field] = asset("templates/player/impact_" + field[len("impact"):])
+    return obj(wid, w["label"], layer=WEAPON_LAYER, active=False, position=shooter["normalposition"],
+               components=[
+                   {"type": "Animation", "fields": {"playAutomatically": False, "clips": [
+                       asset(f"anims/weapons/{k}_{p}") for p in ("fire", "reload", "ready", "hide")]}},
+                   {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.12, 0.3],
+                                                        "color": w["color"]}},
+                   {"type": "genericShooter", "fields": shooter}],
+               children=[
+                   source(wid + "Audio", wid + "Audio"),
+                   source(wid + "FireAudio", wid + "FireAudio"),
+                   obj(wid + "Ray", wid + "Ray", position=[-0.25, 0.25, -0.5],
+                       components=[{"type": "raycastfire", "fields": hitscan}]),
+                   obj(wid + "Muzzle", wid + "Muzzle", layer=WEAPON_LAYER, active=False,
+                       position=[0, 0.03, 0.2], components=[
+                           {"type": "MeshRenderer", "fields": {"shape": "Quad",
+                                                                "size": [0.12, 0.12, 0.12],
+                                                                "color": "#ffd060ff"}},
+                           {"type": "AudioSource", "fields": {
+                               "clip": asset(f"sounds/weapons/{k}_shot"), "playOnAwake": True}}]),
+                   obj(wid + "Smoke", wid + "Smoke", position=[0, 0.03, 0.22], components=[
+                       {"type": "ParticleSystem", "fields": {
+                           "loop": False, "playOnAwake": False, "emissionRate": 0,
+                           "startLifetime": 0.6, "startSpeed": 0.3, "startSize": 0.08,
+                           "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}}]),
+                   obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
+                   obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER, position=[0, -0.08, 0.02],
+                       components=[{"type": "MeshRenderer", "fields": {
+                           "shape": "Box", "size": [0.04, 0.1, 0.05], "color": "#202020ff"}}]),
+               ])
+
+
+def player():
+    fields = {
+        "mycamera": ref("playerCamera"), "recoilCamera": ref("playerCamera"),
+        "deathSound": asset("sounds/player/death"),
+        "hurtsounds": [asset("sounds/player/hurt1"), asset("sounds/player/hurt2"),
+                       asset("sounds/player/hurt3")],
+        "myAudioSource": ref("playerSteps"), "myAudioSource2": ref("playerVoice"),
+        "walkloop": asset("sounds/player/walk"), "runloop": asset("sounds/player/run"),
+        "crouchloop": asset("sounds/player/crouch"), "climbloop": asset("sounds/player/climb"),
+        "jumpclip": asset("sounds/player/jump"), "landclip": asset("sounds/player/land"),
+        "falldamage": 10,
+        "Deadplayer": [asset("templates/player/deadbody")] * CHARACTERS,
+        "weaponroot": ref("weaponRoot"), "head": ref("playerHead"),
+        "mask": SHOT_MASK, "healthSlider": ref("healthBar"),
+    }
+    selector = {
+        "Weapons": [ref(f"weapon{n}") for n in range(len(WEAPONS))],
+        # No grenade thrower yet: a count above 0 would start empty throws.
+        "grenade": 0,
+        "switchsound": asset("sounds/weapons/switch"), "ammotext": ref("ammoText"),
+        "AIM": ref("crosshair"), "myaudio": ref("weaponSwitchAudio"),
+        "weaponImage": ref("weaponImage"),
+        "weaponSprites": [asset(f"sprites/weapons/{w['key']}") for w in WEAPONS],
+    }
+    camera = obj("playerCamera", "PlayerCamera", tag="MainCamera", position=[0, 1.75, 0],
+                 components=[
+                     {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1,
+                                                   "cullingMask": ~(1 << WEAPON_LAYER)}},
+                     {"type": "camerarotate"},
+                     {"type": "AudioListener"}],
+                 children=[
+                     obj("weaponCamera", "WeaponCamera", components=[
+                         {"type": "Camera", "fields": {"fieldOfView": 32, "depth": 1,
+                                                       "nearClipPlane": 0.01,
+                                                       "clearColor": False,
+                                                       "cullingMask": 1 << WEAPON_LAYER}}]),
+                     obj("weaponRoot", "WeaponRoot", components=[rig_animator()],
+                         children=[weapon(n, w) for n, w in enumerate(WEAPONS)]),
+                 ])
+    return obj("player", "playerController", tag="Player", layer=PLAYER_LAYER,
+               position=[0, 0, 0],
+               components=[
+                   {"type": "CharacterController", "fields": {
+                       "center": [0, 1, 0], "height": 2, "radius": 0.4, "stepOffset": 0.4}},
+                   {"type": "playercontroller", "fields": fields},
+                   {"type": "playerrotate"},
+                   {"type": "weaponselector", "fields": selector},
+                   {"type": "Respawner"},
+               ],
+               children=[
+                   camera,
+                   obj("playerHead", "PlayerHead", position=[0, 1.6, 0],
+                       components=[rig_animator()]),
+                   source("playerSteps", "PlayerSteps", loop=True),
+                   source("playerVoice", "PlayerVoice"),
+                   source("weaponSwitchAudio", "WeaponSwitchAudio"),
+               ])
+
+
+def hud():
+    return canvas("playerHud", 1, [
+        text("ammoText", "", pos=(-120, 60), size=(200, 40), font=28, anchor=(1, 0), bold=True,
+             align="MiddleRight"),
+        image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0)),
+        obj("crosshair", "Crosshair", active=False, components=[
+            rect((0.5, 0.5), size=(24, 24)),
+            {"type": "Image", "fields": {"color": "#00ff00ff"}}]),
+    ])
+
+
+def controller_fields():
+    # The level controller hands bought weapons to the player's inventory.
+    return {"wS": ref("player", "weaponselector")}
+
+
+def roots():
+    # The templates and assets the rig names are written together with the scene.
+    write_data()
+    return [hud()]
+
+
+if __name__ == "__main__":
+    write_data()

@@ -1,0 +1,164 @@
+"""The in-level coin store of the gameplay scene: the store panel with its item pages,
+prices and dialogs, the weapon buttons, the shop button and the shop's minimap marker.
+Imported by gameplay.py, which calls roots() and controller_fields()."""
+
+import importlib
+import os
+
+from ui import canvas, full_panel, image, obj, rect, ref, text
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Record index = position. (item object name, settings key, price, weapon number, description)
+ITEMS = [
+    ("AutoMag II", "Pistol1", 0, 0, "A reliable pistol. Yours from the start."),
+    ("AutoMag III", "Pistol2", 2500, 1, "A pair of pistols, one in each hand."),
+    ("StG 44", "Pistol3", 5000, 2, "An assault rifle for fights at any range."),
+    ("Bren Light", "Pistol4", 8000, 3, "A belt-fed machine gun that keeps heads down."),
+    ("Remington 870", "Pistol5", 6500, 4, "A pump shotgun for close quarters."),
+    ("Remington 8700", "Pistol6", 12000, 5, "A rocket launcher. Cars and bosses beware."),
+]
+# The playable character shares record 5 with the rocket launcher.
+CHARACTER = ("Zezedu", 5, "A new face for the streets. Comes with the rocket launcher.")
+
+SM = "storePanel"
+
+
+def _binding(target, method, component=None, kind=None, value=None):
+    b = {"target": ref(target), "method": method}
+    if component:
+        b["component"] = component
+    if kind == "Object":
+        b["argKind"] = "Object"
+        b["objectArg"] = ref(value)
+    elif kind:
+        b["argKind"] = kind
+        b[{"Int": "intArg", "Bool": "boolArg"}[kind]] = value
+    return b
+
+
+def _show(oid, active=True):
+    return _binding(oid, "SetActive", "GameObject", "Bool", active)
+
+
+def _button(oid, label, bindings, pos=(0, 0), size=(220, 56), color="#2d6cdfff", name=None,
+            active=True, extra=None, font=22, anchor=(0.5, 0.5)):
+    return obj(oid, name, active=active, components=[
+        rect(anchor, pos=pos, size=size), {"type": "Image", "fields": {"color": color}},
+        {"type": "Button", "fields": {"onClick": bindings}}] + (extra or []),
+        children=[text(oid + "Label", label, size=size, font=font, bold=True)])
+
+
+def _find_owner(o, component):
+    """The id of the first object in `o`'s tree that carries `component`, or None."""
+    if any(c.get("type") == component for c in o.get("components", [])):
+        return o.get("id")
+    for child in o.get("children", []):
+        found = _find_owner(child, component)
+        if found:
+            return found
+    return None
+
+
+def _weaponselector_id():
+    """The player's weapon inventory, if the player rig module provides one."""
+    if not os.path.exists(os.path.join(HERE, "player_rig.py")):
+        return None
+    rig = importlib.import_module("player_rig")
+    if not hasattr(rig, "player"):
+        return None
+    return _find_owner(rig.player(), "weaponselector")
+
+
+def _page(oid, name, price, desc, pos=(0, 10), size=(620, 300)):
+    return obj(oid, name, active=False, components=[
+        rect(pos=pos, size=size), {"type": "Image", "fields": {"color": "#232a3ef0"}}], children=[
+        text(oid + "Name", name, pos=(0, 100), size=(580, 50), font=34, bold=True),
+        text(oid + "Text", desc, pos=(0, 30), size=(580, 70), font=20),
+        text(oid + "Price", f"{price} coins" if price else "Owned from the start", pos=(0, -40),
+             size=(580, 40), font=26),
+        _button(oid + "Buy", "Buy", [_binding(SM, "onItemClick", "StoreManager", "Object", oid)],
+                name="Button", pos=(0, -105), color="#e8590cff"),
+    ])
+
+
+def _weapon_bar(ws):
+    buttons = []
+    for i, (name, _, _, weapon, _) in enumerate(ITEMS):
+        click = [_binding(ws, "NextWeapons", "weaponselector", "Int", weapon)] if ws else []
+        item = {"type": "SetItem", "fields": {"sM": ref(SM, "StoreManager"), "gunID": i}}
+        if ws:
+            item["fields"]["wS"] = ref(ws, "weaponselector")
+        buttons.append(_button(f"gun{i}", name, click, pos=(-375 + 150 * i, 0), size=(140, 48),
+                               font=15, color="#ffffffff", extra=[item]))
+    return obj("gunsIconBar", "GunsIconBar", components=[
+        rect(pos=(0, -250), size=(920, 56)),
+        {"type": "SetWeapons", "fields": {"sI": [ref(f"gun{i}", "SetItem")
+                                                 for i in range(len(ITEMS))]}}],
+        children=buttons)
+
+
+def _store_panel(ws):
+    pages = [_page(f"item{i}", name, price, desc) for i, (name, _, price, _, desc) in enumerate(ITEMS)]
+    tabs = [_button(f"tab{i}", name, [_binding(SM, "DisplayItem", "StoreManager", "Int", i)],
+                    pos=(-375 + 150 * i, 200), size=(140, 44), font=15, color="#3b4a6bff")
+            for i, (name, _, _, _, _) in enumerate(ITEMS)]
+    char_name, record, char_desc = CHARACTER
+    character = _page("itemZezedu", char_name, ITEMS[record][2], char_desc, pos=(0, 10))
+    character["active"] = False  # shown from its own tab
+    char_tab = _button("tabZezedu", char_name, [_show("itemZezedu")] +
+                       [_show(f"item{i}", False) for i in range(len(ITEMS))],
+                       pos=(0, 150), size=(140, 40), font=15, color="#5f3dc4ff")
+    for t in tabs:  # a weapon tab hides the character page
+        t["components"][2]["fields"]["onClick"].append(_show("itemZezedu", False))
+    items = [{"itemImage": ref(f"item{i}", "Image"), "itemName": name, "itemPrice": price,
+              "itemType": "Gun", "preferenceKey": key}
+             for i, (name, key, price, _, _) in enumerate(ITEMS)]
+    return obj(SM, "StorePanel", active=False, components=[
+        rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "Image", "fields": {"color": "#0d1020f0"}},
+        {"type": "StoreManager", "fields": {
+            "gunsIconBar": ref("gunsIconBar"),
+            "guns": [ref(f"item{i}") for i in range(len(ITEMS))],
+            "inAppItems": items, "TotalCurrency": ref("storeBalance"),
+            "purchaseSucessDilog": ref("purchaseSuccess"), "NotEnoughDilog": ref("notEnough"),
+            "Lm": ref("gameController", "LevelManager")}}], children=[
+        text("storeTitle", "Gun shop", pos=(0, 290), size=(600, 60), font=40, bold=True),
+        text("storeBalanceLabel", "Coins", pos=(-250, -40), size=(120, 40), anchor=(1, 1), font=20),
+        text("storeBalance", "00", pos=(-120, -40), size=(160, 40), anchor=(1, 1), font=26,
+             bold=True),
+        _button("storeClose", "Close", [_show(SM, False)], pos=(100, -40), size=(160, 48),
+                anchor=(0, 1), color="#868e96ff"),
+    ] + tabs + [char_tab] + pages + [character, _weapon_bar(ws),
+        full_panel("purchaseSuccess", "#00000080", [
+            text("purchaseSuccessText", "Purchase complete!", size=(600, 60), font=36, bold=True)]),
+        full_panel("notEnough", "#00000090", [
+            image("notEnoughBox", "#1b1f2ef0", size=(560, 260), children=[
+                text("notEnoughText", "Not enough coins.", pos=(0, 50), size=(500, 50), font=30,
+                     bold=True),
+                _button("notEnoughClose", "OK",
+                        [_binding(SM, "HideNotEnoughCoinsDialog", "StoreManager")], pos=(0, -60)),
+            ])]),
+    ])
+
+
+def roots():
+    ws = _weaponselector_id()
+    return [
+        canvas("storeCanvas", 20, [
+            # Shown by the player's trigger contact with the shop door.
+            _button("btnShop", "Shop", [_show(SM)], pos=(-120, 200), size=(180, 64),
+                    anchor=(1, 0), color="#e8590cff", active=False),
+            _store_panel(ws),
+        ]),
+        # The shop on the minimap while the detour is pending.
+        obj("shopMarker", "ShopMarker", active=False, position=[-181, 0, -148]),
+    ]
+
+
+def controller_fields():
+    fields = {"sM": ref(SM, "StoreManager"), "shopPoint": ref("shopMarker")}
+    ws = _weaponselector_id()
+    if ws:
+        fields["wS"] = ref(ws, "weaponselector")
+    return fields
