@@ -37,6 +37,11 @@ bench: $(RELEASE)/Makefile
 	@$(RELEASE)/engine_bench
 	@echo
 	@$(RELEASE)/downtown --bench $(ARGS)
+	@echo
+	@$(WINDOWED) $(RELEASE)/downtown --level 1 --frames 1200 --data-dir $$(mktemp -d) 2>&1 | grep 'frames per second'
+
+# The windowed frame rate is measured under Xvfb when there is no display.
+WINDOWED = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

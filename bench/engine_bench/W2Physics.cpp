@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -65,6 +66,7 @@ void RunW2() {
     dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
     dt::Time::fixedDeltaTime = 1.0f / 60.0f;
     dt::Random::InitState(42);
+    world.System<dt::PhysicsWorld>().SetGravity({0, -9.8f, 0});
 
     dt::GameObject& floor = world.CreateObject("Floor");
     floor.transform().SetPosition({0, -0.5f, 0});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelPilot.h"
 #include "level/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -36,11 +37,12 @@ constexpr int kGameplayScene = 4;
 constexpr long kDefaultFrames = 3600;
 constexpr int kWarmLoads = 5;
 constexpr int kStoreWrites = 300;
+constexpr long kOutcomeFrames = 300;  // time on the win or lose panel before a retry
 
 // Taps that exercise the player, weapons and vehicles; Fire1 is held in bursts.
-constexpr const char* kTapButtons[] = {"Jump",      "Crouch",         "Fire2", "Aim",
-                                       "Reload",    "ThrowGrenade",   "Melee", "Inventory",
-                                       "Enter",     "BEnter",         "Exit",  "BExit"};
+constexpr const char* kTapButtons[] = {"Jump",   "Crouch",       "Fire2", "Aim",
+                                       "Reload", "ThrowGrenade", "Melee", "Inventory",
+                                       "Enter",  "BEnter",       "Exit",  "BExit"};
 
 ScriptEvent AxisEvent(InputAxis axis, float value) {
   ScriptEvent e;
@@ -98,6 +100,7 @@ struct LevelFigures {
   double median = 0, p99 = 0, max = 0;
   double pausedShare = 0;  // frames at time scale 0
   int restarts = 0;        // the level ended and was started again
+  int wins = 0;            // of those, won by the pilot
   double peakMiB = 0;
   std::string error;
 };
@@ -111,12 +114,13 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   ResetPeakResident();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
   if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
-  RandomPlayer player(seed * 7919 + static_cast<std::uint64_t>(level));
+  LevelPilot pilot(world);
+  pilot.Begin(level);
   std::vector<double> micros;
   micros.reserve(static_cast<std::size_t>(frames));
-  long paused = 0;
+  long paused = 0, overFor = 0;
   for (long f = 0; f < frames; ++f) {
-    player.Drive(world);
+    pilot.Drive();
     const auto start = Clock::now();
     world.Tick();
     micros.push_back(MicrosSince(start));
@@ -125,11 +129,18 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
       fig.error = world.lastLoadError();
       return fig;
     }
-    // Won, lost or left for a menu: the level starts again, as "retry" would.
-    if (world.activeSceneIndex() != kGameplayScene) {
+    // Won or lost: a few seconds on the outcome panel, then the level starts again, as
+    // "retry" would; likewise when the game left for a menu.
+    overFor = LevelPilot::LevelOver() ? overFor + 1 : 0;
+    if (world.activeSceneIndex() != kGameplayScene || overFor > kOutcomeFrames) {
+      if (GameManager::Instance().GameStatus.value_or("") == "Win") ++fig.wins;
       ++fig.restarts;
+      overFor = 0;
+      Time::timeScale = 1;
+      GameManager::Instance().GameStatus.reset();
       GameManager::Instance().CurrentLevel = level;
       if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
+      pilot.Begin(level);
     }
   }
   fig.median = Quantile(micros, 0.5);
@@ -225,11 +236,11 @@ struct StoreFigures {
 StoreFigures BenchStore() {
   using Setter = void (Preferences::*)(int);
   static constexpr Setter kSetters[] = {
-      &Preferences::SetLevel,        &Preferences::SetRateUs,     &Preferences::SetLevelUnlock,
-      &Preferences::SetCurrentPlayer, &Preferences::SetHeadGard,   &Preferences::SetLowerGard,
-      &Preferences::SetShieldValue,  &Preferences::SetTimeBucks,  &Preferences::SetHealthBucks,
-      &Preferences::SetAutoHeadShoot, &Preferences::SetAutoAim,    &Preferences::SetAutoReload,
-      &Preferences::SetRevivePotion, &Preferences::SetLife};
+      &Preferences::SetLevel,         &Preferences::SetRateUs,    &Preferences::SetLevelUnlock,
+      &Preferences::SetCurrentPlayer, &Preferences::SetHeadGard,  &Preferences::SetLowerGard,
+      &Preferences::SetShieldValue,   &Preferences::SetTimeBucks, &Preferences::SetHealthBucks,
+      &Preferences::SetAutoHeadShoot, &Preferences::SetAutoAim,   &Preferences::SetAutoReload,
+      &Preferences::SetRevivePotion,  &Preferences::SetLife};
   FreshGameState();
   Preferences& prefs = Preferences::Instance();
   GameCurrency& coins = GameCurrency::Instance();
@@ -262,8 +273,9 @@ fs::path MakeTempDir() {
 }  // namespace
 
 void RandomPlayer::Drive(World& world) {
-  static const InputAxis kHorizontal = Input::Axis("Horizontal"), kVertical = Input::Axis("Vertical"),
-                         kMouseXAxis = Input::Axis("Mouse X"), kMouseYAxis = Input::Axis("Mouse Y");
+  static const InputAxis kHorizontal = Input::Axis("Horizontal"),
+                         kVertical = Input::Axis("Vertical"), kMouseXAxis = Input::Axis("Mouse X"),
+                         kMouseYAxis = Input::Axis("Mouse Y");
   static const InputButton kFire = Input::Button("Fire1");
   static const std::array<InputButton, std::size(kTapButtons)> kTaps = [] {
     std::array<InputButton, std::size(kTapButtons)> b;
@@ -289,7 +301,10 @@ void RandomPlayer::Drive(World& world) {
     script.Queue(ButtonEvent(ScriptEvent::Action::Release, kFire, burst));
     fireUntil_ = frame_ + burst;
   }
-  if (Below(25) == 0) script.Queue(ButtonEvent(ScriptEvent::Action::Tap, kTaps[static_cast<std::size_t>(Below(static_cast<int>(kTaps.size())))]));
+  if (Below(25) == 0)
+    script.Queue(
+        ButtonEvent(ScriptEvent::Action::Tap,
+                    kTaps[static_cast<std::size_t>(Below(static_cast<int>(kTaps.size())))]));
   ++frame_;
 }
 
@@ -319,20 +334,24 @@ int RunBench(const CommandLine& cl) {
   std::string error;
   const int levels = CountLevels(&error);
   if (levels == 0) {
-    std::fprintf(stderr, "downtown: %s\n", error.empty() ? "the gameplay scene has no levels" : error.c_str());
+    std::fprintf(stderr, "downtown: %s\n",
+                 error.empty() ? "the gameplay scene has no levels" : error.c_str());
     return 1;
   }
   if (cl.level > levels) {
-    std::fprintf(stderr, "downtown: --level %d: the gameplay scene has %d levels\n", cl.level, levels);
+    std::fprintf(stderr, "downtown: --level %d: the gameplay scene has %d levels\n", cl.level,
+                 levels);
     return 1;
   }
 
   std::printf("Downtown benchmark: headless, fixed 1/60 s clock, seed %llu\n",
               static_cast<unsigned long long>(seed));
-  std::printf("Input: seeded random play through the virtual joystick (no autopilot yet)\n\n");
+  std::printf(
+      "Input: the level pilot through the virtual joystick (hunts enemies, then the "
+      "finish point)\n\n");
   std::printf("Frame cost, %ld frames a level (simulation: everything but rendering)\n", frames);
-  std::printf("%5s %10s %10s %10s %7s %8s %12s\n", "level", "median us", "p99 us", "max us",
-              "paused", "restarts", "peak RSS MiB");
+  std::printf("%5s %10s %10s %10s %7s %8s %5s %12s\n", "level", "median us", "p99 us", "max us",
+              "paused", "restarts", "wins", "peak RSS MiB");
   int status = 0;
   for (int level = cl.level > 0 ? cl.level : 1; level <= (cl.level > 0 ? cl.level : levels);
        ++level) {
@@ -342,8 +361,8 @@ int RunBench(const CommandLine& cl) {
       status = 1;
       continue;
     }
-    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %12.1f\n", f.level, f.median, f.p99, f.max,
-                100 * f.pausedShare, f.restarts, f.peakMiB);
+    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %12.1f\n", f.level, f.median, f.p99,
+                f.max, 100 * f.pausedShare, f.restarts, f.wins, f.peakMiB);
     std::fflush(stdout);
   }
 

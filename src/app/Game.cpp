@@ -1,11 +1,13 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -24,6 +26,10 @@ namespace {
 constexpr long kHeadlessFrames = 600;
 constexpr long kScreenshotFrames = 60;
 constexpr auto kUnfocusedNap = std::chrono::milliseconds(50);
+constexpr int kGameplayScene = 4;
+// Frames left out of the frame rate of a timed run: shaders, the font atlas and the
+// sounds settle in first.
+constexpr long kWarmUpFrames = 30;
 
 // Opens the data directory and the settings store; false (with the message printed) when
 // the directory cannot be used.
@@ -106,7 +112,8 @@ int RunGame(const CommandLine& cl) {
     } else {
       WindowOptions options;
       options.fullscreen = cl.fullscreen;
-      options.vsync = !screenshot;
+      // Timed runs (--frames) and screenshots draw as fast as they can.
+      options.vsync = !screenshot && cl.frames < 0;
       window = std::make_unique<GameWindow>(world);
       std::string error;
       if (!window->Open(options, &error)) {
@@ -125,7 +132,8 @@ int RunGame(const CommandLine& cl) {
   if (!cl.record.empty()) world.System<InputSystem>().StartRecording();
 
   std::string error;
-  const int scene = cl.sceneGiven ? cl.scene : 0;
+  // A level asked for on the command line is played at once.
+  const int scene = cl.sceneGiven ? cl.scene : cl.level > 0 ? kGameplayScene : 0;
   if (!world.LoadSceneNow(scene, &error)) return Fail(error);
   Log::Info("scene " + std::to_string(scene) + " loaded: " + world.activeSceneName());
 
@@ -136,7 +144,10 @@ int RunGame(const CommandLine& cl) {
   if (window && !screenshot) clock.UseRealTime();
   int status = 0;
   bool wasFocused = true, shotTaken = false;
-  for (long f = 0; (frames < 0 || f < frames) && !world.quitRequested();) {
+  using Wall = std::chrono::steady_clock;
+  Wall::time_point timedFrom{};
+  long f = 0;
+  for (; (frames < 0 || f < frames) && !world.quitRequested();) {
     if (window) {
       if (!window->Pump()) break;
       // Without focus the game stands still (screenshot runs never wait for focus).
@@ -148,6 +159,7 @@ int RunGame(const CommandLine& cl) {
       if (!wasFocused) clock.Restart();
       wasFocused = true;
     }
+    if (f == std::min(kWarmUpFrames, frames / 2)) timedFrom = Wall::now();
     world.Tick();
     ++f;
     if (!world.lastLoadError().empty()) {
@@ -163,6 +175,17 @@ int RunGame(const CommandLine& cl) {
       shotTaken = true;
     }
     window->Present();
+    // Played runs keep to the game's target frame rate; timed runs and screenshots do not.
+    if (!screenshot && cl.frames < 0) Application::PaceFrame();
+  }
+  if (window && frames > 0 && f == frames) {
+    const double seconds = std::chrono::duration<double>(Wall::now() - timedFrom).count();
+    const long timed = frames - std::min(kWarmUpFrames, frames / 2);
+    char line[160];
+    std::snprintf(line, sizeof line, "window %dx%d: %ld frames in %.2f s, %.1f frames per second",
+                  window->window().width(), window->window().height(), timed, seconds,
+                  seconds > 0 ? static_cast<double>(timed) / seconds : 0.0);
+    Log::Info(line);
   }
   if (screenshot && !shotTaken && status == 0)
     status = Fail(frames == 0 ? "--screenshot needs at least one frame"

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/kits/Respawner.h"
 #include "player/weaponselector.h"
 #include "services/Advertising.h"
@@ -95,7 +96,10 @@ bool LevelManager::ShopDetourPlacement() {
     if (!shopSpawnPoint)
       dt::Log::Error("LevelManager on '" + gameObject().Path() + "': shopSpawnPoint is not set");
     SpawnPlayer(shopSpawnPoint.get());
-    SetActive(shopPoint, true);
+    if (dt::MinimapMarker* marker = shopPoint.get()) {
+      marker->SetEnabled(true);
+      marker->Show();
+    }
     isGoTOBuy = true;
     return true;
   }
@@ -106,7 +110,7 @@ void LevelManager::BuyWeaponSuccessfully(int weaponNo) {
   if (weaponselector* inv = wS.get()) inv->NextWeapons(weaponNo);
   if (isGoTOBuy) {
     isGoTOBuy = false;
-    SetActive(shopPoint, false);
+    if (dt::MinimapMarker* marker = shopPoint.get()) marker->Hide();
     ActivateLevel();
   }
 }

@@ -14,6 +14,9 @@
 #include "platform/ui/Text.h"
 #include "state/Level_Data.h"
 
+namespace dt {
+class MinimapMarker;
+}
 class StoreManager;
 class weaponselector;
 
@@ -87,7 +90,7 @@ class LevelManager : public dt::Behaviour {
   dt::Ref<dt::Image> FillBar, joystickbg, joystick;
   dt::Ref<dt::GameObject> ATMTrigger;
   dt::Ref<weaponselector> wS;
-  dt::Ref<dt::GameObject> shopPoint;  // the shop's minimap marker
+  dt::Ref<dt::MinimapMarker> shopPoint;  // the shop on the minimap, enabled for the detour
   dt::Ref<StoreManager> sM;
   dt::Ref<dt::Transform> shopSpawnPoint;
   bool isGoTOBuy = false;

@@ -24,7 +24,9 @@ void camerarotate::Describe(dt::Meta<camerarotate>& m) {
   m.field("resetDelay", &camerarotate::resetDelay);
   m.field("maxKickback", &camerarotate::maxKickback);
   m.field("smoothFactor", &camerarotate::smoothFactor);
+  m.field("tRotation", &camerarotate::tRotation);
   m.field("idleSway", &camerarotate::idleSway);
+  m.field("originalRotation", &camerarotate::originalRotation);
   m.message("dorecoil", &camerarotate::dorecoil);
 }
 

@@ -78,6 +78,7 @@ void genericShooter::Describe(dt::Meta<genericShooter>& m) {
   m.field("shellejectdelay", &genericShooter::shellejectdelay);
   m.field("ammo", &genericShooter::ammo);
   m.field("currentammo", &genericShooter::currentammo);
+  m.field("clipSize", &genericShooter::clipSize);
   m.field("muzzle", &genericShooter::muzzle);
   m.field("muzzlesmoke", &genericShooter::muzzlesmoke);
   m.field("clipShell", &genericShooter::clipShell);
@@ -86,9 +87,14 @@ void genericShooter::Describe(dt::Meta<genericShooter>& m) {
   m.field("runXrotation", &genericShooter::runXrotation);
   m.field("runYrotation", &genericShooter::runYrotation);
   m.field("runposition", &genericShooter::runposition);
+  m.field("nextField", &genericShooter::nextField);
+  m.field("weaponnextfield", &genericShooter::weaponnextfield);
+  m.field("wantedrotation", &genericShooter::wantedrotation);
   m.field("canaim", &genericShooter::canaim);
   m.field("canfire", &genericShooter::canfire);
   m.field("canreload", &genericShooter::canreload);
+  m.field("retract", &genericShooter::retract);
+  m.field("isreloading", &genericShooter::isreloading);
   m.field("grenadethrower", &genericShooter::grenadethrower);
   m.field("meleeweapon", &genericShooter::meleeweapon);
   m.field("rayfirer", &genericShooter::rayfirer);

@@ -56,6 +56,7 @@ void playercontroller::Describe(dt::Meta<playercontroller>& m) {
   m.field("hurtsounds", &playercontroller::hurtsounds);
   m.field("recoilCamera", &playercontroller::recoilCamera);
   m.field("gravity", &playercontroller::gravity);
+  m.field("speed", &playercontroller::speed);
   m.field("normalspeed", &playercontroller::normalspeed);
   m.field("runspeed", &playercontroller::runspeed);
   m.field("crouchspeed", &playercontroller::crouchspeed);
@@ -64,13 +65,23 @@ void playercontroller::Describe(dt::Meta<playercontroller>& m) {
   m.field("normalHeight", &playercontroller::normalHeight);
   m.field("camerahighposition", &playercontroller::camerahighposition);
   m.field("cameralowposition", &playercontroller::cameralowposition);
+  m.field("cameranewpositionY", &playercontroller::cameranewpositionY);
+  m.field("cameranewposition", &playercontroller::cameranewposition);
+  m.field("cameranextposition", &playercontroller::cameranextposition);
   m.field("dampTime", &playercontroller::dampTime);
+  m.field("forward", &playercontroller::forward);
+  m.field("moveDirection", &playercontroller::moveDirection);
+  m.field("right", &playercontroller::right);
+  m.field("localvelocity", &playercontroller::localvelocity);
   m.field("climbladder", &playercontroller::climbladder);
   m.field("ladderposition", &playercontroller::ladderposition);
   m.field("ladderforward", &playercontroller::ladderforward);
   m.field("climbdirection", &playercontroller::climbdirection);
   m.field("climbspeed", &playercontroller::climbspeed);
   m.field("canclimb", &playercontroller::canclimb);
+  m.field("addVector", &playercontroller::addVector);
+  m.field("running", &playercontroller::running);
+  m.field("canrun", &playercontroller::canrun);
   m.field("myAudioSource", &playercontroller::myAudioSource);
   m.field("myAudioSource2", &playercontroller::myAudioSource2);
   m.field("walkloop", &playercontroller::walkloop);
@@ -79,12 +90,20 @@ void playercontroller::Describe(dt::Meta<playercontroller>& m) {
   m.field("climbloop", &playercontroller::climbloop);
   m.field("jumpclip", &playercontroller::jumpclip);
   m.field("landclip", &playercontroller::landclip);
+  m.field("targetDirection", &playercontroller::targetDirection);
+  m.field("canrun2", &playercontroller::canrun2);
+  m.field("targetVelocity", &playercontroller::targetVelocity);
   m.field("falldamage", &playercontroller::falldamage);
+  m.field("airTime", &playercontroller::airTime);
   m.field("falltreshold", &playercontroller::falltreshold);
+  m.field("prevGrounded", &playercontroller::prevGrounded);
   m.field("Deadplayer", &playercontroller::Deadplayer);
   m.field("weaponroot", &playercontroller::weaponroot);
   m.field("head", &playercontroller::head);
   m.field("mask", &playercontroller::mask);
+  m.field("nextcheck", &playercontroller::nextcheck);
+  m.field("once", &playercontroller::once);
+  m.field("hurtDuration", &playercontroller::hurtDuration);
   m.field("healthSlider", &playercontroller::healthSlider);
   m.message("Damage", &playercontroller::Damage);
   m.method("AddHealth", &playercontroller::AddHealth);
@@ -102,6 +121,8 @@ void playercontroller::Awake() {
   if (!controller)
     dt::Log::Error("playercontroller on '" + gameObject().Path() +
                    "': no CharacterController on the object; the player cannot move");
+  // Said at once rather than at the first hit, so a scene fault shows when the level starts.
+  if (hurtsounds.size() < 2) ReportHurtSounds();
 }
 
 void playercontroller::Start() {
@@ -350,12 +371,7 @@ void playercontroller::PlayHurtSound() {
   if (!s2) return;
   const int n = static_cast<int>(hurtsounds.size());
   if (n < 2) {
-    if (!reportedHurtSounds_) {
-      reportedHurtSounds_ = true;
-      dt::Log::Error("playercontroller on '" + gameObject().Path() +
-                     "': hurtsounds needs at least two clips, has " + std::to_string(n) +
-                     "; hits play no hurt sound");
-    }
+    ReportHurtSounds();
     return;
   }
   const auto i = static_cast<std::size_t>(dt::Random::Range(1, n));
@@ -366,6 +382,14 @@ void playercontroller::PlayHurtSound() {
   // Slot 0 keeps the clip played last, so it is never drawn twice in a row.
   hurtsounds[i] = hurtsounds[0];
   hurtsounds[0] = clip;
+}
+
+void playercontroller::ReportHurtSounds() {
+  if (reportedHurtSounds_) return;
+  reportedHurtSounds_ = true;
+  dt::Log::Error("playercontroller on '" + gameObject().Path() +
+                 "': hurtsounds needs at least two clips, has " +
+                 std::to_string(hurtsounds.size()) + "; hits play no hurt sound");
 }
 
 dt::Sequence playercontroller::HurtTimer() {

@@ -2,6 +2,8 @@
 // The on-foot player's body: walking, running, crouching, jumping, ladders and falls from
 // the touch controls, step sounds, the rig animators and camera height, and the player's
 // health with hurt sounds, fall damage, regeneration, the health bar and death.
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -19,8 +21,10 @@ class Slider;
 class playerrotate;
 class weaponselector;
 
-// Subscribers of playercontroller::OnHit get the health divided by 100.
-using PlayerHit = dt::Event<float>::Fn;
+// A subscriber of playercontroller::OnHit; `val` is the health divided by 100. A callback
+// type, not a component, so it lives beside the event that uses it.
+using PlayerHit = std::function<void(float val)>;
+static_assert(std::is_same_v<PlayerHit, dt::Event<float>::Fn>);
 
 class playercontroller : public dt::Behaviour {
  public:
@@ -116,6 +120,7 @@ class playercontroller : public dt::Behaviour {
   void StepSounds();
   void Die();
   void PlayHurtSound();
+  void ReportHurtSounds();
   dt::Sequence HurtTimer();
   dt::Transform* MainCamera();
 

@@ -23,7 +23,10 @@ void playerrotate::Describe(dt::Meta<playerrotate>& m) {
   m.field("resetDelay", &playerrotate::resetDelay);
   m.field("maxKickback", &playerrotate::maxKickback);
   m.field("smoothFactor", &playerrotate::smoothFactor);
+  m.field("tRotation", &playerrotate::tRotation);
   m.field("ladderforward", &playerrotate::ladderforward);
+  m.field("originalRotation", &playerrotate::originalRotation);
+  m.field("ladderrotation", &playerrotate::ladderrotation);
 }
 
 float playerrotate::ClampAngle(float angle, float min, float max) {

@@ -76,6 +76,11 @@ void raycastfire::Update() {
   }
 }
 
+void raycastfire::OnDestroy() {
+  // The stand-in attacker is this weapon's own helper, not part of the scene.
+  if (dt::GameObject* a = attacker_.get()) gameObject().world().Destroy(a);
+}
+
 void raycastfire::fire() {
   if (dt::Time::timeScale < kPausedScale) return;
   for (int i = 0; i < projectilecount; ++i) Bullet();
@@ -127,6 +132,8 @@ void raycastfire::Bullet() {
 
   // Damage may have destroyed the target.
   if (!struck) return;
+  // Unfinished: the squad AI kit's hit boxes (team 0 and invincible owners end the bullet
+  // here; a live "MachineGun" swaps to its first child) come with that kit.
   PlaceImpact(ImpactFor(struck->tag()), hit);
 }
 

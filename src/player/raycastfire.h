@@ -45,6 +45,7 @@ class raycastfire : public dt::Behaviour {
 
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
 
   // One shot of `projectilecount` bullets along this frame's ray (not while paused).
   void fire();

@@ -23,13 +23,17 @@ void weaponselector::Describe(dt::Meta<weaponselector>& m) {
   m.field("switchsound", &weaponselector::switchsound);
   m.field("canswitch", &weaponselector::canswitch);
   m.field("hideweapons", &weaponselector::hideweapons);
+  m.field("oldhideweapons", &weaponselector::oldhideweapons);
   m.field("ammotext", &weaponselector::ammotext);
   m.field("currentammo", &weaponselector::currentammo);
   m.field("AIM", &weaponselector::AIM);
+  m.field("oldAmmo", &weaponselector::oldAmmo);
+  m.field("oldTotalAmmo", &weaponselector::oldTotalAmmo);
   m.field("inventoryOn", &weaponselector::inventoryOn);
   m.field("myaudio", &weaponselector::myaudio);
   m.field("currentweapon", &weaponselector::currentweapon);
   m.field("weaponIndex", &weaponselector::weaponIndex);
+  m.field("oldinventoryOn", &weaponselector::oldinventoryOn);
   m.field("weaponImage", &weaponselector::weaponImage);
   m.field("weaponSprites", &weaponselector::weaponSprites);
   m.method("NextWeapons", &weaponselector::NextWeapons);

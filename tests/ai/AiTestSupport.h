@@ -12,6 +12,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/Asset.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "support/GameFixture.h"
 
@@ -35,11 +36,21 @@ class AiFixture : public dt::test::GameFixture {
     go.SetTag("GameController");
     return go.AddComponent<LevelManager>();
   }
-  // A player body the triggers and turrets see: tag "Player", a capsule mover.
+  // A player body the triggers and turrets see: tag "Player", a capsule mover standing on
+  // its position as the game's player does (feet at the origin, 2 m tall).
   dt::GameObject& Player(const dt::Vector3& position) {
     dt::GameObject& go = Spawn("Player", position);
     go.SetTag("Player");
-    go.AddComponent<dt::CharacterController>();
+    dt::CharacterController& cc = go.AddComponent<dt::CharacterController>();
+    cc.center = {0, 1, 0};
+    cc.height = 2;
+    cc.radius = 0.4f;
+    return go;
+  }
+  // Level ground under everything, for bodies that fall.
+  dt::GameObject& Ground() {
+    dt::GameObject& go = Spawn("Ground", {0, -0.5f, 0});
+    go.AddComponent<dt::BoxCollider>().size = {400, 1, 400};
     return go;
   }
   // A stationary or moving gunman aiming at `target`.

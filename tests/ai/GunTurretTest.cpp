@@ -41,11 +41,13 @@ TEST_F(GunTurretTest, EngagesOnlyAPlayerInItsZoneAndFiresAtItsRate) {
   EXPECT_EQ(gun.shotsFired(), 0);
 
   player.transform().SetPosition({0, 0, 10});
-  float firstShot = -1, lastShot = -1, closest = 1e9f;
+  float engagedAt = -1, firstShot = -1, lastShot = -1, closest = 1e9f;
   int last = 0;
   for (int i = 0; i < 120; ++i) {
     Step();
+    if (engagedAt < 0 && gun.engaged()) engagedAt = dt::Time::time;
     if (gun.shotsFired() > last) {
+      EXPECT_EQ(gun.shotsFired(), last + 1) << "one shot per frame at most";
       last = gun.shotsFired();
       const float t = dt::Time::time;
       if (firstShot < 0) firstShot = t;
@@ -57,7 +59,8 @@ TEST_F(GunTurretTest, EngagesOnlyAPlayerInItsZoneAndFiresAtItsRate) {
   EXPECT_TRUE(gun.engaged());
   EXPECT_EQ(gun.target.get(), &player.transform());
   ASSERT_GE(firstShot, 0);
-  EXPECT_EQ(firstShot, gun.lastFireTime() - (lastShot - firstShot)) << "bookkeeping";
+  EXPECT_LE(firstShot - engagedAt, kFrame + 1e-4) << "the first check fires at once";
+  EXPECT_FLOAT_EQ(gun.lastFireTime(), lastShot);
   EXPECT_GE(closest, 1.0f / gun.fireRate - 1e-4f) << "never faster than the rate";
   EXPECT_NEAR(gun.shotsFired(), 2 * gun.fireRate, 1.0f);
 
@@ -113,13 +116,18 @@ TEST_F(GunTurretTest, LevelFiveShotsFollowTheRifleOthersTheHead) {
   for (int level : {5, 2}) {
     GameManager::Instance().CurrentLevel = level;
     dt::GameObject& player = Player({12, 0, 4});
-    Gun(player, true);
+    GunTurret& gun = Gun(player, true);
+    StepSeconds(1.5);  // the head has turned to him meanwhile
+    const int before = gun.shotsFired();
+    for (int i = 0; i < 60 && gun.shotsFired() == before; ++i) Step();
+    ASSERT_GT(gun.shotsFired(), before) << level;
+    // The newest shot is the flying one nearest the muzzle.
+    const Vector3 muzzle = gun.firePoint->position();
     dt::Projectile* shot = nullptr;
-    for (int i = 0; i < 30 && !shot; ++i) {
-      Step();
-      auto flying = Flying();
-      if (!flying.empty()) shot = flying.front();
-    }
+    for (dt::Projectile* p : Flying())
+      if (!shot || Vector3::Distance(p->transform().position(), muzzle) <
+                       Vector3::Distance(shot->transform().position(), muzzle))
+        shot = p;
     ASSERT_NE(shot, nullptr) << level;
     const Vector3 a = shot->transform().position();
     Step();
@@ -128,8 +136,9 @@ TEST_F(GunTurretTest, LevelFiveShotsFollowTheRifleOthersTheHead) {
     if (level == 5) {
       EXPECT_GT(Vector3::Dot(dir, rifle), 0.999f);
     } else {
-      const Vector3 toPlayer = (player.transform().position() - a);
-      EXPECT_GT(Vector3::Dot(dir, Vector3{toPlayer.x, 0, toPlayer.z}.normalized()), 0.95f);
+      const Vector3 toPlayer = player.transform().position() - a;
+      EXPECT_GT(Vector3::Dot(dir, -gun.transform().forward()), 0.999f) << "the head's rear axis";
+      EXPECT_GT(Vector3::Dot(dir, Vector3{toPlayer.x, 0, toPlayer.z}.normalized()), 0.99f);
       EXPECT_LT(Vector3::Dot(dir, rifle), 0.9f);
     }
     world.UnloadScene();
@@ -138,6 +147,7 @@ TEST_F(GunTurretTest, LevelFiveShotsFollowTheRifleOthersTheHead) {
 
 TEST_F(GunTurretTest, ShotsSendTheStationaryPlayerDamageTenUntilHeDies) {
   Controller();
+  Ground();
   dt::GameObject& player = Player({0, 0, 10});
   player.SetActive(false);
   playercontroller& pc = player.AddComponent<playercontroller>();
@@ -158,6 +168,25 @@ TEST_F(GunTurretTest, ShotsSendTheStationaryPlayerDamageTenUntilHeDies) {
   }
   EXPECT_EQ(hits, 5);
   EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+}
+
+TEST_F(GunTurretTest, ShotsThroughTheirOwnGunmanStrikeOnlyThePlayerBehindHim) {
+  Controller();
+  Ground();
+  dt::GameObject& player = Player({0, 0, -10});
+  player.SetActive(false);
+  playercontroller& pc = player.AddComponent<playercontroller>();
+  pc.maxhitpoints = pc.hitpoints = 1000;
+  player.SetActive(true);
+  GunTurret& gun = Gun(player, true);
+  // Facing forward with the head, so its rear axis runs from the rifle back through him.
+  gun.transform().SetRotation(dt::Quaternion::identity());
+  gun.rotationSpeed = 0;
+  const float health = HealthOf(*gunman).currentHealth;
+  StepSeconds(2);
+  EXPECT_GE(gun.shotsFired(), 5);
+  EXPECT_EQ(HealthOf(*gunman).currentHealth, health) << "his own shots pass through him";
+  EXPECT_LE(pc.hitpoints, 1000 - 10 * (gun.shotsFired() - 1));
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ class LevelPlayTest : public ContentFixture {
 
   // DT_TRACE_AUTOPILOT=1 prints the run twice a second, for tuning the levels.
   void Trace() {
+    if (!lm->Player_Main) return;  // dead and gone
     const Vector3 p = lm->Player_Main->transform().position();
     const Vector3 n = pilot->nextPoint();
     std::printf("t=%6.1f pos=(%6.1f %5.1f %6.1f) next=(%6.1f %6.1f) target=%s health=%4.0f "
@@ -135,9 +136,9 @@ TEST_F(LevelPlayTest, AutopilotWinsLevel10WithThePistol) {
 
 TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel5) {
   Start(5);
+  pilot->SetEnemies({});  // never shoots back
   ASSERT_TRUE(WalkTo(Where("FiringZone"), 30) || Over());
   pilot->StopWalking();
-  pilot->SetEnemies({});  // no shooting back
   ASSERT_TRUE(Play([] { return false; }, 120) || Over());
   pilot->Release();
   ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Loose");

@@ -46,9 +46,13 @@ class FrontEndRoadTest : public FrontendFixture {
 TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
   // A player who has played before: level 2 unlocked, coins for the muscle car but not for
   // anything in the gun shop afterwards, consent never given.
+  // The data directory is prepared as an earlier run left it, then read back from disk.
   LockInApps::RunFirstTimeSetup();
   Preferences::Instance().SetLevelUnlock(2);
   GameCurrency::Instance().SetCurrency(4000);
+  SettingsStore::Close();
+  ResetState();
+  ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
 
   Load(0);
   Step();

@@ -6,6 +6,7 @@
 #include "frontend/levelselect/Scale.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace dt::test {
 namespace {
@@ -93,20 +94,29 @@ TEST_F(LevelSelectTest, BackGoesToTheMenuAndSoDoesTheBackKeyOnAndroid) {
   EXPECT_EQ(Scene(), 1);
 }
 
-// The selector zone and the icons, in a world of their own.
+// The selector zone and the icons, in a world of their own, with real trigger contacts: the
+// icon slides through a fixed selector as a scrolled strip would carry it.
 class SelectorTest : public SceneFixture {
  protected:
   SelectorTest() {
     GameObject& screen = Spawn("Screen");
     ls = &screen.AddComponent<LevelSelect>();
-    zone = &Spawn("Selector").AddComponent<Checktrigger>();
+    GameObject& selector = Spawn("Selector");
+    zone = &selector.AddComponent<Checktrigger>();
     zone->ls = ls;
-    GameObject& icon = Spawn("Icon3");
+    selector.AddComponent<BoxCollider>().isTrigger = true;
+    GameObject& icon = Spawn("Icon3", kAway);
     icon.SetTag("lev");
     scale = &icon.AddComponent<Scale>();
     scale->Levelno = 3;
+    icon.AddComponent<Rigidbody>().isKinematic = true;
     iconCollider = &icon.AddComponent<BoxCollider>();
   }
+  void MoveIcon(const Vector3& to) {
+    scale->transform().SetPosition(to);
+    Step(2);  // the next fixed step finds the contact
+  }
+  static constexpr Vector3 kAway{10, 0, 0};
   LevelSelect* ls;
   Checktrigger* zone;
   Scale* scale;
@@ -115,28 +125,36 @@ class SelectorTest : public SceneFixture {
 
 TEST_F(SelectorTest, AnIconInTheZoneGrowsAndShrinksBackWhenItLeaves) {
   Step();
-  zone->OnTriggerEnter(*iconCollider);
+  MoveIcon({0.2f, 0, 0});
   EXPECT_TRUE(scale->large);
   EXPECT_EQ(ls->CurrentLevel, 3);
+  // Each frame covers frame time x speed of the remaining gap.
+  const float before = scale->transform().localScale().x;
   Step();
-  const float first = scale->transform().localScale().x;
-  EXPECT_NEAR(first, 1 + 0.5f * 2 * static_cast<float>(kFrame), 1e-4f);
+  const float after = scale->transform().localScale().x;
+  EXPECT_NEAR(after - before, (1.5f - before) * 2 * static_cast<float>(kFrame), 1e-4f);
   StepSeconds(4);
   EXPECT_NEAR(scale->transform().localScale().x, 1.5f, 0.01f);
+  EXPECT_NEAR(scale->transform().localScale().y, 1.5f, 0.01f);
   EXPECT_EQ(scale->transform().localScale().z, 1.0f);
-  zone->OnTriggerExit(*iconCollider);
+  MoveIcon(kAway);
+  EXPECT_FALSE(scale->large);
   StepSeconds(4);
   EXPECT_NEAR(scale->transform().localScale().x, 1.0f, 0.01f);
+  EXPECT_EQ(ls->CurrentLevel, 3) << "the last icon under the selector stays the current one";
 }
 
 TEST_F(SelectorTest, UntaggedIconsReportTheirLevelButKeepTheirSize) {
   scale->gameObject().SetTag("Untagged");
   Step();
-  zone->OnTriggerEnter(*iconCollider);
+  MoveIcon({});
   EXPECT_FALSE(scale->large);
   EXPECT_EQ(ls->CurrentLevel, 3);
-  GameObject& stray = Spawn("Stray");
-  zone->OnTriggerEnter(stray.AddComponent<BoxCollider>());
+  GameObject& stray = Spawn("Stray", kAway);
+  stray.AddComponent<Rigidbody>().isKinematic = true;
+  stray.AddComponent<BoxCollider>();
+  stray.transform().SetPosition({});
+  Step(2);
   EXPECT_TRUE(log.ContainsError("without a Scale"));
   EXPECT_EQ(ls->CurrentLevel, 3);
 }

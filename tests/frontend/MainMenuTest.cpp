@@ -27,7 +27,7 @@ class MainMenuTest : public FrontendFixture {
 
 TEST_F(MainMenuTest, StartUpAndPlay) {
   EXPECT_EQ(events, std::vector<std::string>{"MainMenu"});
-  EXPECT_EQ(Time::targetFrameRate, 60);
+  EXPECT_EQ(Application::targetFrameRate(), 60);
   EXPECT_FALSE(Ads().bigBannerVisible);
   ASSERT_TRUE(Tap("playButton"));
   Step();

@@ -132,5 +132,19 @@ TEST_F(StoreTest, WeaponButtonsOpenWithOwnershipAndShowTheWeaponInHand) {
   }
 }
 
+TEST_F(StoreTest, TheShopLeadsToTheMenuOrTheVehicleScreen) {
+  OpenStore();
+  ASSERT_TRUE(Tap("storeMenu"));
+  Step();
+  EXPECT_EQ(Scene(), 1);
+
+  Load(4);
+  Step();
+  OpenStore();
+  ASSERT_TRUE(Tap("storeVehicles"));
+  Step();
+  EXPECT_EQ(Scene(), 3);
+}
+
 }  // namespace
 }  // namespace dt::test

@@ -112,9 +112,12 @@ TEST(BadInputTest, DamagedSettingsFileIsKeptAsideAndTheGameStartsFresh) {
       ++mentions;
     EXPECT_EQ(mentions, 1) << r.err;
     EXPECT_NE(r.err.find(copies[0].string()), std::string::npos) << r.err;
-    // The fresh store works and holds no progress of the old one.
+    // The fresh store works and holds no progress of the old one. The game's first run
+    // writes the defaults, so "levelUnlock" is there again, at 1 rather than 7.
     ASSERT_EQ(SettingsStore::Open(data.Path()), "");
-    EXPECT_FALSE(SettingsStore::Instance().HasKey("levelUnlock"));
+    EXPECT_EQ(SettingsStore::Instance().GetInt("levelUnlock", 1), 1);
+    EXPECT_FALSE(SettingsStore::Instance().HasKey("key0"));
+    EXPECT_TRUE(SettingsStore::Instance().GetBool("isNotFirstTime"));
     SettingsStore::Close();
     EXPECT_EQ(DamagedCopies(data.Path()).size(), 1u);
   }
@@ -149,14 +152,15 @@ TEST(BadInputTest, UnusableDataDirectoryStopsTheGameAndTouchesNothing) {
   EXPECT_EQ(ReadWhole(base.Path() / "plain-file"), "x");
 }
 
-
 // A script that does not parse stops the run before any frame: the message names the
 // file, the line and the entry, and the saved progress stays as it was.
 TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
   TempDir scratch, data;
   WriteProgress(data.Path(), 3);
   const fs::path bad = scratch.Path() / "bad.json";
-  WriteFile(bad, "{\"events\": [\n  {\"frame\": 1, \"tap\": \"Jump\"},\n  {\"frame\": 2, \"tap\": \"Jmp\"}\n]}");
+  WriteFile(bad,
+            "{\"events\": [\n  {\"frame\": 1, \"tap\": \"Jump\"},\n  {\"frame\": 2, \"tap\": "
+            "\"Jmp\"}\n]}");
   const fs::path huge = scratch.Path() / "huge.json";
   WriteFile(huge, R"({"events": [{"frame": 1, "axis": "Mouse X", "value": 1e400}]})");
   const std::pair<fs::path, std::string> cases[] = {

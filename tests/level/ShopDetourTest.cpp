@@ -2,6 +2,7 @@
 
 #include "frontend/store/StoreManager.h"
 #include "level/LevelManager.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/ui/UI.h"
 #include "player/weaponselector.h"
 #include "support/GameFixture.h"
@@ -36,6 +37,12 @@ class ShopDetourTest : public GameFixture {
     return UI::Click(world, "tab" + std::to_string(record)) &&
            UI::Click(world, "storeCanvas/StorePanel/" + item + "/Button");
   }
+  // Whether the shop shows on the minimap: its marker enabled and its icon drawn.
+  bool ShopOnMinimap() {
+    MinimapMarker* marker = lm ? lm->shopPoint.get() : nullptr;
+    EXPECT_NE(marker, nullptr);
+    return marker && marker->shown() && Active("ShopMarkerIcon");
+  }
   LevelManager* lm = nullptr;
 };
 
@@ -43,7 +50,7 @@ TEST_F(ShopDetourTest, WithTooFewCoinsTheLevelStartsAtItsOwnSpawnPoint) {
   LevelManager& m = Start(2, 2499);
   EXPECT_FALSE(m.isGoTOBuy);
   EXPECT_TRUE(Active("Level2"));
-  EXPECT_FALSE(Active("ShopMarker"));
+  EXPECT_FALSE(ShopOnMinimap());
   StepSeconds(0.35);
   EXPECT_EQ(m.Player_Main->transform().position(), Any("SpawnPoint2")->transform().position());
 }
@@ -51,7 +58,7 @@ TEST_F(ShopDetourTest, WithTooFewCoinsTheLevelStartsAtItsOwnSpawnPoint) {
 TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeaponIsBought) {
   LevelManager& m = Start(2, 2500);  // exactly the price of the paired pistols
   EXPECT_TRUE(m.isGoTOBuy);
-  EXPECT_TRUE(Active("ShopMarker"));
+  EXPECT_TRUE(ShopOnMinimap());
   EXPECT_FALSE(Active("Level2"));
   EXPECT_EQ(GameManager::Instance().Objectives, 0);
   StepSeconds(0.35);
@@ -62,7 +69,7 @@ TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeapon
 
   ASSERT_TRUE(BuyInStore(1, "AutoMag III"));
   EXPECT_FALSE(m.isGoTOBuy);
-  EXPECT_FALSE(Active("ShopMarker"));
+  EXPECT_FALSE(ShopOnMinimap());
   EXPECT_TRUE(Active("Level2"));
   EXPECT_EQ(GameManager::Instance().Objectives, 5);
   EXPECT_LT(m.LevelTime, 0.1f) << "shopping time does not count";

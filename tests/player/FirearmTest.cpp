@@ -215,4 +215,44 @@ TEST_F(FirearmTest, PickedAmmunitionGoesToTheReserveAndTheInventory) {
   EXPECT_EQ(ws->WeaponsAmmo[0], 65);
 }
 
+TEST_F(FirearmTest, HeldGrenadeButtonThrowsNoMoreThanOncePerSecond) {
+  struct Thrower : dt::Behaviour {
+    std::vector<double> throws;
+    void throwstuff() { throws.push_back(dt::Time::timeSinceLevelLoad); }
+    static void Describe(dt::Meta<Thrower>& m) { m.message("throwstuff", &Thrower::throwstuff); }
+  };
+  genericShooter& g = Shooter(0);
+  dt::GameObject& thrower = world.CreateObject("grenadeThrower", &camera->transform());
+  thrower.SetActive(false);
+  thrower.AddComponent<dt::Animation>().clip = player_test::Clip("throw", 0.4);
+  Thrower& hand = thrower.AddComponent<Thrower>();
+  g.grenadethrower = &thrower;
+  ws->grenade = 3;
+  Begin();
+  // The last throw counts from 0, so none comes within the level's first second.
+  Hold("ThrowGrenade");
+  Step();
+  EXPECT_TRUE(hand.throws.empty());
+  for (int i = 0; i < 60 && hand.throws.empty(); ++i) Step();
+  ASSERT_EQ(hand.throws.size(), 1u);
+  EXPECT_GT(hand.throws[0], 1.0);
+  EXPECT_LT(hand.throws[0], 1.0 + 2 * kFrame);
+  EXPECT_TRUE(thrower.activeSelf());
+  EXPECT_TRUE(g.retract);
+  EXPECT_FALSE(g.canfire);
+  EXPECT_FLOAT_EQ(ws->lastGrenade, static_cast<float>(hand.throws[0]));
+
+  // The throw is over after the thrower's clip; the button is still held.
+  StepSeconds(0.45);
+  EXPECT_FALSE(thrower.activeSelf());
+  EXPECT_FALSE(g.retract);
+  EXPECT_TRUE(g.canfire);
+  StepSeconds(0.5);
+  EXPECT_EQ(hand.throws.size(), 1u);
+  StepSeconds(0.1);
+  ASSERT_EQ(hand.throws.size(), 2u);
+  EXPECT_GT(hand.throws[1] - hand.throws[0], 1.0);
+  EXPECT_LT(hand.throws[1] - hand.throws[0], 1.0 + 2 * kFrame);
+}
+
 }  // namespace

@@ -86,5 +86,32 @@ TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
   EXPECT_FALSE(log.ContainsError("playercontroller"));
 }
 
+TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLevel) {
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  Ref<GameObject> player = world.FindWithTag("Player");
+  ASSERT_TRUE(player);
+  StepSeconds(1.5);
+  auto* pc = player->GetComponent<playercontroller>();
+  ASSERT_NE(pc, nullptr);
+  const Vector3 at = player->transform().position();
+
+  // An explosion's "Damage" leaves some health; a second one ends the life at exactly 0.
+  player->SendMessage("Damage", pc->hitpoints - 1);
+  Step();
+  ASSERT_TRUE(player);
+  player->SendMessage("Damage", 1.0f);
+  Step();
+  EXPECT_FALSE(player);
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  GameObject* body = world.Find("DeadPlayer");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NEAR(body->transform().position().y, at.y + 0.14f, 0.05f);
+
+  ASSERT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
+  EXPECT_FLOAT_EQ(Time::timeScale, 0);
+  EXPECT_FALSE(log.ContainsError("playercontroller"));
+}
+
 }  // namespace
 }  // namespace dt::test

@@ -29,7 +29,8 @@ class PlayerHealthTest : public dt::test::SceneFixture {
     hurtB = player_test::Sound("hurt_b", 0.3);
     pc->hurtsounds = {hurtA, hurtB};
     pc->Deadplayer = {player_test::Prefab("deadbody")};
-    token = playercontroller::OnHit.Add(nullptr, [this](float v) { hits.push_back(v); });
+    const PlayerHit record = [this](float val) { hits.push_back(val); };
+    token = playercontroller::OnHit.Add(nullptr, record);
   }
   void TearDown() override { playercontroller::OnHit.Remove(token); }
   void Begin() {
@@ -137,6 +138,7 @@ TEST_F(PlayerHealthTest, HurtSoundsNeverRepeatAndStaySilentWhileWalking) {
 TEST_F(PlayerHealthTest, TooFewHurtSoundsAreReportedOnceAndHitsStillCount) {
   pc->hurtsounds = {hurtA};
   Begin();
+  EXPECT_EQ(log.Count("hurtsounds needs at least two clips, has 1"), 1) << "said at start";
   pc->Damage(10);
   pc->Damage(10);
   EXPECT_EQ(log.Count("hurtsounds needs at least two clips"), 1);

@@ -9,6 +9,8 @@
 #include "platform/physics/CharacterController.h"
 #include "player/PlayerTestSupport.h"
 #include "player/playercontroller.h"
+#include "player/playerrotate.h"
+#include "player/weaponselector.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -216,6 +218,42 @@ TEST_F(PlayerMovementTest, WithoutInputResponseThePlayerStillFallsAndJumpsInPlac
   EXPECT_NEAR(p.x, 0, 1e-3f);
   EXPECT_NEAR(p.z, 0, 1e-3f);
   EXPECT_GT(pc->nextjump, 0);
+}
+
+TEST_F(PlayerMovementTest, OnALadderInTheAirThePlayerClimbsWithoutGravity) {
+  playerrotate& look = player->AddComponent<playerrotate>();
+  weaponselector& inventory = player->AddComponent<weaponselector>();
+  pc->climbladder = true;
+  pc->climbdirection = {0, 1, 0};
+  pc->ladderforward = {1, 0, 0};
+  pc->ladderposition = {0, 5, 0.5f};
+  pc->crouching = true;
+  Begin({0, 5, 0}, 0);
+  SetAxis("Vertical", 1);
+  Step();
+  // Up the ladder, plus the pull towards the ladder point.
+  EXPECT_NEAR(pc->moveDirection.y, pc->climbspeed, 1e-3f);
+  EXPECT_NEAR(pc->moveDirection.z, pc->climbspeed, 0.05f);
+  EXPECT_TRUE(inventory.hideweapons);
+  EXPECT_TRUE(look.climbing);
+  EXPECT_EQ(look.ladderforward, pc->ladderforward);
+  EXPECT_FALSE(pc->crouching);
+
+  // Standing still at the ladder point the player hangs there.
+  SetAxis("Vertical", 0);
+  Step();
+  pc->ladderposition = player->transform().position();
+  const float y = player->transform().position().y;
+  Step(30);
+  EXPECT_NEAR(player->transform().position().y, y, 1e-3f);
+  EXPECT_FLOAT_EQ(pc->airTime, 0);
+
+  // Off the ladder gravity takes over again.
+  pc->climbladder = false;
+  Step(10);
+  EXPECT_LT(player->transform().position().y, y - 0.1f);
+  EXPECT_FALSE(inventory.hideweapons);
+  EXPECT_FALSE(look.climbing);
 }
 
 }  // namespace

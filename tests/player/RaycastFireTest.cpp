@@ -105,7 +105,8 @@ TEST_F(RaycastFireTest, EightBulletsLandAtOnePointWithEightTracersAndEightHits) 
     }
   ASSERT_EQ(ends.size(), 8u);
   for (const dt::Vector3& e : ends) EXPECT_EQ(e, ends[0]);
-  EXPECT_NEAR(ends[0].z, 5, 1e-3f);
+  // On the wall's face, give or take the collision margin of a slanted ray.
+  EXPECT_NEAR(ends[0].z, 5, 0.01f);
 }
 
 TEST_F(RaycastFireTest, DamageReachesTheHealthOfAParentAndMissesDrawNothing) {

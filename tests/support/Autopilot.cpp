@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/kits/Health.h"
 #include "player/camerarotate.h"
 #include "player/playerrotate.h"
+#include "player/raycastfire.h"
 
 namespace dt::test {
 namespace {
@@ -35,17 +38,18 @@ float SignOf(const Quaternion& q, bool pitch) {
 }  // namespace
 
 Autopilot::Autopilot(World& world, GameObject& player, GameObject& camera)
-    : world_(world), player_(player), camera_(camera) {
+    : world_(world), player_(&player), camera_(&camera) {
   yawSign_ = SignOf(Quaternion::AngleAxis(30, Vector3::up()), false);
   alive_ = [](const GameObject& go) { return go.activeInHierarchy(); };
 }
 
 bool Autopilot::WalkTo(const Vector3& goal) {
+  if (!player_) return false;
   if (!planner_) {
     FollowPath({goal});
     return true;
   }
-  std::vector<Vector3> path = planner_(player_.transform().position(), goal);
+  std::vector<Vector3> path = planner_(player_->transform().position(), goal);
   if (path.empty()) return false;
   FollowPath(std::move(path));
   return true;
@@ -81,13 +85,31 @@ bool Autopilot::InSight(const Vector3& eye, const GameObject& enemy, Vector3* ai
       break;
     }
   if ((aim - eye).magnitude() > engageRange) return false;
-  RaycastHit hit;
-  if (Physics::Linecast(eye, aim, &hit, Physics::kDefaultRaycastLayers,
-                        QueryTriggerInteraction::Ignore)) {
-    // Blocked unless what the line meets first is the enemy himself.
-    const Transform* t = hit.transform.get();
-    if (!t || !(t == &enemy.transform() || t->IsChildOf(enemy.transform()))) return false;
+  // Both lines must be clear: the one the player sees along, and the one the weapon's
+  // hit-scan takes from where it sits (a door frame may block one and not the other),
+  // with the hit-scan's layers and its view of triggers.
+  int mask = Physics::kDefaultRaycastLayers;
+  Vector3 muzzle = eye;
+  for (raycastfire* r : player_->GetComponentsInChildren<raycastfire>()) {
+    mask = r->mask;
+    muzzle = r->transform().position();
+    break;
   }
+  // What a line meets first must be the enemy himself.
+  auto reaches = [&](const RaycastHit& hit) {
+    const Transform* t = hit.transform.get();
+    return t && (t == &enemy.transform() || t->IsChildOf(enemy.transform()));
+  };
+  RaycastHit hit;
+  if (Physics::Linecast(eye, aim, &hit, mask, QueryTriggerInteraction::UseGlobal) &&
+      !reaches(hit))
+    return false;
+  // The hit-scan flies parallel to the view once the view is on the target.
+  const Vector3 along = aim - eye;
+  if (!Physics::Raycast(muzzle, along.normalized(), &hit, along.magnitude() + 2, mask,
+                        QueryTriggerInteraction::UseGlobal) ||
+      !reaches(hit))
+    return false;
   *aimPoint = aim;
   return true;
 }
@@ -95,9 +117,12 @@ bool Autopilot::InSight(const Vector3& eye, const GameObject& enemy, Vector3* ai
 GameObject* Autopilot::PickTarget(const Vector3& eye) {
   GameObject* best = nullptr;
   float bestDistance = 1e9f;
-  for (GameObject* e : enemies_) {
+  for (const Ref<GameObject>& ref : enemies_) {
+    GameObject* e = ref.get();
     Vector3 aim;
     if (!e || !alive_(*e) || !InSight(eye, *e, &aim)) continue;
+    if (auto it = ignoredUntil_.find(e); it != ignoredUntil_.end() && Time::time < it->second)
+      continue;
     float d = (aim - eye).magnitude();
     if (e == target_) d -= 5;  // keep on the same enemy rather than flick between two
     if (d < bestDistance) {
@@ -112,8 +137,8 @@ void Autopilot::Look(float yawError, float pitchError) {
   // The look components turn by drag x sensitivity degrees; take a share of the error per
   // frame so the view settles without overshooting.
   float sx = 6, sy = 6;
-  if (auto* r = player_.GetComponent<playerrotate>()) sx = std::max(r->sensitivityX, 0.01f);
-  if (auto* c = camera_.GetComponent<camerarotate>()) sy = std::max(c->sensitivityY, 0.01f);
+  if (auto* r = player_->GetComponent<playerrotate>()) sx = std::max(r->sensitivityX, 0.01f);
+  if (auto* c = camera_->GetComponent<camerarotate>()) sy = std::max(c->sensitivityY, 0.01f);
   const float pitchSign = SignOf(Quaternion::AngleAxis(30, Vector3{-1, 0, 0}), true);
   SetAxis("Mouse X", std::clamp(0.5f * yawError / sx, -4.0f, 4.0f));
   SetAxis("Mouse Y", std::clamp(0.5f * pitchError * pitchSign / sy, -4.0f, 4.0f));
@@ -121,7 +146,7 @@ void Autopilot::Look(float yawError, float pitchError) {
 
 void Autopilot::Move(const Vector3& towards) {
   // The stick moves relative to where the body faces.
-  Vector3 local = player_.transform().InverseTransformDirection(towards);
+  Vector3 local = player_->transform().InverseTransformDirection(towards);
   local.y = 0;
   float m = local.magnitude();
   if (m < 1e-4f) {
@@ -134,9 +159,13 @@ void Autopilot::Move(const Vector3& towards) {
 }
 
 void Autopilot::Drive() {
-  const Vector3 pos = player_.transform().position();
-  const Vector3 eye = camera_.transform().position();
-  const Vector3 view = camera_.transform().forward();
+  if (!player_ || !camera_) {
+    Release();
+    return;
+  }
+  const Vector3 pos = player_->transform().position();
+  const Vector3 eye = camera_->transform().position();
+  const Vector3 view = camera_->transform().forward();
 
   while (!path_.empty()) {
     Vector3 d = path_.front() - pos;
@@ -145,7 +174,18 @@ void Autopilot::Drive() {
     path_.erase(path_.begin());
   }
 
+  GameObject* previous = target_;
   target_ = PickTarget(eye);
+  if (target_) {
+    const Health* h = target_->GetComponentInChildren<Health>();
+    const float health = h ? h->currentHealth : 0;
+    if (target_ != previous || health < targetHealth_) unhurtSince_ = Time::time;
+    targetHealth_ = health;
+    if (Time::time - unhurtSince_ > patience) {
+      ignoredUntil_[target_] = Time::time + patience;
+      target_ = nullptr;
+    }
+  }
   Vector3 aim;
   if (target_ && InSight(eye, *target_, &aim)) {
     Vector3 to = aim - eye;
@@ -159,7 +199,7 @@ void Autopilot::Drive() {
     Look(yawError, pitchError);
     Hold("Fire1", onTarget);
     if (onTarget) ++firing_;
-    if (standToShoot || path_.empty())
+    if (path_.empty() || (standToShoot && to.magnitude() < standRange))
       Move({});
     else
       Move(path_.front() - pos);

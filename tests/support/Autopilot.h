@@ -5,6 +5,7 @@
 // It walks a path of points to a goal, turns the view towards a target and fires while
 // the target is in the crosshair and in sight.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,22 +30,29 @@ class Autopilot {
   void SetAlive(Alive a) { alive_ = std::move(a); }
 
   // Walks to `goal` along the planner's path (or straight when there is no planner).
-  // Returns false when the planner finds no path.
+  // Returns false when the planner finds no path (or the player is gone).
   bool WalkTo(const Vector3& goal);
   // Walks these points in order.
   void FollowPath(std::vector<Vector3> points);
   // Stops walking (the look and fire part goes on).
   void StopWalking();
-  // Enemies to engage, nearest in sight first; engaging stops the walk while
-  // `standToShoot` is set.
-  void SetEnemies(std::vector<GameObject*> enemies) { enemies_ = std::move(enemies); }
+  // Enemies to engage, nearest in sight first. Engaging one within `standRange` stops the
+  // walk while `standToShoot` is set; one farther away is shot at on the move.
+  void SetEnemies(const std::vector<GameObject*>& enemies) {
+    enemies_.assign(enemies.begin(), enemies.end());
+  }
   bool standToShoot = true;
+  float standRange = 25;
   // Farthest distance at which an enemy is engaged.
-  float engageRange = 60;
+  float engageRange = 50;
   // Height above an enemy's feet to aim at when it has no collider to aim at.
   float aimHeight = 1.3f;
+  // Seconds of firing at one enemy without hurting him before the autopilot leaves him be
+  // for as long again and goes on (as a player would step out of a bad angle).
+  float patience = 6;
 
-  // Writes the joystick state for the next frame. Call once before each frame.
+  // Writes the joystick state for the next frame. Call once before each frame; once the
+  // player is gone it only lets go of everything.
   void Drive();
   // Releases everything: the player stands still.
   void Release();
@@ -65,13 +73,17 @@ class Autopilot {
   void Move(const Vector3& towards);
 
   World& world_;
-  GameObject& player_;
-  GameObject& camera_;
+  // Held weakly: the player's object is destroyed when he dies.
+  Ref<GameObject> player_;
+  Ref<GameObject> camera_;
   Planner planner_;
   Alive alive_;
   std::vector<Vector3> path_;
-  std::vector<GameObject*> enemies_;
+  std::vector<Ref<GameObject>> enemies_;
   GameObject* target_ = nullptr;
+  // The target's health when the autopilot last saw it drop, and since when it has not.
+  float targetHealth_ = 0, unhurtSince_ = 0;
+  std::map<const GameObject*, float> ignoredUntil_;
   bool fireHeld_ = false, aimHeld_ = false;
   int firing_ = 0;
   float yawSign_ = 1;

@@ -21,6 +21,8 @@ GRID = 6
 HALF = (GRID * BLOCK + (GRID + 1) * STREET) / 2  # 229: outer edge of the ring road
 SIDEWALK = 4.0     # building line inset from the block edge
 CURB = 0.15        # sidewalk height
+# Trigger zones go on this layer: the player's hit-scan skips it, so zones never stop shots.
+IGNORE_RAYCAST_LAYER = 2
 GROUND_EDGE = HALF + 6  # ground reaches past the ring road's guard rail
 
 # Materials of the city; "materials/<name>": (r, g, b).
@@ -200,7 +202,8 @@ def shop_block(cx, cz, lo, hi):
             "shop_sign", collider=False),
     ]
     door = (cx - 14, 0, cz + lo + 3)
-    out.append(obj("shopTrigger", "GunShopDoor", tag="shop", position=[door[0], 1.2, door[2]],
+    out.append(obj("shopTrigger", "GunShopDoor", tag="shop", layer=IGNORE_RAYCAST_LAYER,
+                   position=[door[0], 1.2, door[2]],
                    components=[{"type": "BoxCollider",
                                 "fields": {"size": [6, 2.4, 4], "isTrigger": True}}]))
     # The detour places the player on the sidewalk before the door, facing it.
@@ -215,7 +218,8 @@ def fire_escape(cx, cz):
     return [
         box("fireEscape", "FireEscape", (x, CURB + 5, z - 0.25), (1.2, 10, 0.5), "ladder",
             collider=False),
-        obj("ladder", "Ladder", tag="Ladder", position=[x, CURB + 5, z - 0.9],
+        obj("ladder", "Ladder", tag="Ladder", layer=IGNORE_RAYCAST_LAYER,
+            position=[x, CURB + 5, z - 0.9],
             components=[{"type": "BoxCollider",
                          "fields": {"size": [1.6, 10, 1.2], "isTrigger": True}}]),
     ]

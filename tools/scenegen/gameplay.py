@@ -62,6 +62,8 @@ GC = "gameController"
 #   level_children(n) -> list of objects to put under Level<n> (its mission content)
 #   controller_fields() -> dict of extra LevelManager fields
 #   player() -> the player root (id "player"), replacing the placeholder below
+#   player_components() -> components to put on the player root (fields of a component the
+#       root already has are merged into it)
 PART_MODULES = ("player_rig", "city", "store", "missions")
 
 
@@ -206,11 +208,23 @@ def controller():
 
 
 def player():
+    root = None
     for m in parts():
         if hasattr(m, "player"):
-            return m.player()
-    return obj("player", "playerController", tag="Player", position=[0, 0, 0],
-               components=[{"type": "Respawner"}])
+            root = m.player()
+            break
+    if root is None:
+        root = obj("player", "playerController", tag="Player", position=[0, 0, 0],
+                   components=[{"type": "Respawner"}])
+    comps = root.setdefault("components", [])
+    for extra in from_parts("player_components"):
+        for c in extra:
+            have = next((k for k in comps if k["type"] == c["type"]), None)
+            if have:
+                have.setdefault("fields", {}).update(c.get("fields", {}))
+            else:
+                comps.append(c)
+    return root
 
 
 def main():

@@ -29,6 +29,8 @@ FINISH_POINT = "enemies/finish_point"
 ROOF_PITCH = 26
 ROOF_RANGE = 45
 BOSS_HEALTH = 300
+# Shots per second of the gunmen in the street of level 5.
+STREET_FIRE_RATE = 3
 
 
 def have(name):
@@ -85,8 +87,10 @@ def boss(root):
 
 
 def zone(tpl, oid, centre, size):
-    """A trigger box from its template, resized; the template's box rises from its origin."""
+    """A trigger box from its template, resized; the template's box rises from its origin.
+    Zones sit on the layer that hit-scans skip, so shots fly through them."""
     return {"id": oid, "template": "templates/" + tpl, "position": list(centre),
+            "layer": city.IGNORE_RAYCAST_LAYER,
             "components": [{"type": "BoxCollider", "fields": {
                 "size": list(size), "center": [0, size[1] / 2, 0], "isTrigger": True}}]}
 
@@ -150,37 +154,55 @@ def gunman(oid, name, position, yaw, tpl, routes=None, extra=None):
 
 # --- Level 5: "Sniper on the roof" -------------------------------------------------------
 # The street z = 148 between x = -74 and x = 74; Midtown blocks on both sides with low roofs
-# (city.LEVEL5_ROOFS). The player comes from the west, the finish point is at the east end.
+# (city.LEVEL5_ROOFS). The player comes from the west; the firing zone lies where the first
+# sniper's shots land and the first street gunman holds the road, so nobody stands there
+# long; the finish point is at the east end.
 
 L5_STREET = city.street_line(5)  # 148
+L5_SOUTH_EDGE = city.block_centre(4) + city.BLOCK / 2 - city.SIDEWALK  # 137: south roofs' face
+L5_NORTH_EDGE = city.block_centre(5) - city.BLOCK / 2 + city.SIDEWALK  # 159: north roofs' face
+# How far in from the roof's street face a sniper stands: close enough to the edge that he
+# can be seen, and shot, from the street below.
+L5_EDGE_INSET = 0.4
+L5_FIRING_ZONE_X = -56
 
 
 def roof(i, j):
     return city.CURB + city.LEVEL5_ROOFS[(i, j)]
 
 
+def street_gunman(root):
+    root["name"] = "StreetGunman"
+    fields_of(child(root, "gun"), "GunTurret")["fireRate"] = STREET_FIRE_RATE
+
+
 def level5():
     z = L5_STREET
+    fx = L5_FIRING_ZONE_X
     out = [
-        firing_zone(5, (-62, 0, z), (6, 3, 14)),
+        firing_zone(5, (fx, 0, z), (6, 3, 14)),
         finish_point(5, (80, 0, z)),
     ]
     if not have(STATIONARY) or not have(MOVING):
         return out  # the gunmen come with their templates
-    sniper, moving = variant(STATIONARY, "roof_gunman", roof_sniper), "templates/" + MOVING
-    # Three snipers a metre in from the street edge of the roofs, facing the street.
-    out += gunman("l5roof1", "RoofGunman1", (-40, roof(2, 4), z - 12), 0, sniper)
-    out += gunman("l5roof2", "RoofGunman2", (-12, roof(2, 5), z + 12), 180, sniper)
-    out += gunman("l5roof3", "RoofGunman3", (30, roof(3, 4), z - 12), 0, sniper)
-    # Two gunmen in the street who change places along it.
-    out += gunman("l5street1", "StreetGunman1", (10, 0, z + 3), 270, moving, routes=[
-        [(6, 0, z + 5), (0, 0, z + 6)],
-        [(14, 0, z - 5), (20, 0, z - 6)],
-        [(-4, 0, z), (4, 0, z + 4)]])
-    out += gunman("l5street2", "StreetGunman2", (45, 0, z - 3), 270, moving, routes=[
-        [(40, 0, z - 6), (36, 0, z - 5)],
-        [(50, 0, z + 6), (46, 0, z + 4)],
-        [(30, 0, z), (34, 0, z - 4)]])
+    sniper = variant(STATIONARY, "roof_gunman", roof_sniper)
+    moving = variant(MOVING, "street_gunman", street_gunman)
+    south, north = L5_SOUTH_EDGE - L5_EDGE_INSET, L5_NORTH_EDGE + L5_EDGE_INSET
+    # Three snipers at the street edge of the roofs, facing the street. The first one's
+    # shots come down on the firing zone (about 25 m out, see ROOF_PITCH).
+    out += gunman("l5roof1", "RoofGunman1", (fx + 23, roof(2, 4), south), 0, sniper)
+    out += gunman("l5roof2", "RoofGunman2", (-14, roof(2, 5), north), 180, sniper)
+    out += gunman("l5roof3", "RoofGunman3", (28, roof(3, 4), south), 0, sniper)
+    # Two gunmen in the street who change places along it: the first within range of the
+    # firing zone, the second at the crossing.
+    out += gunman("l5street1", "StreetGunman1", (fx + 26, 0, z + 3), 270, moving, routes=[
+        [(fx + 16, 0, z + 4), (fx + 20, 0, z + 5)],
+        [(fx + 20, 0, z - 4), (fx + 24, 0, z - 5)],
+        [(fx + 12, 0, z), (fx + 18, 0, z + 2)]])
+    out += gunman("l5street2", "StreetGunman2", (6, 0, z - 3), 270, moving, routes=[
+        [(2, 0, z - 5), (-2, 0, z - 4)],
+        [(8, 0, z + 5), (4, 0, z + 4)],
+        [(-4, 0, z), (0, 0, z - 3)]])
     return out
 
 
@@ -219,6 +241,14 @@ def level10():
 
 
 LEVELS = {5: level5, 10: level10}
+
+
+def player_components():
+    """The on-foot player's trigger contacts with the level content: the shop door, the
+    firing zones (they start the gunmen), the finish points (they count and check)."""
+    return [{"type": "VehicleEnter", "fields": {
+        "btnShop": ref("btnShop"), "TotalBucks": ref("coins", "Text"),
+        "Crosshire": ref("crosshair", "Image")}}]
 
 
 def level_children(n):

@@ -284,6 +284,8 @@ def player():
                components=[
                    {"type": "CharacterController", "fields": {
                        "center": [0, 1, 0], "height": 2, "radius": 0.4, "stepOffset": 0.4}},
+                   # Kinematic: the controller moves the player; vehicles take the body over.
+                   {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
                    {"type": "playercontroller", "fields": fields},
                    {"type": "playerrotate"},
                    {"type": "weaponselector", "fields": selector},

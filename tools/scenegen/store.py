@@ -122,13 +122,19 @@ def _store_panel(ws):
             "guns": [ref(f"item{i}") for i in range(len(ITEMS))],
             "inAppItems": items, "TotalCurrency": ref("storeBalance"),
             "purchaseSucessDilog": ref("purchaseSuccess"), "NotEnoughDilog": ref("notEnough"),
-            "Lm": ref("gameController", "LevelManager")}}], children=[
+            "Lm": ref("gameController", "LevelManager")}},
+        {"type": "mystore"}], children=[
         text("storeTitle", "Gun shop", pos=(0, 290), size=(600, 60), font=40, bold=True),
         text("storeBalanceLabel", "Coins", pos=(-250, -40), size=(120, 40), anchor=(1, 1), font=20),
         text("storeBalance", "00", pos=(-120, -40), size=(160, 40), anchor=(1, 1), font=26,
              bold=True),
         _button("storeClose", "Close", [_show(SM, False)], pos=(100, -40), size=(160, 48),
                 anchor=(0, 1), color="#868e96ff"),
+        # Leaving the level from the shop: to the main menu, or to the vehicle screen.
+        _button("storeMenu", "Menu", [_binding(SM, "Back", "StoreManager")], pos=(100, -100),
+                size=(160, 48), anchor=(0, 1), color="#868e96ff"),
+        _button("storeVehicles", "Vehicles", [_binding(SM, "btnPlay", "mystore")],
+                pos=(100, -160), size=(160, 48), anchor=(0, 1), color="#868e96ff"),
     ] + tabs + [char_tab] + pages + [character, _weapon_bar(ws),
         full_panel("purchaseSuccess", "#00000080", [
             text("purchaseSuccessText", "Purchase complete!", size=(600, 60), font=36, bold=True)]),
@@ -151,13 +157,18 @@ def roots():
                     anchor=(1, 0), color="#e8590cff", active=False),
             _store_panel(ws),
         ]),
-        # The shop on the minimap while the detour is pending.
-        obj("shopMarker", "ShopMarker", active=False, position=[-181, 0, -148]),
+        # The shop on the minimap: the level controller enables the marker while the detour
+        # is pending and hides it with the first weapon bought.
+        obj("shopMarker", "ShopMarker", position=[-181, 0, -148], components=[
+            {"type": "MinimapMarker", "enabled": False,
+             "fields": {"icon": ref("shopMarkerIcon"), "color": "#e8590cff"}}],
+            children=[obj("shopMarkerIcon", "ShopMarkerIcon", active=False,
+                          position=[0, 0, 0])]),
     ]
 
 
 def controller_fields():
-    fields = {"sM": ref(SM, "StoreManager"), "shopPoint": ref("shopMarker")}
+    fields = {"sM": ref(SM, "StoreManager"), "shopPoint": ref("shopMarker", "MinimapMarker")}
     ws = _weaponselector_id()
     if ws:
         fields["wS"] = ref(ws, "weaponselector")

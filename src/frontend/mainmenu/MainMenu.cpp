@@ -16,7 +16,7 @@ constexpr int kFreeCoins = 100;
 
 void MainMenu::Start() {
   Advertising::Service().HideBigBanner();
-  dt::Time::targetFrameRate = 60;
+  dt::Application::SetTargetFrameRate(60);
   dt::AudioListener::pause = false;
   Analytics::LogEvent("MainMenu");
 }

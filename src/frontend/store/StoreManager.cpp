@@ -1,5 +1,6 @@
 #include "frontend/store/StoreManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -20,6 +21,13 @@ constexpr Sale kSales[] = {
     {"AutoMag II", 0, 0},    {"AutoMag III", 1, 1},    {"StG 44", 2, 2},  {"Bren Light", 3, 3},
     {"Remington 870", 4, 4}, {"Remington 8700", 5, 5}, {"Zezedu", 5, -1},
 };
+
+// The coins a price costs: truncated towards zero, held inside the 32-bit range so a huge
+// price from the scene cannot overflow the conversion.
+int Cost(float price) {
+  constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
+  return static_cast<int>(std::clamp(price, -kMax, kMax));
+}
 
 void SetActive(const dt::Ref<dt::GameObject>& go, bool active) {
   if (dt::GameObject* g = go.get()) g->SetActive(active);
@@ -94,7 +102,7 @@ void StoreManager::onItemClick(dt::GameObject* item) {
     return;
   }
   r->setitemstate(false);
-  coins.SetCurrency(-static_cast<int>(r->itemPrice));
+  coins.SetCurrency(-Cost(r->itemPrice));
   hideBuyButton(item);
   StartSequence("PurchaseSuccess", PurchaseSuccess());
   if (sale->weapon >= 0) {

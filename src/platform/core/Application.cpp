@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 namespace dt {
@@ -19,6 +22,7 @@ struct AppState {
   std::vector<std::string> opened;
   bool settingsLoaded = false;
   Application::Settings settings;
+  std::chrono::steady_clock::time_point frameStart{};
 };
 AppState& S() {
   static AppState s;
@@ -26,14 +30,20 @@ AppState& S() {
 }
 }  // namespace
 
-RuntimePlatform Application::platform() { return S().platform; }
-void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
+RuntimePlatform Application::platform() {
+  return S().platform;
+}
+void Application::SetPlatform(RuntimePlatform p) {
+  S().platform = p;
+}
 
 void Application::Quit() {
   S().quitting = true;
   if (World* w = World::Current()) w->Quit();
 }
-bool Application::isQuitting() { return S().quitting; }
+bool Application::isQuitting() {
+  return S().quitting;
+}
 
 bool Application::OpenURL(const std::string& url) {
   std::string scheme = url.substr(0, url.find(':'));
@@ -42,7 +52,8 @@ bool Application::OpenURL(const std::string& url) {
   bool allowed = url.find(':') != std::string::npos &&
                  ((scheme == "http" || scheme == "https") ? url.find("://") == scheme.size()
                                                           : scheme == "mailto");
-  bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  bool clean =
+      std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   if (!allowed || !clean) {
     Log::Error("OpenURL refused: '" + url + "' is not an http, https or mailto link");
     return false;
@@ -57,13 +68,40 @@ void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
   S().opener = std::move(opener);
 }
 
-const std::vector<std::string>& Application::openedUrls() { return S().opened; }
+const std::vector<std::string>& Application::openedUrls() {
+  return S().opened;
+}
+
+int Application::targetFrameRate() {
+  return Time::targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+  Time::targetFrameRate = fps > 0 ? fps : -1;
+}
+
+void Application::PaceFrame() {
+  using Clock = std::chrono::steady_clock;
+  AppState& s = S();
+  const Clock::time_point now = Clock::now();
+  if (Time::targetFrameRate > 0 && s.frameStart != Clock::time_point{}) {
+    const auto budget = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / Time::targetFrameRate));
+    const Clock::time_point due = s.frameStart + budget;
+    if (now < due) {
+      std::this_thread::sleep_until(due);
+      s.frameStart = due;
+      return;
+    }
+  }
+  s.frameStart = now;
+}
 
 void Application::ReloadSettings() {
   AppState& s = S();
   s.settingsLoaded = true;
   s.settings = Settings{};
-  std::string root = AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
+  std::string root =
+      AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
   std::string path = root + "/settings/app.json";
   std::ifstream in(path);
   if (!in) return;

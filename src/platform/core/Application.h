@@ -1,6 +1,8 @@
 #pragma once
-// Application services: the platform the game runs on, quitting, opening links, and the
-// game's own settings (name, links, support address) from data/settings/app.json.
+// Application services: the platform the game runs on, quitting, opening links, the target
+// frame rate, and the game's own settings (name, links, support address) from
+// data/settings/app.json. The phone's back key reaches the game as KeyCode::Escape (the
+// device layer maps it), so Android-only back-key rules read Escape under Android.
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,14 @@ class Application {
   // runs only log them.
   static void SetUrlOpener(std::function<void(const std::string&)> opener);
   static const std::vector<std::string>& openedUrls();
+
+  // Frames per second the window loop aims for; -1 (the default) runs as fast as the
+  // display allows. Kept in Time::targetFrameRate, where the frame code reads it.
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  // Called once per presented frame by the window loop: sleeps out the rest of the frame
+  // when a target frame rate is set. Headless runs never call it (their clock is fixed).
+  static void PaceFrame();
 
   static const Settings& settings();
   // Re-reads settings/app.json under the data root (tests, after changing the root).

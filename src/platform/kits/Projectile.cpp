@@ -70,11 +70,14 @@ bool Projectile::Sweep(const Vector3& from, const Vector3& to, RaycastHit* hit) 
   if (left <= 0) return false;
   const Vector3 dir = path / left;
   const Collider* own = own_.get();
+  // A shot never strikes the one who fired it, whatever way his gun pointed.
+  const Transform* shooter = shooter_ ? &shooter_->transform() : nullptr;
   for (int i = 0; i <= kMaxSkips && left > 0; ++i) {
     if (!Physics::Raycast(start, dir, hit, left, hitMask, QueryTriggerInteraction::Ignore))
       return false;
     const Collider* c = hit->collider.get();
-    const bool ignored = c && (c == own || (own && Physics::GetIgnoreCollision(*own, *c)));
+    const bool ignored = c && (c == own || (own && Physics::GetIgnoreCollision(*own, *c)) ||
+                               (shooter && c->transform().IsChildOf(*shooter)));
     if (!ignored) return true;
     const float step = hit->distance + kSkipDistance;
     start = start + dir * step;
@@ -101,7 +104,8 @@ void Projectile::Impact(const RaycastHit& hit) {
         h->Damage(damage, hit.point, direction_ * impactForce, 0, shooter_.get());
     if (struck) {
       if (!playerComponent.empty() && target->GetComponentByName(playerComponent)) {
-        target->SendMessage("Damage", playerDamage, SendMessageOptions::DontRequireReceiver);
+        static const MethodId kDamage = MethodId::Of("Damage");
+        target->SendMessage(kDamage, playerDamage, SendMessageOptions::DontRequireReceiver);
       } else if (Rigidbody* body = target->GetComponent<Rigidbody>()) {
         if (!body->isKinematic) body->AddForceAtPosition(-t.forward() * impactForce, hit.point);
       }

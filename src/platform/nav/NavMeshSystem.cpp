@@ -130,6 +130,10 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   std::vector<Vector3> verts;
   std::vector<int> tris;
   for (const Collider* c : sources) c->AppendTriangles(verts, tris, extent);
+  if (tris.empty()) {
+    Log::Error("NavMesh: the scene has no walkable ground");
+    return false;
+  }
   const int nv = static_cast<int>(verts.size());
   const int nt = static_cast<int>(tris.size() / 3);
   static_assert(sizeof(Vector3) == 3 * sizeof(float));
@@ -230,7 +234,7 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   auto impl = std::make_unique<Impl>();
   impl->mesh.reset(dtAllocNavMesh());
   if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    if (!impl->mesh) dtFree(data);
+    dtFree(data);  // a failed init does not take the data
     Log::Error("NavMesh: could not initialise the mesh");
     return false;
   }

@@ -469,7 +469,36 @@ struct PhysicsWorld::Impl {
   void RefreshLayer(int& seen, int now, BodyState* body) {
     if (seen == now) return;
     seen = now;
-    if (body && body->inWorld) dynamics.refreshBroadphaseProxy(body->object.get());
+    if (body) RefreshPairs(*body);
+  }
+
+  // Makes the object's pairs afresh; a sleeping body wakes, or a new pair would never be
+  // tested (Bullet skips pairs where neither side is awake).
+  void RefreshPairs(BodyState& body) {
+    if (!body.inWorld) return;
+    btCollisionObject& obj = *body.object;
+    dynamics.refreshBroadphaseProxy(&obj);
+    if (body.dynamic()) {
+      body.rigid->activate(true);
+      return;
+    }
+    WakeAround(obj);
+  }
+
+  // Wakes the dynamic bodies near an object that cannot wake them itself (a static one).
+  void WakeAround(const btCollisionObject& obj) {
+    struct Waker : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* b = static_cast<BodyState*>(o->getUserPointer());
+        if (b && b->dynamic()) b->rigid->activate(true);
+        return true;
+      }
+    } waker;
+    btVector3 mn, mx;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(mn - margin, mx + margin, waker);
   }
 
   void SyncCollider(ColliderState& cs) {
@@ -497,8 +526,13 @@ struct PhysicsWorld::Impl {
     if (!moved) return;
     cs.stamp = t.changeStamp();
     if (cs.own) {
-      cs.own->object->setWorldTransform(WorldPose(cs));
-      dynamics.updateSingleAabb(cs.own->object.get());
+      btCollisionObject& obj = *cs.own->object;
+      // Bodies resting on a static collider (or under where it goes) must not sleep on.
+      const bool wakes = obj.isStaticObject() && !cs.trigger;
+      if (wakes) WakeAround(obj);
+      obj.setWorldTransform(WorldPose(cs));
+      dynamics.updateSingleAabb(&obj);
+      if (wakes) WakeAround(obj);
     } else if (cs.body && cs.body->compound && cs.childIndex >= 0) {
       btTransform local = RelativePose(cs, *cs.body->rigidbody);
       if (!(local == cs.local)) {
@@ -1361,8 +1395,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   // Pairs are filtered when they form: rebuild the proxies of both layers.
   auto refresh = [&](BodyState& body) {
     int l = body.layer();
-    if (body.inWorld && (l == a || l == b))
-      impl_->dynamics.refreshBroadphaseProxy(body.object.get());
+    if (l == a || l == b) impl_->RefreshPairs(body);
   };
   for (auto& cs : impl_->colliders)
     if (cs->own) refresh(*cs->own);
@@ -1389,7 +1422,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     --b.state_->ignoreCount;
   }
   for (ColliderState* cs : {a.state_, b.state_})
-    if (cs->body && cs->body->inWorld) impl_->dynamics.refreshBroadphaseProxy(cs->body->object.get());
+    if (cs->body) impl_->RefreshPairs(*cs->body);
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {

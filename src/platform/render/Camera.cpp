@@ -35,7 +35,13 @@ void Camera::SetScreenSize(int width, int height) {
 }
 
 float Camera::aspect() const {
+  if (aspect_ > 0) return aspect_;
   return static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
+}
+
+void Camera::SetAspect(float widthOverHeight) {
+  // Zero, negative or NaN would make the projection singular: keep the screen's.
+  aspect_ = widthOverHeight > 0 && std::isfinite(widthOverHeight) ? widthOverHeight : 0;
 }
 
 void Camera::OnEnable() { Enabled().push_back(this); }
@@ -94,8 +100,9 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
   const float x = (viewport.x * 2 - 1) * tanHalf * aspect();
   const float y = (viewport.y * 2 - 1) * tanHalf;
   const Transform& t = transform();
-  Vector3 dir = t.rotation() * Vector3{x, y, 1};
-  return Ray(t.position() + dir.normalized() * nearClipPlane, dir);
+  // Forward component 1, so dir * near lands on the near plane.
+  const Vector3 dir = t.rotation() * Vector3{x, y, 1};
+  return Ray(t.position() + dir * nearClipPlane, dir);
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const {

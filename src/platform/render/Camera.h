@@ -26,7 +26,10 @@ class Camera : public Behaviour {
   static void SetScreenSize(int width, int height);
   static int screenWidth() { return screenWidth_; }
   static int screenHeight() { return screenHeight_; }
+  // Width over height: the screen's, unless SetAspect fixed it (until ResetAspect).
   float aspect() const;
+  void SetAspect(float widthOverHeight);
+  void ResetAspect() { aspect_ = 0; }
 
   // The first enabled camera tagged "MainCamera" in the current world, or nullptr.
   static Camera* main();
@@ -42,7 +45,8 @@ class Camera : public Behaviour {
   Vector3 WorldToViewportPoint(const Vector3& world) const;
   // As above in pixels of the screen size.
   Vector3 WorldToScreenPoint(const Vector3& world) const;
-  // The ray from the camera through a viewport point (0..1) or a screen point (pixels).
+  // The ray through a viewport point (0..1) or a screen point (pixels), starting on the
+  // near clip plane.
   Ray ViewportPointToRay(const Vector3& viewport) const;
   Ray ScreenPointToRay(const Vector3& screen) const;
 
@@ -53,6 +57,7 @@ class Camera : public Behaviour {
  private:
   static int screenWidth_;
   static int screenHeight_;
+  float aspect_ = 0;  // 0: follow the screen
 };
 
 }  // namespace dt

@@ -48,6 +48,22 @@ constexpr PadAxisBinding kPadAxes[] = {
     {"lefttrigger", "Aim", 1, "Aim"},
 };
 
+// Clear of the weapon box and ammo count in the bottom-right corner and of the pause
+// button above them; fire is the largest, where the thumb rests.
+constexpr TouchButtonBinding kTouchButtons[] = {
+    {"Fire", "Fire1", nullptr, 0.36f, 0.30f, 0.075f},
+    {"Aim", "Aim", nullptr, 0.58f, 0.20f, 0.055f},
+    {"Run", "Fire2", nullptr, 0.58f, 0.40f, 0.05f},
+    {"Melee", "Melee", nullptr, 0.76f, 0.28f, 0.05f},
+    {"Jump", "Jump", nullptr, 0.15f, 0.36f, 0.055f},
+    {"Crouch", "Crouch", nullptr, 0.15f, 0.52f, 0.05f},
+    {"Reload", "Reload", nullptr, 0.36f, 0.50f, 0.05f},
+    {"Grenade", "ThrowGrenade", nullptr, 0.54f, 0.58f, 0.05f},
+    {"Weapon", "Inventory", nullptr, 0.15f, 0.68f, 0.05f},
+    {"Car", "Enter", "Exit", 0.34f, 0.70f, 0.05f},
+    {"Bike", "BEnter", "BExit", 0.52f, 0.76f, 0.05f},
+};
+
 constexpr const char* kButtonNames[] = {"Jump",   "Crouch",       "Fire1", "Fire2",     "Aim",
                                         "Reload", "ThrowGrenade", "Melee", "Inventory", "Enter",
                                         "BEnter", "Exit",         "BExit"};
@@ -69,6 +85,9 @@ std::span<const PadButtonBinding> DeviceBindings::PadButtons() {
 }
 std::span<const PadAxisBinding> DeviceBindings::PadAxes() {
   return kPadAxes;
+}
+std::span<const TouchButtonBinding> DeviceBindings::TouchButtons() {
+  return kTouchButtons;
 }
 std::span<const char* const> DeviceBindings::ButtonNames() {
   return kButtonNames;

@@ -40,6 +40,16 @@ struct PadAxisBinding {
   const char* button;
 };
 
+// A round on-screen button of touch play, placed from the bottom-right corner in screen
+// heights so it sits under the right thumb on any screen shape; it holds `button` (and
+// `second`, for controls that share one place) while a finger rests on it.
+struct TouchButtonBinding {
+  const char* label;
+  const char* button;
+  const char* second;
+  float fromRight, fromBottom, radius;
+};
+
 struct DeviceBindings {
   // Axis units per pixel of mouse motion ("Mouse X" right, "Mouse Y" up).
   static constexpr float kMouseUnitsPerPixel = 0.1f;
@@ -54,6 +64,7 @@ struct DeviceBindings {
   static std::span<const MouseButtonBinding> MouseButtons();
   static std::span<const PadButtonBinding> PadButtons();
   static std::span<const PadAxisBinding> PadAxes();
+  static std::span<const TouchButtonBinding> TouchButtons();
   // Every button name the game reads, so a device can report each one (released or not).
   static std::span<const char* const> ButtonNames();
   static std::span<const char* const> AxisNames();

@@ -25,6 +25,8 @@ constexpr SDL_FingerID kMouse = -2;           // the mouse, as a pointer id next
 constexpr float kStickAreaFraction = 0.4f;    // left part of the screen that grabs the stick
 constexpr float kStickRadiusFraction = 0.1f;  // of the screen height
 constexpr int kHoverRefreshFrames = 10;       // hover looks follow moving UI this often
+constexpr int kPlayerLookupFrames = 10;       // how often a missing player is looked for
+constexpr float kTouchButtonSlack = 1.2f;     // fingers are wider than the drawn circle
 
 struct KeyButton {
   SDL_Scancode key;
@@ -47,6 +49,11 @@ struct PadAxisMap {
   InputAxis axis;
   float scale;
   InputButton button;
+};
+struct TouchButton {
+  InputButton button, second;
+  const TouchButtonBinding* binding;
+  SDL_FingerID finger;
 };
 struct SpecialKey {
   SDL_Scancode key;
@@ -100,6 +107,52 @@ struct DeviceInput::Impl {
   SDL_FingerID stickFinger = kNoFinger, lookFinger = kNoFinger;
   Vector2 lookLast;
   TouchStickView stick;
+
+  std::vector<TouchButton> touchButtons;
+  std::vector<TouchButtonView> touchViews;  // laid out for the current size
+  bool touchLast = false;                   // the last device used was a finger
+  bool touchButtonsShown = false;
+  Ref<GameObject> player;
+  int framesSincePlayerLookup = kPlayerLookupFrames;
+
+  bool ButtonsShown() const { return touchLast && touchButtonsShown; }
+  // The on-screen button under a finger put down at `p`, or nullptr.
+  TouchButton* TouchButtonAt(Vector2 p) {
+    if (!ButtonsShown()) return nullptr;
+    for (std::size_t i = 0; i < touchButtons.size(); ++i) {
+      const TouchButtonView& v = touchViews[i];
+      if (touchButtons[i].finger == kNoFinger &&
+          (p - v.centre).magnitude() <= v.radius * kTouchButtonSlack)
+        return &touchButtons[i];
+    }
+    return nullptr;
+  }
+  void ReleaseTouchButtons() {
+    for (TouchButton& b : touchButtons) b.finger = kNoFinger;
+  }
+  // The on-screen buttons show only while someone is playing: the on-foot player or the
+  // vehicle he drives carries the tag.
+  void FollowPlayer() {
+    GameObject* p = player.get();
+    if (!p || !p->activeInHierarchy() || p->tag() != "Player") {
+      p = nullptr;
+      if (++framesSincePlayerLookup >= kPlayerLookupFrames) {
+        framesSincePlayerLookup = 0;
+        p = world.FindWithTag("Player");
+        player = p;
+      }
+    }
+    touchButtonsShown = p != nullptr;
+    if (!touchButtonsShown) ReleaseTouchButtons();
+  }
+  void LayOutTouchButtons() {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (std::size_t i = 0; i < touchButtons.size(); ++i) {
+      const TouchButtonBinding& b = *touchButtons[i].binding;
+      touchViews[i] = {b.label, {w - b.fromRight * h, b.fromBottom * h}, b.radius * h,
+                       touchButtons[i].finger != kNoFinger};
+    }
+  }
 
   // A pointer went down at `p`: a widget under it takes the press.
   bool PressUi(Vector2 p, SDL_FingerID pointer) {
@@ -159,6 +212,7 @@ struct DeviceInput::Impl {
       hoverDirty = true;
       switch (e.phase) {
         case PointerPhase::Down:
+          touchLast = false;
           if (e.mouseButton == SDL_BUTTON_LEFT && PressUi(p, kMouse)) return;
           mouseHeld[e.mouseButton] = true;
           mouseTapped[e.mouseButton] = true;
@@ -174,7 +228,12 @@ struct DeviceInput::Impl {
     }
     switch (e.phase) {
       case PointerPhase::Down:
+        touchLast = true;
         if (pressPointer == kNoFinger && PressUi(p, e.pointer)) return;
+        if (TouchButton* b = TouchButtonAt(p)) {
+          b->finger = e.pointer;
+          return;
+        }
         if (stickFinger == kNoFinger && p.x < kStickAreaFraction * static_cast<float>(width)) {
           stickFinger = e.pointer;
           stick = {true, p, p, kStickRadiusFraction * static_cast<float>(height)};
@@ -197,6 +256,11 @@ struct DeviceInput::Impl {
         }
         return;
       case PointerPhase::Up:
+        for (TouchButton& b : touchButtons)
+          if (b.finger == e.pointer) {
+            b.finger = kNoFinger;
+            return;
+          }
         if (e.pointer == pressPointer) {
           ReleaseUi(p);
         } else if (e.pointer == stickFinger) {
@@ -245,6 +309,10 @@ void DeviceInput::Start() {
     m.padAxes.push_back(
         {pa, Input::Axis(b.axis), b.scale, b.button ? Input::Button(b.button) : InputButton{}});
   }
+  for (const TouchButtonBinding& b : DeviceBindings::TouchButtons())
+    m.touchButtons.push_back({Input::Button(b.button),
+                              b.second ? Input::Button(b.second) : InputButton{}, &b, kNoFinger});
+  m.touchViews.resize(m.touchButtons.size());
   m.mouseX = Input::Axis("Mouse X");
   m.mouseY = Input::Axis("Mouse Y");
   m.horizontal = Input::Axis("Horizontal");
@@ -271,6 +339,7 @@ void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
   };
   switch (e.type) {
     case SDL_KEYDOWN:
+      m.touchLast = false;
       if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
         m.keyHeld[e.key.keysym.scancode] = true;
         m.keyTapped[e.key.keysym.scancode] = true;
@@ -323,8 +392,17 @@ void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
 
 void DeviceInput::Poll(JoystickState& s) {
   Impl& m = *impl_;
+  m.FollowPlayer();
+  // Laid out at the size the events came with, then again for the held looks.
+  m.LayOutTouchButtons();
   for (const PointerEvent& e : m.pointerEvents) m.Apply(e);
   m.pointerEvents.clear();
+  m.LayOutTouchButtons();
+  for (const TouchButton& b : m.touchButtons)
+    if (b.finger != kNoFinger) {
+      s.Press(b.button);
+      s.Press(b.second);
+    }
   if (++m.framesSinceHover >= kHoverRefreshFrames) m.hoverDirty = true;
   if (m.hoverDirty) {
     m.hoverDirty = false;
@@ -379,10 +457,16 @@ void DeviceInput::ReleaseAll() {
   m.SetHover(nullptr);
   m.stickFinger = m.lookFinger = kNoFinger;
   m.stick.visible = false;
+  m.ReleaseTouchButtons();
 }
 
 const TouchStickView& DeviceInput::stick() const {
   return impl_->stick;
+}
+
+std::span<const TouchButtonView> DeviceInput::touchButtons() const {
+  if (!impl_->ButtonsShown()) return {};
+  return impl_->touchViews;
 }
 
 }  // namespace dt

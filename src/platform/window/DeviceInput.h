@@ -4,9 +4,12 @@
 // presses that land on a UI widget go to the widget (hover and pressed looks, taps,
 // slider drags) instead of the game. A finger on the left of the screen drives an
 // on-screen stick (Horizontal, Vertical); a finger elsewhere looks around (Mouse X, Y).
+// While touch is the last device used and an object tagged "Player" is in play, round
+// on-screen buttons on the right hold the game's buttons.
 // Window events are queued as they come and take effect in Poll, in the frame's input
 // phase, so taps reach widgets before the frame's hooks, as scripted clicks do.
 #include <memory>
+#include <span>
 
 #include "platform/core/Math.h"
 #include "platform/input/InputDevice.h"
@@ -25,6 +28,14 @@ struct TouchStickView {
   float radius = 0;
 };
 
+// One on-screen button, in screen pixels (origin bottom left), for drawing.
+struct TouchButtonView {
+  const char* label = "";
+  Vector2 centre;
+  float radius = 0;
+  bool held = false;
+};
+
 class DeviceInput final : public InputDevice {
  public:
   explicit DeviceInput(World& world);
@@ -38,6 +49,8 @@ class DeviceInput final : public InputDevice {
   // Lets go of everything (the window lost focus).
   void ReleaseAll();
   const TouchStickView& stick() const;
+  // The on-screen buttons as laid out for the last poll; empty while they are hidden.
+  std::span<const TouchButtonView> touchButtons() const;
 
  private:
   struct Impl;

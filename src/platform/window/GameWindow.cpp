@@ -41,7 +41,7 @@ bool GameWindow::Open(const WindowOptions& options, std::string* error) {
   device->Start();
   input_ = device.get();
   world_.System<InputSystem>().AddDevice(std::move(device));
-  renderer_->SetTouchStick(&input_->stick());
+  renderer_->SetTouchControls(input_);
 
   auto audio = std::make_unique<SdlAudioDevice>();
   SdlAudioDevice* audioPtr = audio.get();
@@ -77,7 +77,7 @@ void GameWindow::Close() {
   }
   if (renderer_) {
     // GL objects go while their context is still current.
-    renderer_->SetTouchStick(nullptr);
+    renderer_->SetTouchControls(nullptr);
     renderer_->Shutdown();
     renderer_ = nullptr;
   }

@@ -122,9 +122,17 @@ TEST_F(NavMeshTest, BuiltFromStaticCollidersOnly) {
   world.Destroy(world.Find("Floor"));
   world.Destroy(world.Find("Wall"));
   Step();
-  Spawn("Ground").AddComponent<PlaneCollider>();
+  GameObject& ground = Spawn("Ground");
+  ground.AddComponent<PlaneCollider>();
   ASSERT_TRUE(NavMesh::Build());
   EXPECT_TRUE(NavMesh::CalculatePath({-8, 0, -5}, {8, 0, 5}, path));
+
+  // A plane stood up as a wall gives nothing to walk on: a clear error, no mesh.
+  ground.transform().SetRotation(Quaternion::Euler(90, 0, 0));
+  log.Clear();
+  EXPECT_FALSE(NavMesh::Build());
+  EXPECT_TRUE(log.ContainsError("NavMesh: the scene has no walkable ground"));
+  EXPECT_FALSE(NavMesh::CalculatePath({-8, 0, -5}, {8, 0, 5}, path));
 }
 
 }  // namespace

@@ -149,6 +149,38 @@ TEST_F(ContactTest, LayerMatrixAndIgnoreCollisionLetBodiesPassThrough) {
   EXPECT_NEAR(late.transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(ContactTest, IgnoringAPairOrItsLayersEndsTriggerContactsAtTheNextStep) {
+  ZoneAndBall();
+  auto* rb = ball->GetComponent<Rigidbody>();
+  Collider& sphere = *ball->GetComponent<SphereCollider>();
+  Collider& box = *zone->GetComponent<BoxCollider>();
+  StepSeconds(0.8);
+  rb->SetVelocity({});
+  ASSERT_EQ(zoneLog->Count("enter:Ball"), 1);
+
+  Physics::IgnoreCollision(sphere, box);
+  Step();
+  EXPECT_EQ(zoneLog->Count("exit:Ball"), 1);
+  EXPECT_EQ(ballLog->Count("exit:Zone"), 1);
+  Physics::IgnoreCollision(sphere, box, false);
+  Step(2);
+  EXPECT_EQ(zoneLog->Count("enter:Ball"), 2);
+
+  // The zone onto a layer that does not meet the ball's, then back, while the ball sleeps.
+  StepSeconds(3);
+  ASSERT_TRUE(rb->IsSleeping());
+  Physics::IgnoreLayerCollision(10, 0);
+  zone->SetLayer(10);
+  Step();
+  EXPECT_EQ(zoneLog->Count("exit:Ball"), 2);
+  EXPECT_EQ(ballLog->Count("exit:Zone"), 2);
+  zone->SetLayer(0);
+  Step(2);
+  EXPECT_EQ(zoneLog->Count("enter:Ball"), 3);
+  EXPECT_EQ(ballLog->Count("enter:Zone"), 3);
+  EXPECT_EQ(physics().activePairCount(), 1);
+}
+
 TEST_F(ContactTest, LayerChangeOfALiveColliderTakesEffect) {
   Floor();
   Physics::IgnoreLayerCollision(9, 0);

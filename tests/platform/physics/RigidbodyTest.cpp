@@ -110,6 +110,15 @@ TEST_F(RigidbodyTest, KinematicBodyAndStaticColliderMoveWithTheirTransforms) {
   lift.SetActive(true);
   Step(30);
   EXPECT_EQ(lift.transform().position(), Vector3(0, 0, 2));
+
+  // A body asleep on a static shelf falls when the shelf is moved away.
+  GameObject& shelf = StaticBox("Shelf", {20, 0, 0}, {2, 0.2f, 2});
+  GameObject& box = Body("Box", {20, 0.6f, 0});
+  StepSeconds(4);
+  ASSERT_TRUE(box.GetComponent<Rigidbody>()->IsSleeping());
+  shelf.transform().SetPosition({20, -5, 10});
+  StepSeconds(1);
+  EXPECT_LT(box.transform().position().y, -2);
 }
 
 }  // namespace

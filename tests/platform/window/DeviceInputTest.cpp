@@ -244,6 +244,61 @@ TEST_F(DeviceUiFixture, TapsPressButtonsAndTheLeftThumbDrivesTheStick) {
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0);
 }
 
+// Where an on-screen button's centre is, as finger coordinates (0..1 from the top left).
+Vector2 FingerAt(const char* label) {
+  for (const TouchButtonBinding& b : DeviceBindings::TouchButtons())
+    if (std::string_view(b.label) == label)
+      return {(kWidth - b.fromRight * kHeight) / kWidth, 1 - b.fromBottom};
+  ADD_FAILURE() << "no on-screen button " << label;
+  return {};
+}
+
+TEST_F(DeviceInputFixture, OnScreenButtonsHoldTheirButtonsWhileAPlayerIsInPlay) {
+  const Vector2 fire = FingerAt("Fire"), car = FingerAt("Car");
+  // In the menus (no player) a finger there looks around instead.
+  Send(Finger(SDL_FINGERDOWN, 3, fire.x, fire.y));
+  Step();
+  EXPECT_FALSE(Input::GetButton("Fire1"));
+  EXPECT_TRUE(device->touchButtons().empty());
+  Send(Finger(SDL_FINGERUP, 3, fire.x, fire.y));
+
+  GameObject& player = Spawn("Player");
+  player.SetTag("Player");
+  Step(12);  // the device looks for the player every few frames
+  ASSERT_EQ(device->touchButtons().size(), DeviceBindings::TouchButtons().size());
+  Send(Finger(SDL_FINGERDOWN, 4, fire.x, fire.y));
+  Send(Finger(SDL_FINGERDOWN, 5, car.x + 0.01f, car.y));  // a little off centre still hits
+  Step();
+  EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+  EXPECT_TRUE(Input::GetButton("Enter"));
+  EXPECT_TRUE(Input::GetButton("Exit"));
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0);
+  int held = 0;
+  for (const TouchButtonView& v : device->touchButtons()) held += v.held ? 1 : 0;
+  EXPECT_EQ(held, 2);
+  // Sliding off keeps the hold; lifting the finger lets go.
+  Send(Finger(SDL_FINGERMOTION, 4, fire.x - 0.2f, fire.y));
+  Step();
+  EXPECT_TRUE(Input::GetButton("Fire1"));
+  Send(Finger(SDL_FINGERUP, 4, fire.x - 0.2f, fire.y));
+  Step();
+  EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+  EXPECT_TRUE(Input::GetButton("Enter"));
+
+  // The player leaves play (gets into a car, dies): the buttons go and let go.
+  player.SetActive(false);
+  Step(12);
+  EXPECT_TRUE(device->touchButtons().empty());
+  EXPECT_FALSE(Input::GetButton("Enter"));
+  player.SetActive(true);
+  Step(12);
+  EXPECT_FALSE(device->touchButtons().empty());
+  // A key press means the keyboard is in use: the buttons hide.
+  Send(Key("W", true));
+  Step();
+  EXPECT_TRUE(device->touchButtons().empty());
+}
+
 TEST_F(DeviceInputFixture, DraggingASliderSetsItsValue) {
   GameObject& canvas = Spawn("Canvas");
   canvas.AddComponent<Canvas>();

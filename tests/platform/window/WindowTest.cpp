@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <SDL.h>
+
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "platform/window/DeviceBindings.h"
 #include "platform/window/GameWindow.h"
 #include "support/GameFixture.h"
 
@@ -217,6 +221,51 @@ TEST_F(WindowFixture, ResizingFollowsTheDrawableAndTheScreenSize) {
   EXPECT_EQ(img.width, window.window().width());
   EXPECT_EQ(Camera::screenWidth(), window.window().width());
   EXPECT_FLOAT_EQ(Canvas::screenSize.x, static_cast<float>(window.window().width()));
+}
+
+TEST_F(WindowFixture, TouchControlsAreDrawnAndFocusLossLetsGo) {
+  Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  Spawn("Player").SetTag("Player");
+  const TouchButtonBinding* fire = nullptr;
+  for (const TouchButtonBinding& b : DeviceBindings::TouchButtons())
+    if (std::string_view(b.button) == "Fire1") fire = &b;
+  ASSERT_NE(fire, nullptr);
+  const float cx = kWidth - fire->fromRight * kHeight, cy = fire->fromBottom * kHeight;
+  // Through SDL's own queue, as a real finger arrives.
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 1;
+  e.tfinger.x = cx / kWidth;
+  e.tfinger.y = 1 - cy / kHeight;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  e.tfinger.fingerId = 2;
+  e.tfinger.x = 0.1f;
+  e.tfinger.y = 0.7f;
+  SDL_PushEvent(&e);
+  ASSERT_TRUE(window.Pump());
+  FrameImage img = Frame();
+  EXPECT_TRUE(window.focused());
+  EXPECT_TRUE(Input::GetButton("Fire1"));
+  // The held button and the stick under the left thumb show over the black scene.
+  const Rgb button = At(img, static_cast<int>(cx), kHeight - 1 - static_cast<int>(cy));
+  EXPECT_GT(button.r, 60);
+  EXPECT_GT(CountNear(img, {cx - 20, cy - 20, 40, 40}, {1, 1, 1, 1}, 90), 10)
+      << "the button's label";
+  const Rgb stick = At(img, static_cast<int>(0.1f * kWidth), static_cast<int>(0.7f * kHeight));
+  EXPECT_GT(stick.r, 60);
+
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  window.Pump();
+  EXPECT_FALSE(window.focused());
+  Step();
+  EXPECT_FALSE(Input::GetButton("Fire1"));
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  window.Pump();
+  EXPECT_TRUE(window.focused());
 }
 
 class GameWindowFixture : public WindowFixture {

@@ -74,6 +74,7 @@ GlQuadBatch::~GlQuadBatch() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (white_) glDeleteTextures(1, &white_);
   if (dot_) glDeleteTextures(1, &dot_);
+  if (disc_) glDeleteTextures(1, &disc_);
 }
 
 bool GlQuadBatch::Init(std::string* error) {
@@ -128,6 +129,19 @@ bool GlQuadBatch::Init(std::string* error) {
       dot[static_cast<std::size_t>(y * kDot + x)] = ToByte(a * a * (3 - 2 * a));
     }
   dot_ = UploadMaskTexture(kDot, kDot, dot.data());
+  constexpr int kDisc = 128;
+  constexpr float kEdge = 2.0f / kDisc;  // one texel of smoothing
+  std::vector<std::uint8_t> disc(kDisc * kDisc);
+  for (int y = 0; y < kDisc; ++y)
+    for (int x = 0; x < kDisc; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1;
+      float dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float inside = Mathf::Clamp01((1 - r) / kEdge);
+      float rim = r > 0.88f ? 1.0f : 0.45f;
+      disc[static_cast<std::size_t>(y * kDisc + x)] = ToByte(inside * rim);
+    }
+  disc_ = UploadMaskTexture(kDisc, kDisc, disc.data());
   return true;
 }
 

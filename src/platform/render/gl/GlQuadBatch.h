@@ -50,13 +50,15 @@ class GlQuadBatch {
   unsigned whiteTexture() const { return white_; }
   // A soft round dot for particles.
   unsigned dotTexture() const { return dot_; }
+  // A hard-edged disc with a brighter rim, for on-screen controls.
+  unsigned discTexture() const { return disc_; }
 
  private:
   static constexpr int kMaxQuads = 8192;
   GlShader shader_;
   int uViewProj_ = -1, uTex_ = -1;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-  unsigned white_ = 0, dot_ = 0;
+  unsigned white_ = 0, dot_ = 0, disc_ = 0;
   unsigned texture_ = 0;
   Matrix4x4 viewProj_;
   std::vector<QuadVertex> vertices_;

@@ -218,16 +218,33 @@ void GlRenderer::Render() {
   m.ui.Draw(world_, m.quads, m.width, m.height);
   stats_.graphics = m.ui.graphics();
   stats_.glyphs = m.ui.glyphs();
-  if (stick_ && stick_->visible) {
-    m.quads.SetTexture(m.quads.dotTexture());
-    const Vector2 c = stick_->centre, k = stick_->knob;
-    const float r = stick_->radius, kr = stick_->radius * 0.45f;
-    m.quads.Rect(c.x - r, c.y - r, c.x + r, c.y + r, {1, 1, 1, 0.25f});
-    m.quads.Rect(k.x - kr, k.y - kr, k.x + kr, k.y + kr, {1, 1, 1, 0.6f});
-    m.quads.Flush();
-  }
+  if (touch_) DrawTouchControls();
   glDisable(GL_BLEND);
   stats_.drawCalls = m.meshes.TakeDrawCount() + m.quads.TakeDrawCount();
+}
+
+void GlRenderer::DrawTouchControls() {
+  Impl& m = *impl_;
+  m.quads.SetTexture(m.quads.discTexture());
+  const TouchStickView& stick = touch_->stick();
+  if (stick.visible) {
+    const Vector2 c = stick.centre, k = stick.knob;
+    const float r = stick.radius, kr = stick.radius * 0.45f;
+    m.quads.Rect(c.x - r, c.y - r, c.x + r, c.y + r, {1, 1, 1, 0.25f});
+    m.quads.Rect(k.x - kr, k.y - kr, k.x + kr, k.y + kr, {1, 1, 1, 0.6f});
+  }
+  m.quads.SetTexture(m.quads.discTexture());
+  const auto buttons = touch_->touchButtons();
+  for (const TouchButtonView& b : buttons) {
+    const float r = b.radius;
+    m.quads.Rect(b.centre.x - r, b.centre.y - r, b.centre.x + r, b.centre.y + r,
+                 {1, 1, 1, b.held ? 0.7f : 0.4f});
+  }
+  for (const TouchButtonView& b : buttons) {
+    const Rect box{b.centre.x - b.radius, b.centre.y - b.radius, b.radius * 2, b.radius * 2};
+    m.ui.DrawLabel(m.quads, b.label, box, b.radius * 0.4f, {1, 1, 1, 1});
+  }
+  m.quads.Flush();
 }
 
 void GlRenderer::Capture(FrameImage* out) const {

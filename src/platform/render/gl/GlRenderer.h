@@ -11,7 +11,7 @@
 namespace dt {
 
 struct FrameImage;
-struct TouchStickView;
+class DeviceInput;
 
 class GlRenderer final : public WorldSystem {
  public:
@@ -25,8 +25,8 @@ class GlRenderer final : public WorldSystem {
   void Shutdown();
   // The drawable size in pixels; follows window resizes.
   void SetViewport(int width, int height);
-  // An on-screen stick to draw over everything (touch play); nullptr for none.
-  void SetTouchStick(const TouchStickView* stick) { stick_ = stick; }
+  // The touch controls (stick, buttons) to draw over everything; nullptr for none.
+  void SetTouchControls(const DeviceInput* input) { touch_ = input; }
 
   void Render() override;
   int Order() const override { return 1000; }
@@ -41,10 +41,12 @@ class GlRenderer final : public WorldSystem {
   const Stats& stats() const { return stats_; }
 
  private:
+  void DrawTouchControls();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   World& world_;
-  const TouchStickView* stick_ = nullptr;
+  const DeviceInput* touch_ = nullptr;
   Stats stats_;
 };
 

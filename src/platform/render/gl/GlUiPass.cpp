@@ -224,15 +224,34 @@ void GlUiPass::DrawText(const Text& text, float scale) {
   style.alignment = text.alignment;
   style.richText = text.richText;
   style.lineSpacing = text.lineSpacing;
-  layout_.Layout(fonts_, text.text, style, r.width, r.height, placed_);
-  if (placed_.empty()) return;
+  const int n = DrawString(text.text, style, r, color);
+  if (n == 0) return;
   ++graphics_;
+  glyphs_ += n;
+}
+
+int GlUiPass::DrawString(std::string_view text, const TextStyle& style, const Rect& r,
+                         const Color& color) {
+  layout_.Layout(fonts_, text, style, r.width, r.height, placed_);
   const float top = r.y + r.height;
   for (const PlacedGlyph& g : placed_) {
     batch_->SetTexture(AtlasTexture(*g.atlas));
     batch_->Rect(r.x + g.x0, top - g.y1, r.x + g.x1, top - g.y0, color, g.u0, g.v1, g.u1, g.v0);
   }
-  glyphs_ += static_cast<int>(placed_.size());
+  return static_cast<int>(placed_.size());
+}
+
+void GlUiPass::DrawLabel(GlQuadBatch& batch, std::string_view text, const Rect& box,
+                         float fontSize, const Color& color) {
+  TextStyle style;
+  style.fontSize = fontSize;
+  style.bold = true;
+  style.alignment = TextAnchor::MiddleCenter;
+  style.wrap = false;
+  style.richText = false;
+  batch_ = &batch;
+  DrawString(text, style, box, color);
+  batch_ = nullptr;
 }
 
 }  // namespace dt

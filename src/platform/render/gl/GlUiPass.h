@@ -4,6 +4,7 @@
 // ones. Images (solid, sprite, horizontal/vertical/radial fill) and text (TrueType, with
 // bold spans) take the colour their widget state and canvas groups give them.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,11 @@ class GlUiPass {
   // Draws every canvas of `world` on a `width` x `height` pixel screen through `batch`.
   void Draw(World& world, GlQuadBatch& batch, int width, int height);
 
+  // One bold centred line of `text` in `box` (pixels, origin bottom left), outside any
+  // canvas: the labels of the on-screen touch buttons.
+  void DrawLabel(GlQuadBatch& batch, std::string_view text, const Rect& box, float fontSize,
+                 const Color& color);
+
   int graphics() const { return graphics_; }
   int glyphs() const { return glyphs_; }
   FontLibrary& fonts() { return fonts_; }
@@ -44,6 +50,8 @@ class GlUiPass {
   void DrawTree(const Transform& t, float scale);
   void DrawImage(const Image& image, float scale);
   void DrawText(const Text& text, float scale);
+  // Lays out and draws `text` in `r`; returns the glyphs drawn.
+  int DrawString(std::string_view text, const TextStyle& style, const Rect& r, const Color& color);
   // The texture of a sprite with a picture file, 0 for a plain colour sprite.
   unsigned SpriteTexture(const Sprite* sprite, int* width, int* height);
   unsigned AtlasTexture(const FontAtlas& atlas);

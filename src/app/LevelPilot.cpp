@@ -1,0 +1,253 @@
+#include "app/LevelPilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/EnemyBehaviour.h"
+#include "level/LevelManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
+#include "player/camerarotate.h"
+#include "player/playerrotate.h"
+#include "state/GameManager.h"
+
+namespace dt {
+namespace {
+
+constexpr float kRad = 57.29578f;
+constexpr float kReach = 1.2f;       // a path point counts as reached this close (m)
+constexpr float kEngageRange = 60;   // farthest enemy the pilot shoots at (m)
+constexpr float kAimHeight = 1.3f;   // above the feet, for an enemy without a collider
+constexpr long kReplanFrames = 60;   // a moving quarry gets a new path this often
+constexpr long kGoRetryFrames = 30;  // how often the briefing's Go is looked for
+
+float Heading(const Vector3& v) {
+  return std::atan2(v.x, v.z) * kRad;
+}
+
+float Wrap(float degrees) {
+  while (degrees > 180) degrees -= 360;
+  while (degrees < -180) degrees += 360;
+  return degrees;
+}
+
+float Pitch(const Vector3& v) {
+  return std::asin(std::clamp(v.normalized().y, -1.0f, 1.0f)) * kRad;
+}
+
+// Whether a positive angle about `axis` lifts the forward axis / turns it right (+1).
+float SignOf(const Vector3& axis, bool pitch) {
+  const Vector3 v = Quaternion::AngleAxis(30, axis) * Vector3{0, 0, 1};
+  return (pitch ? v.y : v.x) >= 0 ? 1.0f : -1.0f;
+}
+
+}  // namespace
+
+bool LevelPilot::LevelOver() {
+  // "asc" marks a revived player, who plays on.
+  const auto& status = GameManager::Instance().GameStatus;
+  return status && (*status == "Win" || *status == "Loose");
+}
+
+void LevelPilot::Begin(int level) {
+  level_ = level;
+  goButton_ =
+      "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
+  player_ = camera_ = target_ = Ref<GameObject>();
+  enemies_.clear();
+  path_.clear();
+  frame_ = replanAt_ = 0;
+  // The fresh scene's input starts released.
+  fireHeld_ = aimHeld_ = false;
+  released_ = true;
+}
+
+bool LevelPilot::FindPlayer() {
+  LevelManager* lm = LevelManager::Instance.get();
+  if (!lm || !lm->Player_Main) return false;
+  camera_ = world_.Find("PlayerCamera");
+  if (!camera_) return false;
+  enemies_.clear();
+  player_ = lm->Player_Main.get();
+  if (level_ >= 1 && level_ <= static_cast<int>(lm->Levels.size()))
+    if (const GameObject* root =
+            lm->Levels[static_cast<std::size_t>(level_ - 1)].Level_Object.get())
+      for (const auto& go : world_.objects())
+        if (go->GetComponent<EnemyBehaviour>() && go->transform().IsChildOf(root->transform()))
+          enemies_.push_back(go.get());
+  return true;
+}
+
+void LevelPilot::SetAxis(const char* axis, float value) {
+  ScriptEvent e;
+  e.action = ScriptEvent::Action::Axis;
+  e.axis = Input::Axis(axis);
+  e.value = value;
+  world_.System<InputSystem>().script().Queue(e);
+}
+
+void LevelPilot::Hold(bool& held, const char* button, bool down) {
+  if (held == down) return;
+  held = down;
+  ScriptEvent e;
+  e.action = down ? ScriptEvent::Action::Press : ScriptEvent::Action::Release;
+  e.button = Input::Button(button);
+  world_.System<InputSystem>().script().Queue(e);
+}
+
+void LevelPilot::Release() {
+  if (released_) return;
+  SetAxis("Horizontal", 0);
+  SetAxis("Vertical", 0);
+  SetAxis("Mouse X", 0);
+  SetAxis("Mouse Y", 0);
+  Hold(fireHeld_, "Fire1", false);
+  Hold(aimHeld_, "Aim", false);
+  released_ = true;
+}
+
+bool LevelPilot::Alive(const GameObject& enemy) const {
+  const auto* e = enemy.GetComponent<EnemyBehaviour>();
+  return enemy.activeInHierarchy() && e && !e->isDead;
+}
+
+bool LevelPilot::InSight(const Vector3& eye, const GameObject& enemy, Vector3* aim) const {
+  Vector3 point = enemy.transform().position() + Vector3{0, kAimHeight, 0};
+  for (Collider* c : enemy.GetComponentsInChildren<Collider>())
+    if (!c->isTrigger && c->registered()) {
+      point = c->bounds().center;
+      break;
+    }
+  if ((point - eye).magnitude() > kEngageRange) return false;
+  RaycastHit hit;
+  if (Physics::Linecast(eye, point, &hit, Physics::kDefaultRaycastLayers,
+                        QueryTriggerInteraction::Ignore)) {
+    const Transform* t = hit.transform.get();
+    if (!t || !(t == &enemy.transform() || t->IsChildOf(enemy.transform()))) return false;
+  }
+  *aim = point;
+  return true;
+}
+
+GameObject* LevelPilot::PickTarget(const Vector3& eye) {
+  GameObject* best = nullptr;
+  float bestDistance = 1e9f;
+  for (const Ref<GameObject>& ref : enemies_) {
+    GameObject* e = ref.get();
+    Vector3 aim;
+    if (!e || !Alive(*e) || !InSight(eye, *e, &aim)) continue;
+    float d = (aim - eye).magnitude();
+    if (target_ == e) d -= 5;  // stay on one enemy rather than flick between two
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = e;
+    }
+  }
+  return best;
+}
+
+void LevelPilot::Look(float yawError, float pitchError) {
+  // The look components turn by drag x sensitivity degrees; half the error a frame
+  // settles without overshooting.
+  float sx = 6, sy = 6;
+  if (auto* r = player_->GetComponent<playerrotate>()) sx = std::max(r->sensitivityX, 0.01f);
+  if (auto* c = camera_->GetComponent<camerarotate>()) sy = std::max(c->sensitivityY, 0.01f);
+  static const float yawSign = SignOf(Vector3::up(), false);
+  static const float pitchSign = SignOf(Vector3{-1, 0, 0}, true);
+  SetAxis("Mouse X", std::clamp(0.5f * yawError * yawSign / sx, -4.0f, 4.0f));
+  SetAxis("Mouse Y", std::clamp(0.5f * pitchError * pitchSign / sy, -4.0f, 4.0f));
+}
+
+void LevelPilot::Move(const Vector3& towards) {
+  Vector3 local = player_->transform().InverseTransformDirection(towards);
+  local.y = 0;
+  const float m = local.magnitude();
+  SetAxis("Horizontal", m < 1e-4f ? 0 : local.x / m);
+  SetAxis("Vertical", m < 1e-4f ? 0 : local.z / m);
+}
+
+void LevelPilot::PlanTo(const Vector3& goal) {
+  goal_ = goal;
+  replanAt_ = frame_ + kReplanFrames;
+  NavMeshPath path;
+  if (NavMesh::CalculatePath(player_->transform().position(), goal, path) &&
+      path.status == NavMeshPathStatus::PathComplete) {
+    path_ = path.corners;
+  } else {
+    path_ = {goal};  // off the mesh: straight at it
+  }
+}
+
+void LevelPilot::Drive() {
+  ++frame_;
+  if ((!player_ || !camera_) && !FindPlayer()) return;
+  // The briefing waits for its Go; it takes once the panel has faded in.
+  if (frame_ % kGoRetryFrames == 0)
+    if (GameObject* go = UI::FindByPath(world_, goButton_); go && go->activeInHierarchy())
+      UI::Click(world_, goButton_);
+  // In a vehicle, dead or at an end-of-level panel: hands off.
+  if (!player_->activeInHierarchy() || LevelOver()) {
+    Release();
+    return;
+  }
+  released_ = false;
+
+  const Vector3 pos = player_->transform().position();
+  const Vector3 eye = camera_->transform().position();
+  const Vector3 view = camera_->transform().forward();
+
+  target_ = PickTarget(eye);
+  Vector3 aim;
+  if (target_ && InSight(eye, *target_.get(), &aim)) {
+    const Vector3 to = aim - eye;
+    const float yawError = Wrap(Heading(to) - Heading(view));
+    const float pitchError = Pitch(to) - Pitch(view);
+    const float tolerance = std::atan2(0.35f, to.magnitude()) * kRad;
+    const bool onTarget = std::abs(yawError) < tolerance && std::abs(pitchError) < tolerance * 1.5f;
+    Hold(aimHeld_, "Aim", std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
+    Hold(fireHeld_, "Fire1", onTarget);
+    firing_ += onTarget;
+    Look(yawError, pitchError);
+    Move({});
+    return;
+  }
+  Hold(fireHeld_, "Fire1", false);
+  Hold(aimHeld_, "Aim", false);
+
+  // Nobody in sight: walk to the nearest living enemy, or to the finish point.
+  GameObject* quarry = nullptr;
+  float nearest = 1e9f;
+  for (const Ref<GameObject>& ref : enemies_)
+    if (GameObject* e = ref.get(); e && Alive(*e))
+      if (const float d = (e->transform().position() - pos).magnitude(); d < nearest) {
+        nearest = d;
+        quarry = e;
+      }
+  if (!quarry) quarry = world_.Find("FinishPoint");
+  if (quarry && (frame_ >= replanAt_ || path_.empty() ||
+                 (quarry->transform().position() - goal_).magnitude() > 3))
+    PlanTo(quarry->transform().position());
+  while (!path_.empty()) {
+    Vector3 d = path_.front() - pos;
+    d.y = 0;
+    if (d.magnitude() > kReach) break;
+    path_.erase(path_.begin());
+  }
+  if (path_.empty()) {
+    Look(0, -Pitch(view));
+    Move({});
+    return;
+  }
+  Vector3 ahead = path_.front() - pos;
+  ahead.y = 0;
+  Look(Wrap(Heading(ahead) - Heading(view)), -Pitch(view));
+  Move(ahead);
+}
+
+}  // namespace dt

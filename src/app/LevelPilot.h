@@ -1,0 +1,58 @@
+#pragma once
+// Plays the running level of the gameplay scene on its own, through the virtual joystick
+// only, for `downtown --bench`: presses the briefing's Go, hunts the nearest living enemy
+// along the navigation mesh, turns the view onto him and fires while he is in the
+// crosshair and in sight, and walks to the finish point once everyone is down. It reads
+// the world as a player sees it (poses, lines of sight) and writes only input.
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace dt {
+
+class World;
+
+class LevelPilot {
+ public:
+  explicit LevelPilot(World& world) : world_(world) {}
+
+  // Call after the gameplay scene (re)loaded with `level`: the player, the camera and the
+  // level's enemies are looked up afresh on the next Drive().
+  void Begin(int level);
+  // Writes the joystick state for the next frame. Call once before each frame.
+  void Drive();
+
+  // Frames spent firing at an enemy in the crosshair.
+  int firingFrames() const { return firing_; }
+  // The level was won or lost (its outcome panel is up).
+  static bool LevelOver();
+
+ private:
+  bool FindPlayer();
+  void SetAxis(const char* axis, float value);
+  void Hold(bool& held, const char* button, bool down);
+  GameObject* PickTarget(const Vector3& eye);
+  bool InSight(const Vector3& eye, const GameObject& enemy, Vector3* aim) const;
+  bool Alive(const GameObject& enemy) const;
+  void Look(float yawError, float pitchError);
+  void Move(const Vector3& towards);
+  void PlanTo(const Vector3& goal);
+  void Release();
+
+  World& world_;
+  int level_ = 0;
+  std::string goButton_;
+  // Weak references: objects may be destroyed while the level runs.
+  Ref<GameObject> player_, camera_, target_;
+  std::vector<Ref<GameObject>> enemies_;
+  std::vector<Vector3> path_;
+  Vector3 goal_;
+  long frame_ = 0, replanAt_ = 0;
+  bool fireHeld_ = false, aimHeld_ = false, released_ = true;
+  int firing_ = 0;
+};
+
+}  // namespace dt

@@ -1,0 +1,331 @@
+// The on-foot player's trigger reactions: friend point, story points, firing zone, finish
+// points, vehicles and traffic cars, and the enter buttons handing him over by "Act".
+#include <gtest/gtest.h>
+
+#include "level/LevelManager.h"
+#include "platform/kits/MinimapMarker.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "support/GameFixture.h"
+#include "vehicles/VehicleEnter.h"
+#include "vehicles/driveCar.h"
+
+namespace {
+
+// Stand-ins for the car and bike get-ins, which come with the vehicle sequences: the car's
+// records every "Act" it is sent; the bike's has no receiver at all.
+struct CarGetIn : dt::Behaviour {
+  std::vector<dt::GameObject*> acts;
+  void Act(dt::GameObject* player) { acts.push_back(player); }
+  static void Describe(dt::Meta<CarGetIn>& m) { m.message("Act", &CarGetIn::Act); }
+};
+struct BikeGetIn : dt::Behaviour {
+  static void Describe(dt::Meta<BikeGetIn>&) {}
+};
+
+// Registers a stand-in under the get-in's class name unless the real class is there.
+template <class T>
+bool RegisterAs(const char* name) {
+  dt::ComponentRegistry& r = dt::ComponentRegistry::Get();
+  if (r.Find(name)) return false;
+  r.Register({name, [] { return &dt::ClassInfoOf<T>(); },
+              [](dt::GameObject& go) -> dt::Component* { return &go.AddComponent<T>(); }});
+  return true;
+}
+const bool kCarStandIn = RegisterAs<CarGetIn>("VehicleExit");
+const bool kBikeStandIn = RegisterAs<BikeGetIn>("BikeExit");
+
+class VehicleEnterTest : public dt::test::GameFixture {
+ protected:
+  VehicleEnterTest() {
+    LevelManager::gameGrades = 0;
+    player = &Spawn("Player");
+    player->SetTag("Player");
+    player->AddComponent<dt::CharacterController>();
+    player->AddComponent<dt::Rigidbody>().isKinematic = false;
+    carDoor = &Spawn("CarDoor");
+    bikeEnter = &Spawn("BikeEnter");
+    shop = &Spawn("btnShop");
+    shop->SetActive(false);
+    dialog = &Spawn("Dialog");
+    dialog->SetActive(false);
+    walk = &Spawn("WalkSound");
+    fire = &Spawn("FireSound");
+    fire->SetActive(false);
+    current = &Spawn("CurrentPart");
+    next = &Spawn("NextPart");
+    next->SetActive(false);
+    cross = &Spawn("Crosshair").AddComponent<dt::Image>();
+    bucks = &Spawn("Bucks").AddComponent<dt::Text>();
+    for (int i = 0; i < 3; ++i) {
+      steps.push_back(&Spawn("Step" + std::to_string(i)));
+      steps.back()->SetActive(false);
+    }
+    // Fields are set with the player inactive so creation sees them, as a scene load does.
+    player->SetActive(false);
+    ve = &player->AddComponent<VehicleEnter>();
+    ve->CarDoor = carDoor;
+    ve->BikeEnter = bikeEnter;
+    ve->btnShop = shop;
+    ve->myDialogSystem = dialog;
+    ve->WalkBackgroundSound = walk;
+    ve->FireBackgroundSound = fire;
+    ve->currentpart = current;
+    ve->nextpart = next;
+    ve->Crosshire = cross;
+    ve->TotalBucks = bucks;
+    for (dt::GameObject* s : steps) ve->levels.emplace_back(s);
+  }
+
+  void Begin() {
+    player->SetActive(true);
+    Step();
+  }
+
+  // A contact object with a trigger box (and a minimap marker, to see it removed).
+  dt::GameObject& Contact(const std::string& name, const std::string& tag, bool marker = false) {
+    dt::GameObject& o = Spawn(name, {50, 0, 50});
+    o.SetTag(tag);
+    o.AddComponent<dt::BoxCollider>().isTrigger = true;
+    if (marker) o.AddComponent<dt::MinimapMarker>();
+    return o;
+  }
+  dt::Collider& C(dt::GameObject& o) { return *o.GetComponent<dt::Collider>(); }
+  void Enter(dt::GameObject& o) { ve->OnTriggerEnter(C(o)); }
+  void Leave(dt::GameObject& o) { ve->OnTriggerExit(C(o)); }
+  static bool On(const dt::GameObject* o) { return o->activeSelf(); }
+
+  dt::GameObject *player, *carDoor, *bikeEnter, *shop, *dialog, *walk, *fire, *current, *next;
+  dt::Image* cross;
+  dt::Text* bucks;
+  std::vector<dt::GameObject*> steps;
+  VehicleEnter* ve;
+};
+
+TEST_F(VehicleEnterTest, CreationHidesTheEnterButtons) {
+  Begin();
+  EXPECT_FALSE(On(carDoor));
+  EXPECT_FALSE(On(bikeEnter));
+  EXPECT_TRUE(On(current)) << "friend point not reached yet";
+}
+
+TEST_F(VehicleEnterTest, FriendPointPaysEveryEntryAndSwapsThePartsOnLaterEnables) {
+  Begin();
+  dt::GameObject& friendPoint = Contact("part1", "Untagged", true);
+  const int before = GameCurrency::Instance().Currency();
+  Enter(friendPoint);
+  EXPECT_TRUE(On(dialog));
+  EXPECT_FALSE(On(current));
+  EXPECT_TRUE(On(next));
+  EXPECT_EQ(GameCurrency::Instance().Currency(), before + 1000);
+  EXPECT_EQ(bucks->text, "$ " + std::to_string(before + 1000));
+  EXPECT_EQ(dt::SettingsStore::Instance().GetInt("isFriendDone", 0), 100);
+  Step();
+  EXPECT_EQ(friendPoint.GetComponent<dt::MinimapMarker>(), nullptr) << "marker removed";
+
+  Enter(friendPoint);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), before + 2000) << "paid again";
+
+  // Getting out of a vehicle re-enables the player: the parts swap again.
+  current->SetActive(true);
+  next->SetActive(false);
+  player->SetActive(false);
+  player->SetActive(true);
+  EXPECT_FALSE(On(current));
+  EXPECT_TRUE(On(next));
+}
+
+TEST_F(VehicleEnterTest, StoryPointsAdvanceTheStepsFromOne) {
+  Begin();
+  dt::Ref<dt::GameObject> first = &Contact("Point", "points", true);
+  Enter(*first);
+  EXPECT_EQ(LevelManager::gameGrades, 1);
+  EXPECT_TRUE(On(steps[1]));
+  EXPECT_FALSE(On(steps[0]));
+  EXPECT_TRUE(On(dialog));
+  EXPECT_TRUE(log.Contains("Trigger working incrementssssssss"));
+  Step();
+  EXPECT_FALSE(first) << "the story point is destroyed";
+
+  Enter(Contact("Point", "points"));
+  EXPECT_TRUE(On(steps[2]));
+  // One story point more than the level has steps: counted, reported, nothing activated.
+  Enter(Contact("Point", "points"));
+  EXPECT_EQ(LevelManager::gameGrades, 3);
+  EXPECT_TRUE(log.Contains("levels has no step object 3"));
+}
+
+TEST_F(VehicleEnterTest, FiringZoneStartsTheEnemiesAndSwitchesTheLoops) {
+  Begin();
+  dt::GameObject& zone = Contact("Zone", "FiringStart", true);
+  Enter(zone);
+  EXPECT_TRUE(GameManager::Instance().isGameStart);
+  EXPECT_FALSE(On(walk));
+  EXPECT_TRUE(On(fire));
+  Leave(zone);
+  EXPECT_TRUE(On(walk));
+  EXPECT_FALSE(On(fire));
+
+  // Once the level has an outcome both loops stay off, also inside the zone.
+  Enter(zone);
+  GameManager::Instance().GameStatus = "Win";
+  Step();
+  EXPECT_FALSE(On(walk));
+  EXPECT_FALSE(On(fire));
+  Leave(zone);
+  Step();
+  EXPECT_FALSE(On(walk));
+}
+
+TEST_F(VehicleEnterTest, ShopButtonFollowsTheShopTrigger) {
+  Begin();
+  dt::GameObject& s = Contact("Shop", "shop");
+  Enter(s);
+  EXPECT_TRUE(On(shop));
+  Leave(s);
+  EXPECT_FALSE(On(shop));
+}
+
+TEST_F(VehicleEnterTest, FinishPointCountsAndAsksForTheOutcomeExceptCarRunsOfLevelsTwoAndThree) {
+  dt::GameObject& gc = Spawn("GameController");
+  gc.SetTag("GameController");
+  gc.AddComponent<LevelManager>();
+  Begin();
+  const struct {
+    int level;
+    bool car;
+    const char* status;
+  } cases[] = {{1, false, "Win"}, {2, true, nullptr}, {3, true, nullptr}, {3, false, "Win"},
+               {4, true, "Win"}};
+  for (const auto& c : cases) {
+    GameManager& gm = GameManager::Instance();
+    gm.GameStatus.reset();
+    gm.CurrentLevel = c.level;
+    gm.car = c.car;
+    gm.Objectives = 1;
+    player->GetComponent<dt::Rigidbody>()->isKinematic = false;
+    Enter(Contact("Finish", "FinishPoint"));
+    EXPECT_EQ(gm.Objectives, 0) << c.level;
+    EXPECT_TRUE(player->GetComponent<dt::Rigidbody>()->isKinematic);
+    if (c.status)
+      EXPECT_EQ(gm.GameStatus.value_or(""), c.status) << c.level << " " << c.car;
+    else
+      EXPECT_FALSE(gm.GameStatus) << c.level << " " << c.car;
+  }
+}
+
+class VehicleEnterCarsTest : public VehicleEnterTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kCarStandIn && kBikeStandIn) << "the real get-ins exist: test them instead";
+  }
+  dt::GameObject& Car(const std::string& name, const dt::Vector3& at) {
+    dt::GameObject& car = Contact(name, "Vehicle");
+    car.transform().SetPosition(at);
+    dt::ComponentRegistry::Get().Find("VehicleExit")->create(car);
+    return car;
+  }
+  dt::GameObject& Bike(const std::string& name) {
+    dt::GameObject& bike = Contact(name, "Vehicle");
+    dt::ComponentRegistry::Get().Find("BikeExit")->create(bike);
+    return bike;
+  }
+  // A traffic car with its sensor child, standing in for the drivable car tagged `tag`.
+  dt::GameObject& Traffic(const std::string& tag, const dt::Vector3& at, float yaw) {
+    dt::GameObject& t = Spawn("Traffic", at);
+    t.transform().SetRotation(dt::Quaternion::Euler(0, yaw, 0));
+    t.AddComponent<driveCar>().mycartag = tag;
+    dt::GameObject& sensor = Contact("Sensor", "KorbTrafic");
+    sensor.transform().SetParent(&t.transform(), false);
+    return sensor;
+  }
+  CarGetIn& GetIn(dt::GameObject& car) { return *car.GetComponent<CarGetIn>(); }
+  void Release(const char* button) {
+    Press(button);
+    Step(2);
+  }
+};
+
+TEST_F(VehicleEnterCarsTest, CarButtonHandsThePlayerOverByAct) {
+  Begin();
+  dt::GameObject& car = Car("Car2", {5, 0, 0});
+  Enter(car);
+  EXPECT_TRUE(On(carDoor));
+  EXPECT_FALSE(On(bikeEnter));
+  Release("Enter");
+  ASSERT_EQ(GetIn(car).acts.size(), 1u);
+  EXPECT_EQ(GetIn(car).acts[0], player);
+  EXPECT_TRUE(car.CompareTag("Player"));
+  EXPECT_TRUE(player->CompareTag("Untagged"));
+  EXPECT_FALSE(On(carDoor));
+  EXPECT_FALSE(cross->enabled());
+  EXPECT_EQ(car.transform().position(), (dt::Vector3{5, 0, 0})) << "no traffic car to replace";
+}
+
+TEST_F(VehicleEnterCarsTest, TrafficCarIsReplacedByItsDrivableCarAtThePress) {
+  dt::GameObject& car = Car("Car", {100, 0, 0});
+  car.SetTag("PoliceCar");
+  dt::GameObject& sensor = Traffic("PoliceCar", {3, 0, 7}, 90);
+  dt::GameObject& traffic = sensor.transform().parent()->gameObject();
+  Begin();
+  Enter(sensor);
+  EXPECT_TRUE(On(carDoor));
+  Leave(sensor);
+  EXPECT_TRUE(On(carDoor)) << "walking away keeps the button";
+  traffic.transform().SetPosition({4, 0, 8});  // the traffic car drove on
+  Release("Enter");
+  EXPECT_EQ(GetIn(car).acts.size(), 1u);
+  EXPECT_FALSE(On(&traffic));
+  EXPECT_LT(dt::Vector3::Distance(car.transform().position(), {4, 0, 8}), 1e-4f);
+  EXPECT_NEAR(car.transform().eulerAngles().y, 90, 0.01f);
+}
+
+TEST_F(VehicleEnterCarsTest, ANamedCarAfterATrafficCarClearsTheSwapABikeDoesNot) {
+  dt::GameObject& police = Car("Car", {100, 0, 0});
+  police.SetTag("PoliceCar");
+  dt::GameObject& sensor = Traffic("PoliceCar", {3, 0, 7}, 0);
+  dt::GameObject& traffic = sensor.transform().parent()->gameObject();
+  dt::GameObject& own = Car("Car3", {-5, 0, 0});
+  dt::GameObject& bike = Bike("Bike2");
+  Begin();
+
+  // A bike after the traffic car: bike button only, the traffic car stays recorded.
+  Enter(sensor);
+  Enter(bike);
+  EXPECT_TRUE(On(bikeEnter));
+  EXPECT_FALSE(On(carDoor));
+  EXPECT_EQ(GameManager::Instance().bikeName.value_or(""), "Bike2");
+  Release("BEnter");  // no receiver for "Act" on the bike: delivered all the same, no error
+  EXPECT_TRUE(bike.CompareTag("Player"));
+  EXPECT_TRUE(On(&traffic)) << "a bike never replaces a traffic car";
+  EXPECT_FALSE(log.Contains("no receiver"));
+  EXPECT_FALSE(log.Contains("BikeExit"));
+
+  // A named car after the traffic car: entered where it stands, no traffic car vanishes.
+  player->SetTag("Player");
+  Enter(sensor);
+  Enter(own);
+  Release("Enter");
+  EXPECT_EQ(GetIn(own).acts.size(), 1u);
+  EXPECT_TRUE(On(&traffic));
+  EXPECT_EQ(own.transform().position(), (dt::Vector3{-5, 0, 0}));
+  EXPECT_TRUE(GetIn(police).acts.empty());
+
+  // Leaving the car or the bike clears the vehicle and its button; another name changes
+  // no buttons. (Getting out gives the car its tag back.)
+  own.SetTag("Vehicle");
+  Enter(own);
+  Leave(own);
+  EXPECT_FALSE(On(carDoor));
+  Release("Enter");
+  EXPECT_EQ(GetIn(own).acts.size(), 1u) << "no vehicle recorded: the press does nothing";
+  Enter(Contact("Truck", "Vehicle"));
+  EXPECT_TRUE(log.Contains("in else"));
+  EXPECT_FALSE(On(carDoor));
+  EXPECT_FALSE(On(bikeEnter));
+}
+
+}  // namespace
