@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "level/LevelManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/kits/Respawner.h"
-#include <thread>
 #include "platform/ui/Image.h"
 #include "support/GameFixture.h"
 
@@ -88,9 +89,10 @@ TEST_F(LevelManagerTest, RewardTableBoundaries) {
     float t, h;
     float timeBucks, healthBucks;
   };
-  const Case cases[] = {{59.9f, 80, 3000, 3000}, {60, 25, 3000, 500},    {60.1f, 25.1f, 1500, 1000},
-                        {180, 50, 1500, 1000},  {180.1f, 50.1f, 1000, 1500}, {300, 75, 1000, 1500},
-                        {300.1f, 75.1f, 500, 3000}, {400, 20, 500, 500}};
+  const Case cases[] = {{59.9f, 80, 3000, 3000},     {60, 25, 3000, 500},
+                        {60.1f, 25.1f, 1500, 1000},  {180, 50, 1500, 1000},
+                        {180.1f, 50.1f, 1000, 1500}, {300, 75, 1000, 1500},
+                        {300.1f, 75.1f, 500, 3000},  {400, 20, 500, 500}};
   for (const Case& c : cases) {
     m.LevelTime = c.t;
     SetHealthBar(c.h);
@@ -179,7 +181,8 @@ TEST_F(LevelManagerTest, NextLevelGoesToLevelSelectionAfterThreeSixNineAndTen) {
   m.NextLevel();
   EXPECT_TRUE(Active("loadingScreen"));
   // The new scene's manager takes the level at creation and activates it at its start.
-  ASSERT_TRUE(StepUntil([&] { return LevelManager::Instance && LevelManager::Instance->Current == 5; }, 2));
+  ASSERT_TRUE(
+      StepUntil([&] { return LevelManager::Instance && LevelManager::Instance->Current == 5; }, 2));
   Step();
   EXPECT_EQ(world.activeSceneIndex(), 4);
   EXPECT_EQ(Preferences::Instance().Level(), 5);
@@ -191,7 +194,8 @@ class BarProbe : public Component {
  public:
   void LateUpdate() override {
     LevelManager* m = LevelManager::Instance.get();
-    if (m && m->async && m->FillBar) seen.push_back({m->async->progress(), m->FillBar->fillAmount()});
+    if (m && m->async && m->FillBar)
+      seen.push_back({m->async->progress(), m->FillBar->fillAmount()});
   }
   static inline std::vector<std::pair<float, float>> seen;
 };
@@ -203,8 +207,19 @@ TEST_F(LevelManagerTest, LoadingBarShowsFullFromNinetyPercent) {
   m.RetryLevel();
   EXPECT_TRUE(StepUntil([&] { return LevelManager::Instance.get() != &m; }, 5));
   ASSERT_FALSE(BarProbe::seen.empty());
-  for (auto [progress, fill] : BarProbe::seen)
-    EXPECT_EQ(fill, progress >= 0.9f ? 1.0f : progress);
+  // The file is read on a worker thread, so progress may rise between the manager's
+  // Update and this probe: the bar shows what progress was then, never more, and full from
+  // the frame after progress reached 0.9.
+  for (std::size_t i = 0; i < BarProbe::seen.size(); ++i) {
+    auto [progress, fill] = BarProbe::seen[i];
+    if (fill != 1.0f) {
+      EXPECT_LT(fill, 0.9f);
+      EXPECT_LE(fill, progress);
+    }
+    if (progress >= 0.9f && i + 1 < BarProbe::seen.size()) {
+      EXPECT_EQ(BarProbe::seen[i + 1].second, 1.0f);
+    }
+  }
   EXPECT_GE(BarProbe::seen.back().first, 0.9f);
   EXPECT_EQ(events.back(), "Game_Started_4");
   EXPECT_NE(std::find(events.begin(), events.end(), "Game_Restarted_4"), events.end());
