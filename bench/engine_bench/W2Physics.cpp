@@ -13,7 +13,9 @@
 
 namespace {
 
-float Rand(float a, float b) { return dt::Random::Range(a, b); }
+float Rand(float a, float b) {
+  return dt::Random::Range(a, b);
+}
 
 class Walker : public dt::Component {
  public:

@@ -36,14 +36,18 @@ void EnemyBehaviour::Describe(dt::Meta<EnemyBehaviour>& m) {
   m.message("Damage", static_cast<void (EnemyBehaviour::*)(float)>(&EnemyBehaviour::Damage));
 }
 
-bool EnemyBehaviour::IsCivilian() const { return gameObject().CompareTag("Civilian"); }
+bool EnemyBehaviour::IsCivilian() const {
+  return gameObject().CompareTag("Civilian");
+}
 
 void EnemyBehaviour::Start() {
   if (IsCivilian()) health = gameObject().GetComponentInChildren<dt::Health>();
   if (dt::Animation* a = gameObject().GetComponentInChildren<dt::Animation>()) a->Play("idle");
 }
 
-void EnemyBehaviour::Damage(float /*Damage*/) { Damage(); }
+void EnemyBehaviour::Damage(float /*Damage*/) {
+  Damage();
+}
 
 void EnemyBehaviour::Damage() {
   if (IsCivilian()) return;
@@ -112,15 +116,15 @@ void EnemyBehaviour::EnemyDeath() {
     s->SetEnabled(false);
 
   GameManager& gm = GameManager::Instance();
-  dt::Log::Info("levle: " + std::to_string(gm.CurrentLevel) + "  " +
-                std::to_string(gm.Objectives));
+  dt::Log::Info("levle: " + std::to_string(gm.CurrentLevel) + "  " + std::to_string(gm.Objectives));
   LevelManager* level = LevelManager::Instance.get();
   if (!level)
     dt::Log::Error("EnemyBehaviour on '" + go.Path() +
                    "': no LevelManager in this scene; the death is counted without a level check");
   if (gm.CurrentLevel == 3 && gm.Objectives == 2 && level)
     if (dt::GameObject* atm = level->ATMTrigger.get()) atm->SetActive(true);
-  if (dt::Animation* a = go.GetComponentInChildren<dt::Animation>()) a->Play("DieBackShootStanding");
+  if (dt::Animation* a = go.GetComponentInChildren<dt::Animation>())
+    a->Play("DieBackShootStanding");
   gm.Objectives -= 1;
   if (level) level->LevelCheck();
 

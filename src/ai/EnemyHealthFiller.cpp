@@ -8,7 +8,9 @@ void EnemyHealthFiller::Describe(dt::Meta<EnemyHealthFiller>& m) {
   m.method("DamageHealthBar", &EnemyHealthFiller::DamageHealthBar);
 }
 
-dt::Health* EnemyHealthFiller::Agent() const { return gameObject().GetComponentInParent<dt::Health>(); }
+dt::Health* EnemyHealthFiller::Agent() const {
+  return gameObject().GetComponentInParent<dt::Health>();
+}
 
 void EnemyHealthFiller::Start() {
   if (dt::Health* h = Agent()) starting_HP = h->currentHealth;

@@ -53,8 +53,8 @@ void GunTurret::Awake() {
 }
 
 void GunTurret::OnEnable() {
-  hubToken_ = gameObject().world().System<dt::EventHub>().Subscribe(
-      gameObject(), "OnDeath", this, [this] { StopTargeting(); });
+  hubToken_ = gameObject().world().System<dt::EventHub>().Subscribe(gameObject(), "OnDeath", this,
+                                                                    [this] { StopTargeting(); });
 }
 
 void GunTurret::OnDisable() {
@@ -106,7 +106,8 @@ void GunTurret::Update() {
 void GunTurret::Fire() {
   if (!firePoint || !muzzleFlashLocation) {
     dt::Transform* parent = transform().parent();
-    RifleScript* rifle = parent ? parent->gameObject().GetComponentInChildren<RifleScript>() : nullptr;
+    RifleScript* rifle =
+        parent ? parent->gameObject().GetComponentInChildren<RifleScript>() : nullptr;
     if (rifle) {
       if (!firePoint) firePoint = &rifle->transform();
       if (!muzzleFlashLocation && rifle->muzel) muzzleFlashLocation = &rifle->muzel->transform();
@@ -131,7 +132,8 @@ void GunTurret::Fire() {
   TerrorBehaviour1* owner = isfire.get();
   if (dt::Projectile* p = shot->GetComponent<dt::Projectile>())
     p->Initialize(dir, Vector3::zero(), owner ? &owner->gameObject() : &gameObject());
-  if (dt::Collider* c = shot->GetComponent<dt::Collider>()) dt::CollisionLayers::IgnoreAll(*c, colliders_);
+  if (dt::Collider* c = shot->GetComponent<dt::Collider>())
+    dt::CollisionLayers::IgnoreAll(*c, colliders_);
   if (muzzleFlash)
     if (dt::Transform* at = muzzleFlashLocation.get())
       pool.Spawn(*muzzleFlash, at->position(), at->rotation(), &node);

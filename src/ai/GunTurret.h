@@ -29,7 +29,7 @@ class GunTurret : public dt::Behaviour {
   dt::Ref<dt::Transform> smokeLocation;
   const dt::AudioClip* fireSound = nullptr;
   float fireSoundDelay = 0;
-  int targetLayers = 0;               // not consulted
+  int targetLayers = 0;              // not consulted
   float targetHeightDifference = 4;  // not consulted
 
   static void Describe(dt::Meta<GunTurret>& m);

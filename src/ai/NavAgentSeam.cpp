@@ -7,7 +7,9 @@ namespace navseam {
 namespace {
 constexpr const char* kAgentClass = "NavMeshAgent";
 
-dt::Component* Agent(dt::GameObject& go) { return go.GetComponentByName(kAgentClass); }
+dt::Component* Agent(dt::GameObject& go) {
+  return go.GetComponentByName(kAgentClass);
+}
 }  // namespace
 
 bool SetAgentSpeed(dt::GameObject& go, float speed) {

@@ -27,7 +27,9 @@ bool Seated(std::string_view n) {
   return InList(n, {"SitdownLookAround", "Fishing", "IdleFishing", "IdleSitdownOnce", "Standup",
                     "StandupSlowly"});
 }
-bool ShootingForHit(std::string_view n) { return InList(n, {"ShootStand", "ShootPos", "ShootForward"}); }
+bool ShootingForHit(std::string_view n) {
+  return InList(n, {"ShootStand", "ShootPos", "ShootForward"});
+}
 bool ShootingForDeath(std::string_view n) {
   return InList(n, {"ShootStand", "HittedShootPos", "ShootForward"});
 }
@@ -76,7 +78,9 @@ void TerrorBehaviour1::ReportOnce(bool& flag, const std::string& what) {
   dt::Log::Error("TerrorBehaviour1 on '" + gameObject().Path() + "': " + what);
 }
 
-dt::Animation* TerrorBehaviour1::Anim() const { return anim_.get(); }
+dt::Animation* TerrorBehaviour1::Anim() const {
+  return anim_.get();
+}
 
 void TerrorBehaviour1::Play(const char* clip) {
   if (dt::Animation* a = Anim()) a->Play(clip);
@@ -122,16 +126,15 @@ void TerrorBehaviour1::Update() {
   CrossFade("Run2");
   moveSpeed = kRunSpeed;
   if (waypointId < 0 || waypointId >= static_cast<int>(waypoints.size())) {
-    ReportOnce(reportedPoint_, "the route has no point " + std::to_string(waypointId) +
-                                   " (" + std::to_string(waypoints.size()) +
-                                   " points); running stops");
+    ReportOnce(reportedPoint_, "the route has no point " + std::to_string(waypointId) + " (" +
+                                   std::to_string(waypoints.size()) + " points); running stops");
     moveFlag = false;
     return;
   }
   dt::GameObject* point = waypoints[static_cast<std::size_t>(waypointId)].get();
   if (!point) {
-    ReportOnce(reportedPoint_, "route point " + std::to_string(waypointId) +
-                                   " is missing; running stops");
+    ReportOnce(reportedPoint_,
+               "route point " + std::to_string(waypointId) + " is missing; running stops");
     moveFlag = false;
     return;
   }
@@ -147,7 +150,9 @@ void TerrorBehaviour1::Update() {
   }
 }
 
-void TerrorBehaviour1::StartAttackLoop() { StartSequence("AttackPlayer", AttackPlayer()); }
+void TerrorBehaviour1::StartAttackLoop() {
+  StartSequence("AttackPlayer", AttackPlayer());
+}
 
 void TerrorBehaviour1::doCommand(int command) {
   waypointId = 0;
@@ -182,10 +187,17 @@ void TerrorBehaviour1::doCommand(int command) {
 
 void TerrorBehaviour1::SetWaypoints(int pathNo) {
   switch (pathNo) {
-    case 0: waypoints = attackwaypoints1; break;
-    case 1: waypoints = attackwaypoints2; break;
-    case 2: waypoints = attackwaypoints3; break;
-    default: break;
+    case 0:
+      waypoints = attackwaypoints1;
+      break;
+    case 1:
+      waypoints = attackwaypoints2;
+      break;
+    case 2:
+      waypoints = attackwaypoints3;
+      break;
+    default:
+      break;
   }
 }
 
@@ -198,7 +210,9 @@ void TerrorBehaviour1::SetPauseAnimation(float pauseTime) {
   moveSpeed = 0;
 }
 
-void TerrorBehaviour1::HittedAction() { StartSequence(HittedAction1()); }
+void TerrorBehaviour1::HittedAction() {
+  StartSequence(HittedAction1());
+}
 
 void TerrorBehaviour1::DeadAction() {
   dt::Log::Info("death action");
@@ -212,7 +226,9 @@ void TerrorBehaviour1::IdleAction(const std::string& clip) {
   StartSequence(CheckingAction());
 }
 
-void TerrorBehaviour1::StartShowBlood() { StartSequence(showBlood()); }
+void TerrorBehaviour1::StartShowBlood() {
+  StartSequence(showBlood());
+}
 
 void TerrorBehaviour1::RecordDominantClip() {
   dt::Animation* a = Anim();
@@ -255,8 +271,8 @@ dt::Sequence TerrorBehaviour1::AttackPlayer() {
     const Vector3 flat = Vector3{tp.x, mine.y, tp.z} - mine;
     if (flat.sqrMagnitude() > 0) {
       const dt::Quaternion wanted = dt::Quaternion::LookRotation(flat);
-      me.SetRotation(dt::Quaternion::Slerp(me.rotation(), wanted,
-                                           rotInterpolation * dt::Time::deltaTime));
+      me.SetRotation(
+          dt::Quaternion::Slerp(me.rotation(), wanted, rotInterpolation * dt::Time::deltaTime));
     }
     if (loggedTarget_.get() != t) {
       loggedTarget_ = t;

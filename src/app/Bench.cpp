@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +103,7 @@ struct LevelFigures {
   double pausedShare = 0;  // frames at time scale 0
   int restarts = 0;        // the level ended and was started again
   int wins = 0;            // of those, won by the pilot
+  long firing = 0;         // frames the pilot fired at an enemy in the crosshair
   double peakMiB = 0;
   std::string error;
 };
@@ -108,6 +111,9 @@ struct LevelFigures {
 LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   LevelFigures fig;
   fig.level = level;
+  // Coins won in an earlier level would send the player to the shop first.
+  SettingsStore::Instance().DeleteAll();
+  SettingsStore::Instance().Save();
   FreshGameState();
   Random::InitState(seed + static_cast<std::uint64_t>(level));
   GameManager::Instance().CurrentLevel = level;
@@ -139,10 +145,12 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
       Time::timeScale = 1;
       GameManager::Instance().GameStatus.reset();
       GameManager::Instance().CurrentLevel = level;
+      fig.firing += pilot.firingFrames();
       if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
       pilot.Begin(level);
     }
   }
+  fig.firing += pilot.firingFrames();
   fig.median = Quantile(micros, 0.5);
   fig.p99 = Quantile(micros, 0.99);
   fig.max = Quantile(micros, 1.0);
@@ -264,9 +272,10 @@ StoreFigures BenchStore() {
   return {Quantile(pref, 0.5), Quantile(pref, 0.99), Quantile(coin, 0.5), Quantile(coin, 0.99)};
 }
 
-// A private data directory, so the benchmark never touches the player's saved progress.
-fs::path MakeTempDir() {
-  std::string templ = (fs::temp_directory_path() / "downtown-bench-XXXXXX").string();
+// A private directory inside `base`, so the benchmark never touches saved progress: its
+// store writes are junk values, and every level starts from an empty store.
+fs::path MakeTempDir(const fs::path& base) {
+  std::string templ = (base / "downtown-bench-XXXXXX").string();
   return mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
 }
 
@@ -310,10 +319,12 @@ void RandomPlayer::Drive(World& world) {
 
 int RunBench(const CommandLine& cl) {
   Log::SetQuiet(true);
-  const bool ownDir = cl.dataDir.empty();
-  const fs::path dataDir = ownDir ? MakeTempDir() : fs::path(cl.dataDir);
+  std::error_code ec;
+  const fs::path base = cl.dataDir.empty() ? fs::temp_directory_path(ec) : fs::path(cl.dataDir);
+  const fs::path dataDir = ec ? fs::path() : MakeTempDir(base);
   if (dataDir.empty()) {
-    std::fprintf(stderr, "downtown: cannot create a temporary directory for the benchmark\n");
+    std::fprintf(stderr, "downtown: cannot create a directory for the benchmark in %s: %s\n",
+                 base.string().c_str(), std::strerror(errno));
     return 1;
   }
   struct Cleanup {
@@ -323,7 +334,7 @@ int RunBench(const CommandLine& cl) {
       std::error_code ec;
       if (!dir.empty()) fs::remove_all(dir, ec);
     }
-  } cleanup{ownDir ? dataDir : fs::path()};
+  } cleanup{dataDir};
   if (std::string error = SettingsStore::Open(dataDir); !error.empty()) {
     std::fprintf(stderr, "downtown: %s\n", error.c_str());
     return 1;
@@ -349,9 +360,12 @@ int RunBench(const CommandLine& cl) {
   std::printf(
       "Input: the level pilot through the virtual joystick (hunts enemies, then the "
       "finish point)\n\n");
-  std::printf("Frame cost, %ld frames a level (simulation: everything but rendering)\n", frames);
-  std::printf("%5s %10s %10s %10s %7s %8s %5s %12s\n", "level", "median us", "p99 us", "max us",
-              "paused", "restarts", "wins", "peak RSS MiB");
+  std::printf(
+      "Frame cost, %ld frames a level (simulation: everything but rendering; restarts: "
+      "won or lost, then retried; firing: frames spent shooting an enemy in sight)\n",
+      frames);
+  std::printf("%5s %10s %10s %10s %7s %8s %5s %7s %12s\n", "level", "median us", "p99 us", "max us",
+              "paused", "restarts", "wins", "firing", "peak RSS MiB");
   int status = 0;
   for (int level = cl.level > 0 ? cl.level : 1; level <= (cl.level > 0 ? cl.level : levels);
        ++level) {
@@ -361,8 +375,8 @@ int RunBench(const CommandLine& cl) {
       status = 1;
       continue;
     }
-    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %12.1f\n", f.level, f.median, f.p99,
-                f.max, 100 * f.pausedShare, f.restarts, f.wins, f.peakMiB);
+    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %7ld %12.1f\n", f.level, f.median, f.p99,
+                f.max, 100 * f.pausedShare, f.restarts, f.wins, f.firing, f.peakMiB);
     std::fflush(stdout);
   }
 

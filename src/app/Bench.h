@@ -30,7 +30,8 @@ class RandomPlayer {
 };
 
 // Runs the benchmark for `cl` (--level: one level; --frames: frames a level, default 3600;
-// --seed; --data-dir: where the store is timed, default a fresh temporary directory).
+// --seed; --data-dir: the directory in which a private, removed-afterwards store is made
+// and timed, default the temporary directory; saved progress there is never touched).
 // Returns the process exit code.
 int RunBench(const CommandLine& cl);
 

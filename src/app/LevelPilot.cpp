@@ -56,13 +56,13 @@ bool LevelPilot::LevelOver() {
 }
 
 void LevelPilot::Begin(int level) {
-  level_ = level;
   goButton_ =
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-  player_ = camera_ = target_ = Ref<GameObject>();
+  player_ = camera_ = target_ = finish_ = Ref<GameObject>();
   enemies_.clear();
   path_.clear();
   frame_ = replanAt_ = 0;
+  firing_ = 0;
   // The fresh scene's input starts released.
   fireHeld_ = aimHeld_ = false;
   released_ = true;
@@ -73,42 +73,44 @@ bool LevelPilot::FindPlayer() {
   if (!lm || !lm->Player_Main) return false;
   camera_ = world_.Find("PlayerCamera");
   if (!camera_) return false;
-  enemies_.clear();
   player_ = lm->Player_Main.get();
-  if (level_ >= 1 && level_ <= static_cast<int>(lm->Levels.size()))
-    if (const GameObject* root =
-            lm->Levels[static_cast<std::size_t>(level_ - 1)].Level_Object.get())
-      for (const auto& go : world_.objects())
-        if (go->GetComponent<EnemyBehaviour>() && go->transform().IsChildOf(root->transform()))
-          enemies_.push_back(go.get());
+  FindEnemies();
   return true;
 }
 
-void LevelPilot::SetAxis(const char* axis, float value) {
+void LevelPilot::FindEnemies() {
+  // Every enemy of the scene: those of other levels stay inactive and are never hunted,
+  // and a level's later waves may be instantiated outside its level object.
+  enemies_.clear();
+  for (const auto& go : world_.objects())
+    if (go->GetComponent<EnemyBehaviour>()) enemies_.push_back(go.get());
+}
+
+void LevelPilot::SetAxis(InputAxis axis, float value) {
   ScriptEvent e;
   e.action = ScriptEvent::Action::Axis;
-  e.axis = Input::Axis(axis);
+  e.axis = axis;
   e.value = value;
   world_.System<InputSystem>().script().Queue(e);
 }
 
-void LevelPilot::Hold(bool& held, const char* button, bool down) {
+void LevelPilot::Hold(bool& held, InputButton button, bool down) {
   if (held == down) return;
   held = down;
   ScriptEvent e;
   e.action = down ? ScriptEvent::Action::Press : ScriptEvent::Action::Release;
-  e.button = Input::Button(button);
+  e.button = button;
   world_.System<InputSystem>().script().Queue(e);
 }
 
 void LevelPilot::Release() {
   if (released_) return;
-  SetAxis("Horizontal", 0);
-  SetAxis("Vertical", 0);
-  SetAxis("Mouse X", 0);
-  SetAxis("Mouse Y", 0);
-  Hold(fireHeld_, "Fire1", false);
-  Hold(aimHeld_, "Aim", false);
+  SetAxis(ids_.horizontal, 0);
+  SetAxis(ids_.vertical, 0);
+  SetAxis(ids_.mouseX, 0);
+  SetAxis(ids_.mouseY, 0);
+  Hold(fireHeld_, ids_.fire, false);
+  Hold(aimHeld_, ids_.aim, false);
   released_ = true;
 }
 
@@ -160,16 +162,16 @@ void LevelPilot::Look(float yawError, float pitchError) {
   if (auto* c = camera_->GetComponent<camerarotate>()) sy = std::max(c->sensitivityY, 0.01f);
   static const float yawSign = SignOf(Vector3::up(), false);
   static const float pitchSign = SignOf(Vector3{-1, 0, 0}, true);
-  SetAxis("Mouse X", std::clamp(0.5f * yawError * yawSign / sx, -4.0f, 4.0f));
-  SetAxis("Mouse Y", std::clamp(0.5f * pitchError * pitchSign / sy, -4.0f, 4.0f));
+  SetAxis(ids_.mouseX, std::clamp(0.5f * yawError * yawSign / sx, -4.0f, 4.0f));
+  SetAxis(ids_.mouseY, std::clamp(0.5f * pitchError * pitchSign / sy, -4.0f, 4.0f));
 }
 
 void LevelPilot::Move(const Vector3& towards) {
   Vector3 local = player_->transform().InverseTransformDirection(towards);
   local.y = 0;
   const float m = local.magnitude();
-  SetAxis("Horizontal", m < 1e-4f ? 0 : local.x / m);
-  SetAxis("Vertical", m < 1e-4f ? 0 : local.z / m);
+  SetAxis(ids_.horizontal, m < 1e-4f ? 0 : local.x / m);
+  SetAxis(ids_.vertical, m < 1e-4f ? 0 : local.z / m);
 }
 
 void LevelPilot::PlanTo(const Vector3& goal) {
@@ -210,15 +212,15 @@ void LevelPilot::Drive() {
     const float pitchError = Pitch(to) - Pitch(view);
     const float tolerance = std::atan2(0.35f, to.magnitude()) * kRad;
     const bool onTarget = std::abs(yawError) < tolerance && std::abs(pitchError) < tolerance * 1.5f;
-    Hold(aimHeld_, "Aim", std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
-    Hold(fireHeld_, "Fire1", onTarget);
+    Hold(aimHeld_, ids_.aim, std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
+    Hold(fireHeld_, ids_.fire, onTarget);
     firing_ += onTarget;
     Look(yawError, pitchError);
     Move({});
     return;
   }
-  Hold(fireHeld_, "Fire1", false);
-  Hold(aimHeld_, "Aim", false);
+  Hold(fireHeld_, ids_.fire, false);
+  Hold(aimHeld_, ids_.aim, false);
 
   // Nobody in sight: walk to the nearest living enemy, or to the finish point.
   GameObject* quarry = nullptr;
@@ -229,7 +231,13 @@ void LevelPilot::Drive() {
         nearest = d;
         quarry = e;
       }
-  if (!quarry) quarry = world_.Find("FinishPoint");
+  // Enemies that a story step or a zone brings in later join the hunt; the active
+  // level's finish point may only appear once they are down. Looked up now and then.
+  if (!quarry && frame_ % kReplanFrames == 0) {
+    FindEnemies();
+    if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
+  }
+  if (!quarry && finish_ && finish_->activeInHierarchy()) quarry = finish_.get();
   if (quarry && (frame_ >= replanAt_ || path_.empty() ||
                  (quarry->transform().position() - goal_).magnitude() > 3))
     PlanTo(quarry->transform().position());

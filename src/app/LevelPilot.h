@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/input/Input.h"
 
 namespace dt {
 
@@ -32,8 +33,9 @@ class LevelPilot {
 
  private:
   bool FindPlayer();
-  void SetAxis(const char* axis, float value);
-  void Hold(bool& held, const char* button, bool down);
+  void FindEnemies();
+  void SetAxis(InputAxis axis, float value);
+  void Hold(bool& held, InputButton button, bool down);
   GameObject* PickTarget(const Vector3& eye);
   bool InSight(const Vector3& eye, const GameObject& enemy, Vector3* aim) const;
   bool Alive(const GameObject& enemy) const;
@@ -42,11 +44,18 @@ class LevelPilot {
   void PlanTo(const Vector3& goal);
   void Release();
 
+  // Resolved once: the pilot writes these every frame.
+  struct Ids {
+    InputAxis horizontal = Input::Axis("Horizontal"), vertical = Input::Axis("Vertical");
+    InputAxis mouseX = Input::Axis("Mouse X"), mouseY = Input::Axis("Mouse Y");
+    InputButton fire = Input::Button("Fire1"), aim = Input::Button("Aim");
+  };
+
   World& world_;
-  int level_ = 0;
+  Ids ids_;
   std::string goButton_;
   // Weak references: objects may be destroyed while the level runs.
-  Ref<GameObject> player_, camera_, target_;
+  Ref<GameObject> player_, camera_, target_, finish_;
   std::vector<Ref<GameObject>> enemies_;
   std::vector<Vector3> path_;
   Vector3 goal_;

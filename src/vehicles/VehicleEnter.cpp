@@ -15,8 +15,12 @@
 #include "vehicles/driveCar.h"
 
 namespace {
-bool IsBikeName(std::string_view n) { return n == "Bike" || n == "Bike2" || n == "Bike3"; }
-bool IsCarName(std::string_view n) { return n == "Car" || n == "Car2" || n == "Car3"; }
+bool IsBikeName(std::string_view n) {
+  return n == "Bike" || n == "Bike2" || n == "Bike3";
+}
+bool IsCarName(std::string_view n) {
+  return n == "Car" || n == "Car2" || n == "Car3";
+}
 }  // namespace
 
 void VehicleEnter::Describe(dt::Meta<VehicleEnter>& m) {
@@ -133,7 +137,8 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
     LevelManager::gameGrades += 1;
     const int step = LevelManager::gameGrades;
     if (step >= 0 && step < static_cast<int>(levels.size())) {
-      if (dt::GameObject* next = levels[static_cast<std::size_t>(step)].get()) next->SetActive(true);
+      if (dt::GameObject* next = levels[static_cast<std::size_t>(step)].get())
+        next->SetActive(true);
     } else {
       ReportOnce(reportedLevels_, "levels has no step object " + std::to_string(step) + " (" +
                                       std::to_string(levels.size()) + " entries)");

@@ -3,7 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
-void driveCar::Describe(dt::Meta<driveCar>& m) { m.field("mycartag", &driveCar::mycartag); }
+void driveCar::Describe(dt::Meta<driveCar>& m) {
+  m.field("mycartag", &driveCar::mycartag);
+}
 
 dt::Component* driveCar::FindInParents(dt::GameObject& go, std::string_view className) {
   for (dt::Transform* t = &go.transform(); t; t = t->parent())
@@ -11,7 +13,9 @@ dt::Component* driveCar::FindInParents(dt::GameObject& go, std::string_view clas
   return nullptr;
 }
 
-void driveCar::Awake() { Resolve(); }
+void driveCar::Awake() {
+  Resolve();
+}
 
 void driveCar::Resolve() {
   if (mycartag.empty()) return;

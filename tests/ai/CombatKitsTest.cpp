@@ -100,11 +100,13 @@ TEST_F(CombatKitsTest, ShotDamagesHealthPushesBodiesAndSparesItsShooterAndLayerT
       rb = &target.AddComponent<dt::Rigidbody>();
       rb->useGravity = false;
     }
-    Step();
+    Step(5);
     dt::Projectile& p = Shoot({0, 1, 0}, &shooter);
     StepSeconds(0.5);
     EXPECT_EQ(h.currentHealth, c.health) << c.what;
-    if (rb) EXPECT_GT(rb->velocity().x, 0) << c.what;
+    if (rb) {
+      EXPECT_GT(rb->velocity().x, 0) << c.what;
+    }
     if (!c.shooterOwnsIt) {
       EXPECT_FALSE(p.flying()) << c.what;
       EXPECT_FALSE(p.gameObject().activeSelf()) << c.what << ": back in the pool";

@@ -1,7 +1,7 @@
 // Hit points, the shield, hurt and death bookkeeping of enemies and civilians.
+#include "ai/AiTestSupport.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
-#include "ai/AiTestSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/Slider.h"
@@ -101,9 +101,9 @@ TEST_F(EnemyHealthTest, CashMachineTriggerAndBagDependOnLevelAndCount) {
     bool atm;
     bool bag;
   } cases[] = {
-      {3, 2, false, true, false},  {3, 3, false, false, false}, {2, 2, false, false, false},
-      {2, 2, true, false, true},   {4, 2, true, false, true},   {4, 3, true, false, false},
-      {3, 2, true, true, false},   {5, 2, true, false, false},
+      {3, 2, false, true, false}, {3, 3, false, false, false}, {2, 2, false, false, false},
+      {2, 2, true, false, true},  {4, 2, true, false, true},   {4, 3, true, false, false},
+      {3, 2, true, true, false},  {5, 2, true, false, false},
   };
   for (const auto& c : cases) {
     GameManager::ResetInstanceForTests();
@@ -125,8 +125,8 @@ TEST_F(EnemyHealthTest, CashMachineTriggerAndBagDependOnLevelAndCount) {
     Hit(enemy, 100);
     Step(2);
     EXPECT_EQ(atm.activeSelf(), c.atm) << "level " << c.level << " count " << c.objectivesBefore;
-    EXPECT_EQ(bag.activeSelf(), c.bag) << "level " << c.level << " count " << c.objectivesBefore
-                                       << " objective " << c.objective;
+    EXPECT_EQ(bag.activeSelf(), c.bag)
+        << "level " << c.level << " count " << c.objectivesBefore << " objective " << c.objective;
     world.UnloadScene();
   }
 }

@@ -3,7 +3,9 @@
 #include "ai/AiTestSupport.h"
 #include "ai/GunTurret.h"
 #include "ai/RifleScript.h"
+#include "platform/kits/EventHub.h"
 #include "platform/kits/Projectile.h"
+#include "platform/physics/Collider.h"
 #include "player/playercontroller.h"
 
 using ai_test::AiFixture;
@@ -78,9 +80,30 @@ TEST_F(GunTurretTest, BeyondFireRangeItTurnsButHoldsFire) {
   StepSeconds(2);
   EXPECT_TRUE(gun.engaged());
   EXPECT_EQ(gun.shotsFired(), 0);
-  const Vector3 toTarget = (player.transform().position() - gun.transform().position()).normalized();
+  const Vector3 toTarget =
+      (player.transform().position() - gun.transform().position()).normalized();
   EXPECT_LT(Vector3::Dot(gun.transform().forward(), toTarget), -0.98f)
       << "its back points at the target";
+}
+
+TEST_F(GunTurretTest, ASecondPlayerIsIgnoredAndItsOwnDeathEventEndsTargeting) {
+  dt::GameObject& player = Player({0, 0, 10});
+  GunTurret& gun = Gun(player, true);
+  Step(2);
+  ASSERT_EQ(gun.target.get(), &player.transform());
+  dt::GameObject& second = Player({0, 0, 100});  // out of the zone: only the calls below
+  gun.OnTriggerEnter(*second.GetComponent<dt::Collider>());
+  EXPECT_EQ(gun.target.get(), &player.transform()) << "a held target is kept";
+  gun.OnTriggerExit(*second.GetComponent<dt::Collider>());
+  EXPECT_EQ(gun.target.get(), &player.transform()) << "only the target's exit counts";
+
+  world.System<dt::EventHub>().Raise(gun.gameObject(), "OnDeath");
+  EXPECT_FALSE(gun.target);
+  EXPECT_TRUE(gun.engaged()) << "the turret stays on";
+  EXPECT_TRUE(log.Contains("Killed"));
+  const int shots = gun.shotsFired();
+  StepSeconds(1);
+  EXPECT_EQ(gun.shotsFired(), shots);
 }
 
 TEST_F(GunTurretTest, PermissionByOwnerAndLevel) {
@@ -88,8 +111,8 @@ TEST_F(GunTurretTest, PermissionByOwnerAndLevel) {
     int level;
     bool isfire;
     bool fires;
-  } cases[] = {{1, false, false}, {5, false, false}, {7, false, true}, {9, false, true},
-               {10, false, true}, {1, true, true}};
+  } cases[] = {{1, false, false}, {5, false, false}, {7, false, true},
+               {9, false, true},  {10, false, true}, {1, true, true}};
   for (const auto& c : cases) {
     GameManager::Instance().CurrentLevel = c.level;
     dt::GameObject& player = Player({10, 0, 0});

@@ -105,16 +105,31 @@ class LevelPlayTest : public ContentFixture {
     (void)level;
   }
 
+  // Walks into the firing zone without firing a shot and stands there: the gunmen must end
+  // it, and the failure panel follows.
+  void StandStillAndDie(int level) {
+    Start(level);
+    pilot->SetEnemies({});
+    ASSERT_TRUE(WalkTo(Where("FiringZone"), 30) || Over());
+    pilot->StopWalking();
+    ASSERT_TRUE(Play([] { return false; }, 120) || Over());
+    pilot->Release();
+    ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Loose");
+    EXPECT_FALSE(Active("levelFailed"));
+    EXPECT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
+  }
+
   // DT_TRACE_AUTOPILOT=1 prints the run twice a second, for tuning the levels.
   void Trace() {
     if (!lm->Player_Main) return;  // dead and gone
     const Vector3 p = lm->Player_Main->transform().position();
     const Vector3 n = pilot->nextPoint();
-    std::printf("t=%6.1f pos=(%6.1f %5.1f %6.1f) next=(%6.1f %6.1f) target=%s health=%4.0f "
-                "living=%d objectives=%d shots=%d\n",
-                lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
-                pilot->target() ? pilot->target()->name().c_str() : "-", lm->helth->value(),
-                Living(), GameManager::Instance().Objectives, pilot->shotsFired());
+    std::printf(
+        "t=%6.1f pos=(%6.1f %5.1f %6.1f) next=(%6.1f %6.1f) target=%s health=%4.0f "
+        "living=%d objectives=%d shots=%d\n",
+        lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
+        pilot->target() ? pilot->target()->name().c_str() : "-", lm->helth->value(), Living(),
+        GameManager::Instance().Objectives, pilot->shotsFired());
   }
 
   bool trace = std::getenv("DT_TRACE_AUTOPILOT") != nullptr;
@@ -135,15 +150,11 @@ TEST_F(LevelPlayTest, AutopilotWinsLevel10WithThePistol) {
 }
 
 TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel5) {
-  Start(5);
-  pilot->SetEnemies({});  // never shoots back
-  ASSERT_TRUE(WalkTo(Where("FiringZone"), 30) || Over());
-  pilot->StopWalking();
-  ASSERT_TRUE(Play([] { return false; }, 120) || Over());
-  pilot->Release();
-  ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Loose");
-  EXPECT_FALSE(Active("levelFailed"));
-  EXPECT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
+  StandStillAndDie(5);
+}
+
+TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel10) {
+  StandStillAndDie(10);
 }
 
 }  // namespace

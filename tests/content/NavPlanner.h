@@ -10,8 +10,7 @@ namespace dt::test {
 inline Autopilot::Planner NavPlanner() {
   return [](const Vector3& from, const Vector3& to) {
     NavMeshPath path;
-    if (!NavMesh::CalculatePath(from, to, path) ||
-        path.status != NavMeshPathStatus::PathComplete)
+    if (!NavMesh::CalculatePath(from, to, path) || path.status != NavMeshPathStatus::PathComplete)
       return std::vector<Vector3>{};
     return path.corners;
   };

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "content/ContentFixture.h"
-
 #include "player/playercontroller.h"
+#include "player/raycastfire.h"
+#include "vehicles/VehicleEnter.h"
 
 namespace dt::test {
 namespace {
@@ -45,8 +46,16 @@ TEST_F(SceneDataTest, EveryLevelRecordHasItsObjectsAndStandsOnTheStreet) {
   EXPECT_LT(std::abs(SurfaceBelow(shop) - shop.y), 0.3f);
 }
 
+// The player's trigger contacts are what start the gunmen, count the finish points and open
+// the shop; the zones stand where the player shoots, so his hit-scan must pass through them.
 TEST_F(SceneDataTest, MissionTriggersAreTriggerColliders) {
   LoadGameplay(1);
+  GameObject* player = lm->Player_Main.get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_NE(player->GetComponent<VehicleEnter>(), nullptr) << "nothing would see the zones";
+  int shotMask = 0;
+  for (raycastfire* r : player->GetComponentsInChildren<raycastfire>(true)) shotMask |= r->mask;
+  EXPECT_NE(shotMask, 0);
   std::map<std::string, int> seen;
   ForEachUnder(nullptr, [&](GameObject& go) {
     const std::string& tag = go.tag();
@@ -55,6 +64,9 @@ TEST_F(SceneDataTest, MissionTriggersAreTriggerColliders) {
     bool trigger = false;
     for (Collider* c : go.GetComponents<Collider>()) trigger |= c->isTrigger;
     EXPECT_TRUE(trigger) << go.Path() << " (" << tag << ") needs a trigger collider";
+    if (tag != "Vehicle") {
+      EXPECT_EQ(shotMask & (1 << go.layer()), 0) << go.Path() << " would stop the player's shots";
+    }
   });
   EXPECT_GE(seen["FinishPoint"], 2);
   EXPECT_GE(seen["FiringStart"], 2);
@@ -73,7 +85,6 @@ TEST_F(SceneDataTest, PlayerHasHurtSounds) {
   });
   EXPECT_GE(players, 1);
 }
-
 
 }  // namespace
 }  // namespace dt::test

@@ -7,9 +7,9 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/kits/Health.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/kits/Health.h"
 #include "player/camerarotate.h"
 #include "player/playerrotate.h"
 #include "player/raycastfire.h"
@@ -21,7 +21,9 @@ constexpr float kRad = 57.29578f;
 constexpr float kReach = 1.2f;  // a path point counts as reached this close (m)
 
 // Heading of a direction about the vertical, in the sense a positive "Mouse X" turns.
-float Heading(const Vector3& v, float sign) { return std::atan2(v.x, v.z) * kRad * sign; }
+float Heading(const Vector3& v, float sign) {
+  return std::atan2(v.x, v.z) * kRad * sign;
+}
 
 float Wrap(float degrees) {
   while (degrees > 180) degrees -= 360;
@@ -55,9 +57,13 @@ bool Autopilot::WalkTo(const Vector3& goal) {
   return true;
 }
 
-void Autopilot::FollowPath(std::vector<Vector3> points) { path_ = std::move(points); }
+void Autopilot::FollowPath(std::vector<Vector3> points) {
+  path_ = std::move(points);
+}
 
-void Autopilot::StopWalking() { path_.clear(); }
+void Autopilot::StopWalking() {
+  path_.clear();
+}
 
 void Autopilot::SetAxis(const char* axis, float value) {
   ScriptEvent e;
@@ -101,8 +107,7 @@ bool Autopilot::InSight(const Vector3& eye, const GameObject& enemy, Vector3* ai
     return t && (t == &enemy.transform() || t->IsChildOf(enemy.transform()));
   };
   RaycastHit hit;
-  if (Physics::Linecast(eye, aim, &hit, mask, QueryTriggerInteraction::UseGlobal) &&
-      !reaches(hit))
+  if (Physics::Linecast(eye, aim, &hit, mask, QueryTriggerInteraction::UseGlobal) && !reaches(hit))
     return false;
   // The hit-scan flies parallel to the view once the view is on the target.
   const Vector3 along = aim - eye;

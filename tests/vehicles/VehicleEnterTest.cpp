@@ -198,7 +198,10 @@ TEST_F(VehicleEnterTest, FinishPointCountsAndAsksForTheOutcomeExceptCarRunsOfLev
     int level;
     bool car;
     const char* status;
-  } cases[] = {{1, false, "Win"}, {2, true, nullptr}, {3, true, nullptr}, {3, false, "Win"},
+  } cases[] = {{1, false, "Win"},
+               {2, true, nullptr},
+               {3, true, nullptr},
+               {3, false, "Win"},
                {4, true, "Win"}};
   for (const auto& c : cases) {
     GameManager& gm = GameManager::Instance();

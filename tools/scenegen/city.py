@@ -187,7 +187,12 @@ LADDER_BLOCK = (0, 4)
 BANK_BLOCK = (2, 2)
 WAREHOUSE_BLOCK = (5, 2)
 
-SHOP_DOOR = None  # set by shop_block: where the store trigger stands
+
+def shop_door():
+    """Where the gun shop's door trigger stands: in the forecourt before its front, which is
+    set back 6 m from the building line of SHOP_BLOCK's south side."""
+    i, j = SHOP_BLOCK
+    return (block_centre(i) - 14, 0, block_centre(j) - BLOCK / 2 + SIDEWALK + 3)
 
 
 def shop_block(cx, cz, lo, hi):
@@ -201,7 +206,7 @@ def shop_block(cx, cz, lo, hi):
         box("gunShopSign", "GunShopSign", (cx - 14, CURB + 7.8, cz + lo + 5.8), (10, 1.6, 0.3),
             "shop_sign", collider=False),
     ]
-    door = (cx - 14, 0, cz + lo + 3)
+    door = shop_door()
     out.append(obj("shopTrigger", "GunShopDoor", tag="shop", layer=IGNORE_RAYCAST_LAYER,
                    position=[door[0], 1.2, door[2]],
                    components=[{"type": "BoxCollider",

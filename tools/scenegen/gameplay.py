@@ -112,6 +112,12 @@ def hud():
             {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 100}}],
             children=[image("healthFill", "#d03030ff", size=(260, 22))]),
         button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56), anchor=(1, 1)),
+        # Follows whatever carries the "Player" tag: the player on foot or his vehicle.
+        obj("minimap", "Minimap", components=[
+            {"type": "UIRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
+                                           "anchoredPosition": [130, -220], "sizeDelta": [200, 200]}},
+            {"type": "MinimapView", "fields": {"color": "#10182090", "range": 150,
+                                                "markerSize": 12}}]),
     ])
 
 

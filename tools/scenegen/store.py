@@ -5,6 +5,7 @@ Imported by gameplay.py, which calls roots() and controller_fields()."""
 import importlib
 import os
 
+import city
 from ui import canvas, full_panel, image, obj, rect, ref, text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -159,7 +160,7 @@ def roots():
         ]),
         # The shop on the minimap: the level controller enables the marker while the detour
         # is pending and hides it with the first weapon bought.
-        obj("shopMarker", "ShopMarker", position=[-181, 0, -148], components=[
+        obj("shopMarker", "ShopMarker", position=list(city.shop_door()), components=[
             {"type": "MinimapMarker", "enabled": False,
              "fields": {"icon": ref("shopMarkerIcon"), "color": "#e8590cff"}}],
             children=[obj("shopMarkerIcon", "ShopMarkerIcon", active=False,

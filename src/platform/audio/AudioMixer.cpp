@@ -48,6 +48,10 @@ void AudioMixer::Mix(float* out, int frames, int sampleRate) {
     const Pcm& pcm = *p.pcm;
     const std::size_t n = pcm.frames();
     const double step = std::fabs(p.params.pitch) * pcm.sampleRate / sampleRate;
+    // A pitch or gain that is not a number would put the cursor nowhere: such a voice is
+    // silent rather than read out of bounds.
+    if (!std::isfinite(step) || !std::isfinite(p.params.gain) || !std::isfinite(p.params.pan))
+      continue;
     const float pan = std::clamp(p.params.pan, -1.0f, 1.0f);
     const float gl = p.params.gain * std::min(1.0f, 1.0f - pan);
     const float gr = p.params.gain * std::min(1.0f, 1.0f + pan);

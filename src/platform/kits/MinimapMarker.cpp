@@ -30,8 +30,12 @@ void MinimapMarker::DestroyMarker() {
   gameObject().world().Destroy(this);
 }
 
-void MinimapMarker::OnEnable() { ApplyIcon(visible && !removed_); }
-void MinimapMarker::OnDisable() { ApplyIcon(false); }
+void MinimapMarker::OnEnable() {
+  ApplyIcon(visible && !removed_);
+}
+void MinimapMarker::OnDisable() {
+  ApplyIcon(false);
+}
 
 void MinimapMarker::ApplyIcon(bool on) {
   if (GameObject* i = icon.get())

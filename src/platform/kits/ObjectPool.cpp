@@ -55,7 +55,9 @@ Sequence PoolLifetime::ReturnLater() {
   gameObject().world().System<ObjectPool>().Despawn(gameObject());
 }
 
-void PoolLifetime::Describe(Meta<PoolLifetime>& m) { m.field("lifetime", &PoolLifetime::lifetime); }
+void PoolLifetime::Describe(Meta<PoolLifetime>& m) {
+  m.field("lifetime", &PoolLifetime::lifetime);
+}
 
 }  // namespace dt
 

@@ -66,9 +66,12 @@ void Projectile::Update() {
 bool Projectile::Sweep(const Vector3& from, const Vector3& to, RaycastHit* hit) {
   Vector3 start = from;
   const Vector3 path = to - from;
-  float left = path.magnitude();
-  if (left <= 0) return false;
-  const Vector3 dir = path / left;
+  const float length = path.magnitude();
+  if (length <= 0) return false;
+  const Vector3 dir = path / length;
+  // A little past the end: a step that stops exactly on a surface would otherwise start the
+  // next one on it, where the ray no longer sees it.
+  float left = length + kSkipDistance;
   const Collider* own = own_.get();
   // A shot never strikes the one who fired it, whatever way his gun pointed.
   const Transform* shooter = shooter_ ? &shooter_->transform() : nullptr;

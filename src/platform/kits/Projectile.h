@@ -18,10 +18,10 @@ class Projectile : public Behaviour {
   static constexpr int kNoDamageLayer = 30;
 
   // --- scene data ---
-  float speed = 40;         // metres per second
-  float damage = 10;        // dealt to a health component
-  float impactForce = 10;   // push on a rigid body
-  float lifetime = 3;       // seconds of flight before it gives up
+  float speed = 40;        // metres per second
+  float damage = 10;       // dealt to a health component
+  float impactForce = 10;  // push on a rigid body
+  float lifetime = 3;      // seconds of flight before it gives up
   int hitMask = Physics::kDefaultRaycastLayers;
   const Template* explosion = nullptr;     // spawned instead of dealing damage, if set
   const Template* impactEffect = nullptr;  // spawned where it hits, if set

@@ -14,7 +14,8 @@ NavMeshSystem* Current() {
 
 float NavMeshPath::Length() const {
   float sum = 0;
-  for (std::size_t i = 1; i < corners.size(); ++i) sum += Vector3::Distance(corners[i - 1], corners[i]);
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    sum += Vector3::Distance(corners[i - 1], corners[i]);
   return sum;
 }
 

@@ -13,10 +13,14 @@ namespace {
 // Closer than this a corner counts as reached.
 constexpr float kCornerReach = 1e-3f;
 
-Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
+Vector3 Flat(const Vector3& v) {
+  return {v.x, 0, v.z};
+}
 }  // namespace
 
-void NavMeshAgent::OnEnable() { gameObject().world().System<NavMeshSystem>().AddAgent(*this); }
+void NavMeshAgent::OnEnable() {
+  gameObject().world().System<NavMeshSystem>().AddAgent(*this);
+}
 
 void NavMeshAgent::OnDisable() {
   if (auto* s = gameObject().world().FindSystem<NavMeshSystem>()) s->RemoveAgent(*this);
@@ -89,8 +93,8 @@ void NavMeshAgent::Advance(float dt) {
   if (autoBraking && acceleration > 0)
     wanted = std::min(wanted, std::sqrt(2 * acceleration * toGo));
   if (acceleration > 0)
-    currentSpeed_ = currentSpeed_ < wanted ? std::min(wanted, currentSpeed_ + acceleration * dt)
-                                           : wanted;
+    currentSpeed_ =
+        currentSpeed_ < wanted ? std::min(wanted, currentSpeed_ + acceleration * dt) : wanted;
   else
     currentSpeed_ = wanted;
   // Never past the point where the agent should stop.

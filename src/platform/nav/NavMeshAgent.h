@@ -19,7 +19,7 @@ class NavMeshAgent : public Behaviour {
   float acceleration = 8.0f;    // metres per second squared
   float stoppingDistance = 0.0f;
   bool autoBraking = true;
-  float baseOffset = 0.0f;  // the object's origin above the mesh
+  float baseOffset = 0.0f;     // the object's origin above the mesh
   bool updatePosition = true;  // false: only velocity is worked out; a script moves the object
   bool updateRotation = true;
   // While set the agent stands still and keeps its path.

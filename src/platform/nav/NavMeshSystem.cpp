@@ -82,8 +82,12 @@ struct NavMeshSystem::Impl {
 NavMeshSystem::NavMeshSystem(World& world) : world_(world) {}
 NavMeshSystem::~NavMeshSystem() = default;
 
-bool NavMeshSystem::built() const { return impl_ && impl_->query; }
-int NavMeshSystem::polygonCount() const { return impl_ ? impl_->polygons : 0; }
+bool NavMeshSystem::built() const {
+  return impl_ && impl_->query;
+}
+int NavMeshSystem::polygonCount() const {
+  return impl_ ? impl_->polygons : 0;
+}
 
 void NavMeshSystem::OnSceneUnload() {
   impl_.reset();
@@ -163,8 +167,8 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
 
   Context ctx;
   Heightfield hf(rcAllocHeightfield());
-  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
-                                  cfg.ch)) {
+  if (!hf ||
+      !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     Log::Error("NavMesh: could not allocate the height field");
     return false;
   }
@@ -294,11 +298,12 @@ bool NavMeshSystem::SamplePosition(const Vector3& source, NavMeshHit* hit, float
 }
 
 void NavMeshSystem::AddAgent(NavMeshAgent& agent) {
-  if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end())
-    agents_.push_back(&agent);
+  if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
 }
 
-void NavMeshSystem::RemoveAgent(NavMeshAgent& agent) { std::erase(agents_, &agent); }
+void NavMeshSystem::RemoveAgent(NavMeshAgent& agent) {
+  std::erase(agents_, &agent);
+}
 
 void NavMeshSystem::Update(float dt) {
   // Agents touch only their own object here, so the list cannot change under the loop.

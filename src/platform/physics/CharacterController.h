@@ -16,7 +16,9 @@ enum class CollisionFlags : unsigned { None = 0, Sides = 1, Above = 2, Below = 4
 inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
   return static_cast<CollisionFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
+inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+  return a = a | b;
+}
 // True when `flags` has any bit of `bits`.
 inline bool HasFlag(CollisionFlags flags, CollisionFlags bits) {
   return (static_cast<unsigned>(flags) & static_cast<unsigned>(bits)) != 0;

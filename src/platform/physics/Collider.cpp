@@ -9,7 +9,9 @@
 namespace dt {
 
 namespace {
-Vector3 AbsV(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 AbsV(const Vector3& v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 Vector3 Axis(int direction) {
   return direction == 0 ? Vector3::right() : (direction == 2 ? Vector3::forward() : Vector3::up());
@@ -35,8 +37,7 @@ void Tri(std::vector<Vector3>& v, std::vector<int>& idx, const Vector3& a, const
 }
 
 // A round shape as rings about its axis: a sphere (half = 0) or a capsule.
-void AppendRound(std::vector<Vector3>& v, std::vector<int>& idx, const WorldShape& s,
-                 float half) {
+void AppendRound(std::vector<Vector3>& v, std::vector<int>& idx, const WorldShape& s, float half) {
   constexpr int kSegments = 8, kRings = 3;  // rings per hemisphere
   const Vector3 axis = s.rotation * Axis(s.direction);
   Vector3 side = std::fabs(axis.y) < 0.9f ? Vector3::Cross(axis, Vector3::up())
@@ -81,7 +82,9 @@ Collider::~Collider() {
       physics->RemoveCollider(*this, true);  // half destroyed: no callbacks now
 }
 
-void Collider::OnEnable() { gameObject().world().System<PhysicsWorld>().AddCollider(*this); }
+void Collider::OnEnable() {
+  gameObject().world().System<PhysicsWorld>().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
   if (auto* physics = gameObject().world().FindSystem<PhysicsWorld>())
@@ -107,8 +110,8 @@ WorldShape Collider::worldShape() const {
       break;
     case ShapeSpec::Kind::Capsule: {
       const int a = w.direction;
-      const float other = a == 0 ? std::max(sc.y, sc.z)
-                                 : (a == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y));
+      const float other =
+          a == 0 ? std::max(sc.y, sc.z) : (a == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y));
       w.radius = std::fabs(s.radius) * other;
       w.height = std::max(std::fabs(s.height) * sc[a], 2 * w.radius);
       break;

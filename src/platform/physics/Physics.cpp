@@ -85,8 +85,8 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
   return p && p->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, q);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius,
-                                              int layerMask, QueryTriggerInteraction q) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                              QueryTriggerInteraction q) {
   std::vector<Collider*> out;
   OverlapSphereNonAlloc(center, radius, out, layerMask, q);
   return out;

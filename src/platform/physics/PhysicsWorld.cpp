@@ -19,12 +19,21 @@ namespace dt {
 
 namespace {
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-btTransform Pose(const Vector3& p, const Quaternion& r) { return btTransform(ToBt(r), ToBt(p)); }
-
+btVector3 ToBt(const Vector3& v) {
+  return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+btTransform Pose(const Vector3& p, const Quaternion& r) {
+  return btTransform(ToBt(r), ToBt(p));
+}
 
 // Contacts closer than this start a touch; an existing touch lasts while Bullet keeps the
 // manifold (up to its breaking threshold), so resting contacts do not flicker.
@@ -54,11 +63,11 @@ struct ColliderState {
   std::uint64_t stamp = 0;
   Transform* parent = nullptr;
   btTransform local = btTransform::getIdentity();  // relative to the rigid body
-  int childIndex = -1;                               // in the body's compound, or -1
-  int ignoreCount = 0;                               // IgnoreCollision entries naming it
-  std::size_t index = 0;                             // in Impl::colliders
-  std::uint64_t serial = 0;                          // this stay in the world
-  int layer = 0;                                     // as last pushed to the broadphase
+  int childIndex = -1;                             // in the body's compound, or -1
+  int ignoreCount = 0;                             // IgnoreCollision entries naming it
+  std::size_t index = 0;                           // in Impl::colliders
+  std::uint64_t serial = 0;                        // this stay in the world
+  int layer = 0;                                   // as last pushed to the broadphase
 };
 
 struct BodyState {
@@ -150,9 +159,7 @@ struct PhysicsWorld::Impl {
   };
 
   explicit Impl(World& w)
-      : world(w),
-        dispatcher(&config),
-        dynamics(&dispatcher, &broadphase, &solver, &config) {
+      : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(btVector3(0, -9.81f, 0));
@@ -439,9 +446,8 @@ struct PhysicsWorld::Impl {
         else
           body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
-        body.setCollisionFlags(body.getCollisionFlags() &
-                               ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                 btCollisionObject::CF_STATIC_OBJECT));
+        body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
         if (body.getActivationState() == DISABLE_DEACTIVATION)
           body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
@@ -455,7 +461,8 @@ struct PhysicsWorld::Impl {
       b.dampingDt = dt;
       body.setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
     }
-    const int factors = rb.constraints | (rb.freezeRotation ? RigidbodyConstraints::FreezeRotation : 0);
+    const int factors =
+        rb.constraints | (rb.freezeRotation ? RigidbodyConstraints::FreezeRotation : 0);
     if (b.factors != factors) {
       b.factors = factors;
       body.setLinearFactor(ToBt(rb.LinearFactor()));
@@ -644,8 +651,7 @@ struct PhysicsWorld::Impl {
   }
 
   static bool Reportable(const ColliderState& a, const ColliderState& b, bool trigger) {
-    if (trigger)
-      return a.rigidbody || a.controller || b.rigidbody || b.controller;
+    if (trigger) return a.rigidbody || a.controller || b.rigidbody || b.controller;
     auto dynamicBody = [](const ColliderState& c) {
       return c.rigidbody && c.rigidbody->state_ && !c.rigidbody->state_->kinematic;
     };
@@ -667,8 +673,8 @@ struct PhysicsWorld::Impl {
       // Bullet's normal points from body 1 to body 0.
       Vector3 n = FromBt(p.m_normalWorldOnB);
       if (!t.aIsBody0) n = -n;
-      e.contacts.push_back({FromBt(p.getPositionWorldOnB()), n, p.getDistance(),
-                            t.a->collider, t.b->collider});
+      e.contacts.push_back(
+          {FromBt(p.getPositionWorldOnB()), n, p.getDistance(), t.a->collider, t.b->collider});
     }
     events.push_back(std::move(e));
   }
@@ -707,8 +713,9 @@ struct PhysicsWorld::Impl {
   }
 
   ActivePair* FindActive(const PairKey& key) {
-    auto it = std::lower_bound(active.begin(), active.end(), key,
-                               [](const ActivePair& p, const PairKey& k) { return KeyLess(p.key, k); });
+    auto it =
+        std::lower_bound(active.begin(), active.end(), key,
+                         [](const ActivePair& p, const PairKey& k) { return KeyLess(p.key, k); });
     return it != active.end() && it->key == key ? &*it : nullptr;
   }
 
@@ -841,8 +848,7 @@ struct PhysicsWorld::Impl {
         Collider* other = o.other.get();
         if (!self || !other) continue;
         if (other->registered()) SendTriggerExit(*other, o.otherBody.get(), *self);
-        if (pe.selfHears && pe.self && o.other)
-          SendTriggerExit(*self, pe.selfBody.get(), *other);
+        if (pe.selfHears && pe.self && o.other) SendTriggerExit(*self, pe.selfBody.get(), *other);
       }
   }
 
@@ -902,8 +908,8 @@ struct PhysicsWorld::Impl {
     BodyState& b = *owned;
     b.rigidbody = &rb;
     Transform& t = rb.transform();
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr,
-                                                  &emptyShape, btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr, &emptyShape,
+                                                  btVector3(1, 1, 1));
     info.m_startWorldTransform = Pose(t.position(), t.rotation());
     info.m_linearSleepingThreshold = kSleepLinear;
     info.m_angularSleepingThreshold = kSleepAngular;
@@ -990,9 +996,9 @@ struct PhysicsWorld::Impl {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColliderState* cs = Resolve(r.m_collisionObject, child);
       if (!cs || !QueryAccepts(*cs, mask, triggers)) return m_closestHitFraction;
-      btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() *
-                                        r.m_hitNormalLocal;
+      btVector3 n = normalInWorld
+                        ? r.m_hitNormalLocal
+                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       // A ray starting inside a shape reports it at once; such hits do not count.
       if (r.m_hitFraction <= 0 && n.dot(to - from) >= 0) return m_closestHitFraction;
       m_collisionObject = r.m_collisionObject;
@@ -1014,8 +1020,8 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  static void FillHit(RaycastHit& out, ColliderState& cs, const Vector3& origin,
-                      const Vector3& dir, float distance, const btVector3& normal) {
+  static void FillHit(RaycastHit& out, ColliderState& cs, const Vector3& origin, const Vector3& dir,
+                      float distance, const btVector3& normal) {
     out.point = origin + dir * distance;
     out.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
     out.distance = distance;
@@ -1029,8 +1035,8 @@ struct PhysicsWorld::Impl {
     return std::min(d, Physics::kMaxQueryDistance);
   }
 
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
-               float maxDistance, int layerMask, QueryTriggerInteraction q) {
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
+               int layerMask, QueryTriggerInteraction q) {
     Vector3 dir = direction.normalized();
     float length = ClampDistance(maxDistance);
     if (dir == Vector3{} || length <= 0) return false;
@@ -1046,8 +1052,8 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
-  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                  int layerMask, QueryTriggerInteraction q, std::vector<RaycastHit>& out) {
+  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction q, std::vector<RaycastHit>& out) {
     out.clear();
     Vector3 dir = direction.normalized();
     float length = ClampDistance(maxDistance);
@@ -1062,10 +1068,9 @@ struct PhysicsWorld::Impl {
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * length);
     dynamics.rayTest(cb.from, cb.to, cb);
-    std::sort(hits.begin(), hits.end(),
-              [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
-                return a.fraction < b.fraction;
-              });
+    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
+      return a.fraction < b.fraction;
+    });
     out.resize(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
       FillHit(out[i], *hits[i].cs, origin, dir, hits[i].fraction * length, hits[i].normal);
@@ -1089,8 +1094,7 @@ struct PhysicsWorld::Impl {
       if (b->owner) return accept(*b->owner, *b);
       return !b->solids.empty();
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
-                             bool normalInWorld) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColliderState* cs = Resolve(r.m_hitCollisionObject, child);
       if (!cs || !accept(*cs, *cs->body)) return m_closestHitFraction;
@@ -1109,9 +1113,8 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
-                  RaycastHit* hit, float maxDistance, int layerMask,
-                  QueryTriggerInteraction q) {
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
+                  float maxDistance, int layerMask, QueryTriggerInteraction q) {
     Vector3 dir = direction.normalized();
     float length = ClampDistance(maxDistance);
     if (dir == Vector3{} || length <= 0 || !(radius > 0)) return false;
@@ -1148,8 +1151,8 @@ struct PhysicsWorld::Impl {
       if (b->owner) return QueryAccepts(*b->owner, mask, triggers);
       return !b->solids.empty();
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int, const btCollisionObjectWrapper* w1, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > 0) return 0;
       const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
       auto* cs = static_cast<ColliderState*>(other->getCollisionShape()->getUserPointer());
@@ -1160,8 +1163,8 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  int OverlapSphere(const Vector3& center, float radius, int layerMask,
-                    QueryTriggerInteraction q, std::vector<Collider*>& out) {
+  int OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q,
+                    std::vector<Collider*>& out) {
     out.clear();
     if (!(radius >= 0)) return 0;
     SyncForQuery();
@@ -1257,8 +1260,8 @@ struct PhysicsWorld::Impl {
       if (b->owner) return impl->BlocksController(*self, *b->owner);
       return !b->solids.empty();
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int, const btCollisionObjectWrapper* w1, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
       const bool selfIs0 = w0->getCollisionObject() == selfObject;
       const btCollisionObjectWrapper* other = selfIs0 ? w1 : w0;
       auto* cs = static_cast<ColliderState*>(other->getCollisionShape()->getUserPointer());
@@ -1310,7 +1313,6 @@ struct PhysicsWorld::Impl {
     DispatchEvents();
   }
 
-
   World& world;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
@@ -1356,10 +1358,16 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) 
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::FixedStep(float dt) {
+  impl_->Step(dt);
+}
 
-bool PhysicsWorld::queriesHitTriggers() const { return impl_->hitTriggers; }
-void PhysicsWorld::SetQueriesHitTriggers(bool value) { impl_->hitTriggers = value; }
+bool PhysicsWorld::queriesHitTriggers() const {
+  return impl_->hitTriggers;
+}
+void PhysicsWorld::SetQueriesHitTriggers(bool value) {
+  impl_->hitTriggers = value;
+}
 
 void PhysicsWorld::OnSceneUnload() {
   // The objects go without contact callbacks: nothing of the old scene should react.
@@ -1368,9 +1376,13 @@ void PhysicsWorld::OnSceneUnload() {
   impl_->active.clear();
 }
 
-void PhysicsWorld::OnSceneLoaded() { impl_->unloading = false; }
+void PhysicsWorld::OnSceneLoaded() {
+  impl_->unloading = false;
+}
 
-Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->dynamics.getGravity()); }
+Vector3 PhysicsWorld::gravity() const {
+  return FromBt(impl_->dynamics.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
   impl_->dynamics.setGravity(ToBt(g));
@@ -1429,15 +1441,17 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
   return impl_->ignored.count(Impl::KeyOf(a.instanceId(), b.instanceId())) != 0;
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
+void PhysicsWorld::SyncTransforms() {
+  impl_->SyncAll();
+}
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                            float maxDistance, int layerMask, QueryTriggerInteraction q) {
   return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
-void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
-                              float maxDistance, int layerMask, QueryTriggerInteraction q,
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                              int layerMask, QueryTriggerInteraction q,
                               std::vector<RaycastHit>& out) {
   impl_->RaycastAll(origin, direction, maxDistance, layerMask, q, out);
 }
@@ -1453,14 +1467,28 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMa
   return impl_->OverlapSphere(center, radius, layerMask, q, out);
 }
 
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
-int PhysicsWorld::activePairCount() const { return static_cast<int>(impl_->active.size()); }
+int PhysicsWorld::bodyCount() const {
+  return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld::activePairCount() const {
+  return static_cast<int>(impl_->active.size());
+}
 
-void PhysicsWorld::AddCollider(Collider& c) { impl_->AddCollider(c); }
-void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) { impl_->RemoveCollider(c, quiet); }
-void PhysicsWorld::AddRigidbody(Rigidbody& rb) { impl_->AddRigidbody(rb); }
-void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) { impl_->RemoveRigidbody(rb); }
+void PhysicsWorld::AddCollider(Collider& c) {
+  impl_->AddCollider(c);
+}
+void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
+  impl_->RemoveCollider(c, quiet);
+}
+void PhysicsWorld::AddRigidbody(Rigidbody& rb) {
+  impl_->AddRigidbody(rb);
+}
+void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
+  impl_->RemoveRigidbody(rb);
+}
 
 Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& rb) const {
   return rb.state_ ? FromBt(rb.state_->rigid->getLinearVelocity()) : rb.pendingVelocity_;
@@ -1473,8 +1501,7 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3& v) {
 }
 
 Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb) const {
-  return rb.state_ ? FromBt(rb.state_->rigid->getAngularVelocity())
-                   : rb.pendingAngularVelocity_;
+  return rb.state_ ? FromBt(rb.state_->rigid->getAngularVelocity()) : rb.pendingAngularVelocity_;
 }
 
 void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, const Vector3& w) {

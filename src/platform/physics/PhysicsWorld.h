@@ -39,15 +39,14 @@ class PhysicsWorld final : public WorldSystem {
   void SyncTransforms();
 
   // --- queries (see Physics) ---
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
-               float maxDistance, int layerMask, QueryTriggerInteraction q);
-  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                  int layerMask, QueryTriggerInteraction q, std::vector<RaycastHit>& out);
-  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
-                  RaycastHit* hit, float maxDistance, int layerMask,
-                  QueryTriggerInteraction q);
-  int OverlapSphere(const Vector3& center, float radius, int layerMask,
-                    QueryTriggerInteraction q, std::vector<Collider*>& out);
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
+               int layerMask, QueryTriggerInteraction q);
+  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction q, std::vector<RaycastHit>& out);
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
+                  float maxDistance, int layerMask, QueryTriggerInteraction q);
+  int OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q,
+                    std::vector<Collider*>& out);
 
   // Counters for tests and benchmarks.
   int bodyCount() const;

@@ -9,7 +9,9 @@ ShapeSpec PlaneCollider::shape() const {
   return s;
 }
 
-void PlaneCollider::Describe(Meta<PlaneCollider>& m) { m.inherit<Collider>(); }
+void PlaneCollider::Describe(Meta<PlaneCollider>& m) {
+  m.inherit<Collider>();
+}
 
 REGISTER_COMPONENT(PlaneCollider);
 

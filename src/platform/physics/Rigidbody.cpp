@@ -17,7 +17,9 @@ Rigidbody::~Rigidbody() {
     if (PhysicsWorld* p = PhysicsOf(*this)) p->RemoveRigidbody(*this);
 }
 
-void Rigidbody::OnEnable() { gameObject().world().System<PhysicsWorld>().AddRigidbody(*this); }
+void Rigidbody::OnEnable() {
+  gameObject().world().System<PhysicsWorld>().AddRigidbody(*this);
+}
 
 void Rigidbody::OnDisable() {
   if (PhysicsWorld* p = PhysicsOf(*this)) p->RemoveRigidbody(*this);
@@ -161,7 +163,9 @@ void Rigidbody::MoveRotation(const Quaternion& r) {
   hasMoveRotation_ = true;
 }
 
-bool Rigidbody::IsSleeping() const { return state_ && PhysicsOf(*this)->BodySleeping(*this); }
+bool Rigidbody::IsSleeping() const {
+  return state_ && PhysicsOf(*this)->BodySleeping(*this);
+}
 
 void Rigidbody::Sleep() {
   if (state_) PhysicsOf(*this)->SetBodySleeping(*this, true);

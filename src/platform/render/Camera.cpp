@@ -44,11 +44,17 @@ void Camera::SetAspect(float widthOverHeight) {
   aspect_ = widthOverHeight > 0 && std::isfinite(widthOverHeight) ? widthOverHeight : 0;
 }
 
-void Camera::OnEnable() { Enabled().push_back(this); }
+void Camera::OnEnable() {
+  Enabled().push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+  std::erase(Enabled(), this);
+}
 
-void Camera::OnDestroy() { std::erase(Enabled(), this); }
+void Camera::OnDestroy() {
+  std::erase(Enabled(), this);
+}
 
 Camera* Camera::main() {
   World* w = World::Current();

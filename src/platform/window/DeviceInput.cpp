@@ -149,7 +149,9 @@ struct DeviceInput::Impl {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (std::size_t i = 0; i < touchButtons.size(); ++i) {
       const TouchButtonBinding& b = *touchButtons[i].binding;
-      touchViews[i] = {b.label, {w - b.fromRight * h, b.fromBottom * h}, b.radius * h,
+      touchViews[i] = {b.label,
+                       {w - b.fromRight * h, b.fromBottom * h},
+                       b.radius * h,
                        touchButtons[i].finger != kNoFinger};
     }
   }

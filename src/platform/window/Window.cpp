@@ -38,6 +38,13 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
   }
   impl_->videoInit = true;
   impl_->driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+  // The GL driver stays loaded for the rest of the process: drivers keep one-time state
+  // that reloading (a window per test, a window reopened) would strand and leak.
+  static bool pinned = false;
+  if (!pinned && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    pinned = true;
+    SDL_GL_LoadLibrary(nullptr);
+  }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -37,8 +37,8 @@ TEST_F(NavMeshTest, PathGoesRoundTheWallAndStaysOnTheMesh) {
     east = std::max(east, c.x);
     EXPECT_NEAR(c.y, 0, 0.3f);
   }
-  EXPECT_GT(east, 6.0f);                  // round the end of the wall
-  EXPECT_GT(path.Length(), 2 * 11.0f);   // far longer than the 10 m straight line
+  EXPECT_GT(east, 6.0f);                // round the end of the wall
+  EXPECT_GT(path.Length(), 2 * 11.0f);  // far longer than the 10 m straight line
   EXPECT_LT(path.Length(), 2 * 13.5f);
 
   // Unreachable ends and points far off the mesh.

@@ -159,7 +159,7 @@ TEST_F(ContactTest, IgnoringAPairOrItsLayersEndsTriggerContactsAtTheNextStep) {
   ASSERT_EQ(zoneLog->Count("enter:Ball"), 1);
 
   Physics::IgnoreCollision(sphere, box);
-  Step();
+  Step(2);  // frames of 1/60 s, fixed steps of 0.02 s: two frames hold at least one
   EXPECT_EQ(zoneLog->Count("exit:Ball"), 1);
   EXPECT_EQ(ballLog->Count("exit:Zone"), 1);
   Physics::IgnoreCollision(sphere, box, false);
@@ -171,7 +171,7 @@ TEST_F(ContactTest, IgnoringAPairOrItsLayersEndsTriggerContactsAtTheNextStep) {
   ASSERT_TRUE(rb->IsSleeping());
   Physics::IgnoreLayerCollision(10, 0);
   zone->SetLayer(10);
-  Step();
+  Step(2);
   EXPECT_EQ(zoneLog->Count("exit:Ball"), 2);
   EXPECT_EQ(ballLog->Count("exit:Zone"), 2);
   zone->SetLayer(0);

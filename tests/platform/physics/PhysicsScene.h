@@ -24,9 +24,7 @@ class ContactRecorder : public Behaviour {
     events.push_back("collide:" + c.gameObject->name());
     collisions.push_back(c);
   }
-  void OnControllerColliderHit(const ControllerColliderHit& hit) override {
-    hits.push_back(hit);
-  }
+  void OnControllerColliderHit(const ControllerColliderHit& hit) override { hits.push_back(hit); }
   int Count(const std::string& e) const {
     int n = 0;
     for (const auto& s : events) n += s == e;

@@ -1,7 +1,6 @@
-#include "platform/render/Camera.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/render/Camera.h"
 #include "support/SceneFixture.h"
 
 namespace dt::test {
@@ -32,12 +31,12 @@ TEST_F(CameraTest, WorldToViewportPointOfKnownPoints) {
   struct Case {
     Vector3 world, viewport;
   } cases[] = {
-      {{0, 0, 10}, {0.5f, 0.5f, 10}},       // straight ahead
-      {{20, 10, 10}, {1, 1, 10}},           // top right corner
-      {{-20, -10, 10}, {0, 0, 10}},         // bottom left corner
-      {{10, -5, 10}, {0.75f, 0.25f, 10}},   // halfway to the right and down
-      {{0, 0, -5}, {0.5f, 0.5f, -5}},       // behind: negative distance
-      {{4, 0, -4}, {0.75f, 0.5f, -4}},      // behind keeps its side of the view
+      {{0, 0, 10}, {0.5f, 0.5f, 10}},      // straight ahead
+      {{20, 10, 10}, {1, 1, 10}},          // top right corner
+      {{-20, -10, 10}, {0, 0, 10}},        // bottom left corner
+      {{10, -5, 10}, {0.75f, 0.25f, 10}},  // halfway to the right and down
+      {{0, 0, -5}, {0.5f, 0.5f, -5}},      // behind: negative distance
+      {{4, 0, -4}, {0.75f, 0.5f, -4}},     // behind keeps its side of the view
   };
   Camera& cam = Wide();
   for (const Case& c : cases) ExpectNear(cam.WorldToViewportPoint(c.world), c.viewport);
@@ -64,7 +63,7 @@ TEST_F(CameraTest, ViewportPointToRayStartsOnTheNearPlaneAndHitsWhatProjectsTher
     const Vector3 far = cam.WorldToViewportPoint(ray.GetPoint(50));
     EXPECT_NEAR(far.x, vp.x, 1e-3f);
     EXPECT_NEAR(far.y, vp.y, 1e-3f);
-    EXPECT_GT(far.z, 40);
+    EXPECT_GT(far.z, 20);  // 50 m along even the corner rays
   }
 }
 

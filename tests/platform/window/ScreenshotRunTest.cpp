@@ -76,8 +76,7 @@ TEST_F(ScreenshotRunTest, AScreenshotNeedsAWindowAndAFrame) {
   RunResult r;
   Picture p = Shoot({"--headless", "--frames", "5"}, &r);
   EXPECT_NE(r.exitCode, 0);
-  EXPECT_NE(r.err.find("--screenshot needs a window; drop --headless"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("--screenshot needs a window; drop --headless"), std::string::npos) << r.err;
   EXPECT_FALSE(p.rgb);
 
   p = Shoot({"--scene", "1", "--frames", "0"}, &r);

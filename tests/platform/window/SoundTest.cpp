@@ -115,6 +115,42 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
   EXPECT_NE(missing.find("cannot open"), std::string::npos);
 }
 
+TEST(AudioMixer, PitchSpeedsPlaybackLoopsWrapAndBadValuesAreSilent) {
+  // A clip of 100 frames of a constant level at the output's rate.
+  AudioClip clip;
+  auto pcm = std::make_shared<Pcm>();
+  pcm->sampleRate = SoundSynth::kSampleRate;
+  pcm->samples.assign(100, 0.5f);
+  struct Case {
+    float pitch, gain;
+    bool loop;
+    int soundingFrames;  // of 300 mixed
+  };
+  const Case cases[] = {{1, 1, false, 100}, {2, 1, false, 50},          {0.5f, 1, false, 200},
+                        {1, 1, true, 300},  {NAN, 1, false, 0},         {INFINITY, 1, false, 0},
+                        {1, NAN, false, 0}, {-2, 1, false, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pitch << " " << c.gain << " " << c.loop);
+    AudioMixer mixer;
+    mixer.SetPcm(&clip, pcm);
+    VoiceParams v;
+    v.id = 1;
+    v.clip = &clip;
+    v.pitch = c.pitch;
+    v.gain = c.gain;
+    v.loop = c.loop;
+    mixer.Submit({v});
+    std::vector<float> out(300 * AudioMixer::kChannels);
+    mixer.Mix(out.data(), 300, SoundSynth::kSampleRate);
+    int sounding = 0;
+    for (int f = 0; f < 300; ++f) {
+      ASSERT_TRUE(std::isfinite(out[f * 2]));
+      if (out[f * 2] > 0.25f) ++sounding;
+    }
+    EXPECT_NEAR(sounding, c.soundingFrames, 1);
+  }
+}
+
 TEST(SdlAudioDevice, FallsBackToASilentOutputWithoutASoundCard) {
   // Only where no card is there to be found (CI); a desktop's card would really play.
   if (std::getenv("SDL_AUDIODRIVER") == nullptr && access("/dev/snd", F_OK) == 0)

@@ -1,11 +1,10 @@
 // The windowed game in-process: a real GL context (X display, or SDL's offscreen driver
 // when there is none), frames drawn by the renderer and read back.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-
-#include <SDL.h>
 
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -15,7 +14,10 @@
 #include "platform/render/gl/Screenshot.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MinimapView.h"
+#include "platform/ui/ScreenFader.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "platform/window/DeviceBindings.h"
@@ -211,6 +213,15 @@ TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {
   // Disabled graphics and inactive objects are not drawn.
   top.SetActive(false);
   EXPECT_LE(Distance(At(Frame(), 150, kHeight - 1 - 150), {1, 0, 0, 1}), 6);
+
+  // A screen fader covers everything, canvases included, by its alpha.
+  ScreenFader& fader = Spawn("Fader").AddComponent<ScreenFader>();
+  fader.color = {0, 0, 1, 1};
+  fader.fadeTime = 0;
+  fader.Fade(nullptr);
+  EXPECT_LE(Distance(At(Frame(), 150, kHeight - 1 - 150), {0, 0, 1, 1}), 6);
+  Step(2);
+  EXPECT_LE(Distance(At(Frame(), 150, kHeight - 1 - 150), {1, 0, 0, 1}), 6) << "cleared";
 }
 
 TEST_F(WindowFixture, ResizingFollowsTheDrawableAndTheScreenSize) {
@@ -223,6 +234,54 @@ TEST_F(WindowFixture, ResizingFollowsTheDrawableAndTheScreenSize) {
   EXPECT_FLOAT_EQ(Canvas::screenSize.x, static_cast<float>(window.window().width()));
 }
 
+TEST_F(WindowFixture, TheMinimapShowsShownMarkersAroundThePlayerHeadingUp) {
+  Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  GameObject& player = Spawn("Player");
+  player.SetTag("Player");
+  player.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
+  auto marker = [&](const char* name, Vector3 at, Color c) -> MinimapMarker& {
+    MinimapMarker& m = Spawn(name, at).AddComponent<MinimapMarker>();
+    m.color = c;
+    return m;
+  };
+  marker("Ahead", {20, 0, 0}, {0, 1, 0, 1});
+  marker("North", {0, 0, 20}, {1, 0, 0, 1});
+  marker("Hidden", {-20, 0, 0}, {0, 0, 1, 1}).Hide();
+  marker("Far", {0, 0, -500}, {1, 1, 0, 1});
+  GameObject& canvas = Spawn("Hud");
+  canvas.AddComponent<Canvas>();
+  GameObject& mapGo = Spawn("Minimap", {}, &canvas.transform());
+  // 400 x 400 canvas units around the middle of the screen: 200 x 200 pixels.
+  mapGo.AddComponent<UIRect>().SetAnchoredRect({0, 0}, {640, 360}, {400, 400});
+  MinimapView& map = mapGo.AddComponent<MinimapView>();
+  map.color = {0.2f, 0.2f, 0.2f, 1};
+  map.range = 40;
+  map.markerSize = 20;
+
+  // A marker half the range away sits half way to the edge (less the dot's half size).
+  const float reach = (400 - 20) / 2.0f * 0.5f;  // pixels
+  auto pixel = [&](const FrameImage& img, float dx, float dy) {
+    return At(img, static_cast<int>(kWidth / 2 + dx), static_cast<int>(kHeight / 2 - dy));
+  };
+  FrameImage img = Frame();
+  EXPECT_LE(Distance(pixel(img, 0, reach * 0.5f), {0, 1, 0, 1}), 30) << "ahead is up";
+  EXPECT_LE(Distance(pixel(img, -reach * 0.5f, 0), {1, 0, 0, 1}), 30) << "north is left";
+  EXPECT_LE(Distance(pixel(img, 0, -reach * 0.5f), {0.2f, 0.2f, 0.2f, 1}), 6) << "hidden";
+  EXPECT_LE(Distance(pixel(img, 0, 0), {1, 1, 1, 1}), 30) << "the player in the middle";
+  EXPECT_EQ(CountNear(img, {0, 0, kWidth, kHeight}, {1, 1, 0, 1}, 60), 0) << "out of range";
+
+  // North up; then the player drives away: the map follows what carries the tag.
+  map.rotateWithTarget = false;
+  EXPECT_LE(Distance(pixel(Frame(), 0, reach * 0.5f), {1, 0, 0, 1}), 30);
+  player.SetActive(false);
+  GameObject& car = Spawn("Car", {0, 0, 20});
+  car.SetTag("Player");
+  Step(10);  // the map looks for the tag every few frames
+  img = Frame();
+  EXPECT_LE(Distance(pixel(img, 0, 0), {1, 1, 1, 1}), 30);
+  EXPECT_LE(Distance(pixel(img, reach * 0.5f, -reach * 0.5f), {0, 1, 0, 1}), 30);
+}
+
 TEST_F(WindowFixture, TouchControlsAreDrawnAndFocusLossLetsGo) {
   Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
   Spawn("Player").SetTag("Player");
@@ -231,6 +290,12 @@ TEST_F(WindowFixture, TouchControlsAreDrawnAndFocusLossLetsGo) {
     if (std::string_view(b.button) == "Fire1") fire = &b;
   ASSERT_NE(fire, nullptr);
   const float cx = kWidth - fire->fromRight * kHeight, cy = fire->fromBottom * kHeight;
+  // The window system's own first events (focus, exposure) go first: they may arrive a
+  // little after the window opened.
+  for (int i = 0; i < 10; ++i) {
+    window.Pump();
+    SDL_Delay(10);
+  }
   // Through SDL's own queue, as a real finger arrives.
   SDL_Event e{};
   e.type = SDL_FINGERDOWN;

@@ -137,9 +137,7 @@ bool GlQuadBatch::Init(std::string* error) {
       float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1;
       float dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
       float r = std::sqrt(dx * dx + dy * dy);
-      float inside = Mathf::Clamp01((1 - r) / kEdge);
-      float rim = r > 0.88f ? 1.0f : 0.45f;
-      disc[static_cast<std::size_t>(y * kDisc + x)] = ToByte(inside * rim);
+      disc[static_cast<std::size_t>(y * kDisc + x)] = ToByte((1 - r) / kEdge);
     }
   disc_ = UploadMaskTexture(kDisc, kDisc, disc.data());
   return true;

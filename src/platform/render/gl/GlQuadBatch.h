@@ -50,7 +50,7 @@ class GlQuadBatch {
   unsigned whiteTexture() const { return white_; }
   // A soft round dot for particles.
   unsigned dotTexture() const { return dot_; }
-  // A hard-edged disc with a brighter rim, for on-screen controls.
+  // A solid disc with a smooth edge (markers, on-screen controls).
   unsigned discTexture() const { return disc_; }
 
  private:

@@ -230,15 +230,18 @@ void GlRenderer::DrawTouchControls() {
   if (stick.visible) {
     const Vector2 c = stick.centre, k = stick.knob;
     const float r = stick.radius, kr = stick.radius * 0.45f;
-    m.quads.Rect(c.x - r, c.y - r, c.x + r, c.y + r, {1, 1, 1, 0.25f});
-    m.quads.Rect(k.x - kr, k.y - kr, k.x + kr, k.y + kr, {1, 1, 1, 0.6f});
+    m.quads.Rect(c.x - r, c.y - r, c.x + r, c.y + r, {1, 1, 1, 0.2f});
+    m.quads.Rect(k.x - kr, k.y - kr, k.x + kr, k.y + kr, {1, 1, 1, 0.55f});
   }
   m.quads.SetTexture(m.quads.discTexture());
   const auto buttons = touch_->touchButtons();
   for (const TouchButtonView& b : buttons) {
-    const float r = b.radius;
-    m.quads.Rect(b.centre.x - r, b.centre.y - r, b.centre.x + r, b.centre.y + r,
-                 {1, 1, 1, b.held ? 0.7f : 0.4f});
+    // A light rim around a darker face; held buttons light up.
+    const float r = b.radius, f = b.radius * 0.88f;
+    const Vector2 c = b.centre;
+    m.quads.Rect(c.x - r, c.y - r, c.x + r, c.y + r, {1, 1, 1, 0.55f});
+    m.quads.Rect(c.x - f, c.y - f, c.x + f, c.y + f,
+                 b.held ? Color{0.55f, 0.55f, 0.55f, 0.6f} : Color{0.1f, 0.1f, 0.1f, 0.6f});
   }
   for (const TouchButtonView& b : buttons) {
     const Rect box{b.centre.x - b.radius, b.centre.y - b.radius, b.radius * 2, b.radius * 2};

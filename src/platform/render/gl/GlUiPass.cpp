@@ -9,8 +9,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MinimapView.h"
+#include "platform/ui/ScreenFader.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 
@@ -125,10 +129,17 @@ void GlUiPass::Draw(World& world, GlQuadBatch& batch, int width, int height) {
   graphics_ = glyphs_ = 0;
   batch_ = &batch;
   canvases_.clear();
+  markers_.clear();
+  faders_.clear();
   for (const auto& go : world.objects()) {
     if (go->destroyed() || !go->activeInHierarchy()) continue;
     if (Canvas* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled())
       canvases_.push_back(c);
+    if (const MinimapMarker* m = go->GetComponent<MinimapMarker>(); m && m->shown())
+      markers_.push_back(m);
+    if (const ScreenFader* f = go->GetComponent<ScreenFader>();
+        f && f->isActiveAndEnabled() && f->alpha() > 0)
+      faders_.push_back(f);
   }
   std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
@@ -143,6 +154,12 @@ void GlUiPass::Draw(World& world, GlQuadBatch& batch, int width, int height) {
   ortho.at(1, 3) = -1;
   batch.Begin(ortho);
   for (Canvas* c : canvases_) DrawTree(c->transform(), c->scaleFactor());
+  for (const ScreenFader* f : faders_) {
+    Color c = f->color;
+    c.a *= f->alpha();
+    batch.SetTexture(batch.whiteTexture());
+    batch.Rect(0, 0, static_cast<float>(width), static_cast<float>(height), c);
+  }
   batch.Flush();
   batch_ = nullptr;
 }
@@ -156,6 +173,8 @@ void GlUiPass::DrawTree(const Transform& t, float scale) {
       DrawImage(*image, scale);
     else if (auto* text = dynamic_cast<const Text*>(c.get()))
       DrawText(*text, scale);
+    else if (auto* map = dynamic_cast<const MinimapView*>(c.get()))
+      DrawMinimap(*map, scale);
   }
   for (const Transform* child : t.children()) {
     if (child->gameObject().GetComponent<Canvas>()) continue;  // sorted on its own
@@ -230,6 +249,37 @@ void GlUiPass::DrawText(const Text& text, float scale) {
   glyphs_ += n;
 }
 
+void GlUiPass::DrawMinimap(const MinimapView& view, float scale) {
+  const Rect r = Scaled(view.CanvasRect(), scale);
+  if (r.width <= 0 || r.height <= 0) return;
+  ++graphics_;
+  const Color bg = view.DrawColor();
+  if (bg.a > 0.001f) {
+    batch_->SetTexture(batch_->whiteTexture());
+    batch_->Rect(r.x, r.y, r.x + r.width, r.y + r.height, bg);
+  }
+  const Transform* centre = view.Centre();
+  if (!centre) return;
+  const float alpha = CanvasGroup::GroupAlpha(view.gameObject());
+  const float half = view.markerSize * scale * 0.5f;
+  const Vector2 mid = r.center();
+  // Dots stay wholly inside the square.
+  const float reachX = std::max(0.0f, r.width * 0.5f - half);
+  const float reachY = std::max(0.0f, r.height * 0.5f - half);
+  auto dot = [&](Vector2 p, float h, Color c) {
+    c.a *= alpha;
+    if (c.a <= 0.001f) return;
+    const float x = mid.x + p.x * reachX, y = mid.y + p.y * reachY;
+    batch_->Rect(x - h, y - h, x + h, y + h, c);
+  };
+  batch_->SetTexture(batch_->discTexture());
+  for (const MinimapMarker* m : markers_) {
+    if (&m->transform() == centre) continue;
+    if (auto p = view.MapPoint(*centre, m->transform().position())) dot(*p, half, m->color);
+  }
+  dot({0, 0}, half * 1.3f, view.targetColor);
+}
+
 int GlUiPass::DrawString(std::string_view text, const TextStyle& style, const Rect& r,
                          const Color& color) {
   layout_.Layout(fonts_, text, style, r.width, r.height, placed_);
@@ -241,8 +291,8 @@ int GlUiPass::DrawString(std::string_view text, const TextStyle& style, const Re
   return static_cast<int>(placed_.size());
 }
 
-void GlUiPass::DrawLabel(GlQuadBatch& batch, std::string_view text, const Rect& box,
-                         float fontSize, const Color& color) {
+void GlUiPass::DrawLabel(GlQuadBatch& batch, std::string_view text, const Rect& box, float fontSize,
+                         const Color& color) {
   TextStyle style;
   style.fontSize = fontSize;
   style.bold = true;

@@ -1,8 +1,9 @@
 #pragma once
 // The 2D pass: every active canvas in sorting order (creation order breaks ties, as hit
 // tests do), each drawn depth first in hierarchy order, so later siblings cover earlier
-// ones. Images (solid, sprite, horizontal/vertical/radial fill) and text (TrueType, with
-// bold spans) take the colour their widget state and canvas groups give them.
+// ones. Images (solid, sprite, horizontal/vertical/radial fill), text (TrueType, with
+// bold spans) and minimaps (the shown markers around their centre) take the colour their
+// widget state and canvas groups give them. Screen faders cover it all last.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,9 @@ class Transform;
 class Canvas;
 class Image;
 class Text;
+class MinimapView;
+class MinimapMarker;
+class ScreenFader;
 class Sprite;
 struct Rect;
 
@@ -50,6 +54,7 @@ class GlUiPass {
   void DrawTree(const Transform& t, float scale);
   void DrawImage(const Image& image, float scale);
   void DrawText(const Text& text, float scale);
+  void DrawMinimap(const MinimapView& view, float scale);
   // Lays out and draws `text` in `r`; returns the glyphs drawn.
   int DrawString(std::string_view text, const TextStyle& style, const Rect& r, const Color& color);
   // The texture of a sprite with a picture file, 0 for a plain colour sprite.
@@ -64,6 +69,8 @@ class GlUiPass {
   TextLayout layout_;
   std::vector<PlacedGlyph> placed_;
   std::vector<Canvas*> canvases_;
+  std::vector<const MinimapMarker*> markers_;  // shown this frame
+  std::vector<const ScreenFader*> faders_;     // fading this frame
   std::vector<Vector2> rim_;
   std::unordered_map<const Sprite*, SpriteImage> sprites_;
   GlQuadBatch* batch_ = nullptr;
