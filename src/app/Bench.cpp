@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/LevelPilot.h"
+#include "app/PrivateDataDir.h"
 #include "level/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -272,13 +273,6 @@ StoreFigures BenchStore() {
   return {Quantile(pref, 0.5), Quantile(pref, 0.99), Quantile(coin, 0.5), Quantile(coin, 0.99)};
 }
 
-// A private directory inside `base`, so the benchmark never touches saved progress: its
-// store writes are junk values, and every level starts from an empty store.
-fs::path MakeTempDir(const fs::path& base) {
-  std::string templ = (base / "downtown-bench-XXXXXX").string();
-  return mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
-}
-
 }  // namespace
 
 void RandomPlayer::Drive(World& world) {
@@ -319,26 +313,14 @@ void RandomPlayer::Drive(World& world) {
 
 int RunBench(const CommandLine& cl) {
   Log::SetQuiet(true);
-  std::error_code ec;
-  const fs::path base = cl.dataDir.empty() ? fs::temp_directory_path(ec) : fs::path(cl.dataDir);
-  const fs::path dataDir = ec ? fs::path() : MakeTempDir(base);
-  if (dataDir.empty()) {
-    std::fprintf(stderr, "downtown: cannot create a directory for the benchmark in %s: %s\n",
-                 base.string().c_str(), std::strerror(errno));
+  // Never the player's own store: its writes are junk values, and every level starts
+  // from an empty store.
+  const PrivateDataDir dir(cl.dataDir, "downtown-bench-");
+  if (!dir.ok()) {
+    std::fprintf(stderr, "downtown: %s\n", dir.error().c_str());
     return 1;
   }
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() {
-      SettingsStore::Close();
-      std::error_code ec;
-      if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-  } cleanup{dataDir};
-  if (std::string error = SettingsStore::Open(dataDir); !error.empty()) {
-    std::fprintf(stderr, "downtown: %s\n", error.c_str());
-    return 1;
-  }
+  const fs::path& dataDir = dir.path();
   const std::uint64_t seed = cl.seed.value_or(1);
   const long frames = cl.frames >= 0 ? cl.frames : kDefaultFrames;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/Demo.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -89,6 +90,10 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
+  // Nothing asked for and nowhere to show it: a demo that plays beats an unseen menu.
+  const bool askedFor = cl.headless || cl.sceneGiven || cl.level > 0 || cl.frames >= 0 ||
+                        !cl.script.empty() || !cl.record.empty() || !cl.screenshot.empty();
+  if (!askedFor && !HasDisplay()) return RunDemo(cl);
   if (cl.seed) Random::InitState(*cl.seed);
   if (!OpenSavedState(cl)) return 1;
   if (cl.level > 0) GameManager::Instance().CurrentLevel = cl.level;

@@ -119,6 +119,8 @@ void Application::ReloadSettings() {
   get("storePage", s.settings.storePage);
   get("privacyPolicy", s.settings.privacyPolicy);
   get("termsConditions", s.settings.termsConditions);
+  if (j.contains("demoLevel") && j["demoLevel"].is_number_integer())
+    s.settings.demoLevel = j["demoLevel"].get<int>();
 }
 
 const Application::Settings& Application::settings() {

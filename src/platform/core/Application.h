@@ -20,6 +20,8 @@ class Application {
     std::string storePage;
     std::string privacyPolicy;
     std::string termsConditions;
+    // The level the headless demo plays (a run with no display and nothing asked for).
+    int demoLevel = 5;
   };
 
   static RuntimePlatform platform();

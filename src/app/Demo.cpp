@@ -1,0 +1,71 @@
+#include "app/Demo.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/LevelPilot.h"
+#include "app/PrivateDataDir.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "state/GameManager.h"
+
+namespace dt {
+
+namespace {
+constexpr int kGameplayScene = 4;
+constexpr double kFrame = 1.0 / 60.0;
+// Long enough for the pilot to finish the level's clock budget, short enough for a demo.
+constexpr long kMaxFrames = 60L * 240;
+// Frames the outcome panel stays up before the demo ends.
+constexpr long kOutcomeFrames = 120;
+}  // namespace
+
+int RunDemo(const CommandLine& cl) {
+  const int level = Application::settings().demoLevel;
+  Log::Info("no display: playing the demo, level " + std::to_string(level) +
+            " by the level pilot (saved progress is not touched)");
+  const PrivateDataDir dir({}, "downtown-demo-");
+  if (!dir.ok()) {
+    std::fprintf(stderr, "downtown: %s\n", dir.error().c_str());
+    return 1;
+  }
+  Random::InitState(cl.seed.value_or(1));
+  GameManager::Instance().CurrentLevel = level;
+
+  World world(std::make_unique<FixedClock>(kFrame));
+  std::string error;
+  if (!world.LoadSceneNow(kGameplayScene, &error)) {
+    std::fprintf(stderr, "downtown: %s\n", error.c_str());
+    return 1;
+  }
+  LevelPilot pilot(world);
+  pilot.Begin(level);
+  long over = 0, f = 0;
+  for (; f < kMaxFrames && over < kOutcomeFrames && !world.quitRequested(); ++f) {
+    pilot.Drive();
+    world.Tick();
+    if (!world.lastLoadError().empty()) {
+      std::fprintf(stderr, "downtown: %s\n", world.lastLoadError().c_str());
+      return 1;
+    }
+    if (LevelPilot::LevelOver()) ++over;
+  }
+  const auto& status = GameManager::Instance().GameStatus;
+  char line[160];
+  std::snprintf(line, sizeof line, "demo: level %d %s after %.1f s of level time", level,
+                !status              ? "still running"
+                : *status == "Win"   ? "won"
+                : *status == "Loose" ? "lost"
+                                     : "going on",
+                GameManager::Instance().CurrentTime);
+  Log::Info(line);
+  world.Quit();
+  Log::Info("ran " + std::to_string(Time::frameCount) + " frames");
+  return 0;
+}
+
+}  // namespace dt
