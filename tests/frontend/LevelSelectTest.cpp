@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frontend/FrontendFixture.h"
 #include "frontend/levelselect/Checktrigger.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/levelselect/Scale.h"
 #include "platform/core/Time.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -92,6 +95,61 @@ TEST_F(LevelSelectTest, BackGoesToTheMenuAndSoDoesTheBackKeyOnAndroid) {
   world.System<InputSystem>().script().Queue(key);
   Step(2);
   EXPECT_EQ(Scene(), 1);
+}
+
+// In the real scene the icons ride a scroll view through the selector at its centre: the
+// player drags the strip with a scripted pointer, one icon step (180 units) per 18 frames,
+// and holds still before letting go so the strip does not glide on.
+TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) {
+  Preferences::Instance().SetLevelUnlock(10);
+  Open();
+  auto scaleOf = [&](int n) { return Comp<Scale>("Level" + std::to_string(n)); };
+  auto drag = [&](float dx) {
+    ScriptedInput& in = world.System<InputSystem>().script();
+    const Vector2 from{640, 400};  // the view's centre, on the icon under the selector
+    auto at = [&](ScriptEvent::Action a, Vector2 p, long long frame) {
+      ScriptEvent e;
+      e.action = a;
+      e.point = p;
+      e.frame = frame;
+      in.Queue(e);
+    };
+    const int steps = static_cast<int>(std::fabs(dx) / 10);
+    at(ScriptEvent::Action::PointerDown, from, 0);
+    for (int i = 1; i <= steps; ++i)
+      at(ScriptEvent::Action::PointerMove, from + Vector2{dx * static_cast<float>(i) / steps, 0},
+         i);
+    at(ScriptEvent::Action::PointerUp, from + Vector2{dx, 0}, steps + 30);
+    Step(steps + 31);
+  };
+  StepSeconds(3);
+  EXPECT_TRUE(scaleOf(1)->large) << "the first icon starts under the selector";
+  EXPECT_NEAR(scaleOf(1)->transform().localScale().x, 1.5f, 0.01f);
+
+  drag(-360);
+  EXPECT_TRUE(scaleOf(3)->large);
+  EXPECT_FALSE(scaleOf(1)->large);
+  EXPECT_FALSE(scaleOf(2)->large) << "the icon passed through on the way grew and shrank";
+  EXPECT_EQ(ls->CurrentLevel, 3);
+  StepSeconds(3);
+  EXPECT_NEAR(scaleOf(3)->transform().localScale().x, 1.5f, 0.01f);
+  EXPECT_NEAR(scaleOf(1)->transform().localScale().x, 1.0f, 0.01f);
+  EXPECT_EQ(Scene(), 2) << "a drag that began on an icon does not pick its level";
+
+  drag(180);
+  EXPECT_FALSE(scaleOf(3)->large);
+  EXPECT_TRUE(scaleOf(2)->large);
+  EXPECT_EQ(ls->CurrentLevel, 2);
+  StepSeconds(3);
+  EXPECT_NEAR(scaleOf(3)->transform().localScale().x, 1.0f, 0.01f);
+  EXPECT_NEAR(scaleOf(2)->transform().localScale().x, 1.5f, 0.01f);
+
+  // Past the last icon the strip springs back so that level 10 rests under the selector.
+  drag(-2000);
+  StepSeconds(2);
+  EXPECT_TRUE(scaleOf(10)->large);
+  EXPECT_EQ(ls->CurrentLevel, 10);
+  EXPECT_EQ(Scene(), 2);
 }
 
 // The selector zone and the icons, in a world of their own, with real trigger contacts: the

@@ -200,14 +200,50 @@ def mainmenu_scene():
 
 # --- scene 2: level selection -------------------------------------------------------------------
 
+# The level icons sit in a horizontal strip inside a scroll view; the selector zone is fixed at
+# the view's centre, so an icon dragged under it grows and shrinks again as it moves on.
+ICON_SIZE = (150, 110)
+ICON_STEP = 180
+# As wide as the reference screen: the UI draws no clip, so the screen edge bounds the view.
+STRIP_VIEW = (1280, 200)
+# Empty space before the first and after the last icon, so each can reach the centre.
+STRIP_PAD = STRIP_VIEW[0] / 2 - ICON_STEP / 2
+
+
 def level_button(n):
-    col, row = (n - 1) % 5, (n - 1) // 5
-    lock = image(f"lock{n}", "#000000b0", size=(150, 110), children=[
+    lock = image(f"lock{n}", "#000000b0", size=ICON_SIZE, children=[
         text(f"lock{n}Text", "Locked", size=(150, 40), font=18, bold=True)])
     return btn(f"level{n}", str(n), [binding("levelSelect", "PlayLevel", "LevelSelect", "Int", n)],
-               pos=(-360 + 180 * col, 60 - 150 * row), size=(150, 110), font=40, name=f"Level{n}",
-               first_children=[lock], tag="lev",
-               extra=[{"type": "Scale", "fields": {"Levelno": n}}])
+               pos=(STRIP_PAD + ICON_STEP / 2 + ICON_STEP * (n - 1), 0), size=ICON_SIZE,
+               anchor=(0, 0.5), font=40, name=f"Level{n}", first_children=[lock], tag="lev",
+               extra=[{"type": "Scale", "fields": {"Levelno": n}},
+                      {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+                      {"type": "BoxCollider"},
+                      {"type": "UIColliderSync"}])
+
+
+def level_strip():
+    width = 2 * STRIP_PAD + ICON_STEP * LEVEL_COUNT
+    strip = obj("levelStrip", "LevelStrip",
+                components=[rect((0, 0.5), pos=(0, 0), size=(width, 160), pivot=(0, 0.5))],
+                children=[level_button(n) for n in range(1, LEVEL_COUNT + 1)])
+    # Drawn under the icons. The trigger itself is narrower than the gap between two icons,
+    # so an icon resting under it is the only one inside.
+    frame = image("selectorFrame", "#e0b02040", size=(200, 170),
+                  extra_fields={"raycastTarget": False})
+    selector = obj("selector", "Selector", components=[
+        rect(size=(20, 160)),
+        {"type": "BoxCollider", "fields": {"isTrigger": True}},
+        {"type": "UIColliderSync"},
+        {"type": "Checktrigger", "fields": {"ls": ref("levelSelect", "LevelSelect")}}])
+    return obj("levelScroll", "LevelScroll", components=[
+        rect(pos=(0, 40), size=STRIP_VIEW),
+        {"type": "Image", "fields": {"color": "#ffffff10"}},
+        {"type": "ScrollRect", "fields": {
+            "content": ref("levelStrip", "UIRect"), "horizontal": True, "vertical": False,
+            "movementType": "Elastic", "elasticity": 0.1, "inertia": True,
+            "decelerationRate": 0.135, "scrollAxis": "Horizontal", "axisSpeed": 600}}],
+        children=[frame, strip, selector])
 
 
 def levelselect_scene():
@@ -218,8 +254,7 @@ def levelselect_scene():
     screen = canvas("canvas", 0, [
         image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
         text("title", "Choose a mission", pos=(0, 250), size=(800, 70), font=44, bold=True),
-        obj("levelGrid", "LevelGrid", components=[rect(size=(900, 320))],
-            children=[level_button(n) for n in range(1, LEVEL_COUNT + 1)]),
+        level_strip(),
         btn("backButton", "Back", [binding("levelSelect", "BackBtn", "LevelSelect")],
             pos=(110, 50), size=(180, 50), anchor=(0, 0), color="#868e96ff"),
         btn("quitButton", "Quit", [binding("levelSelect", "GameQuit", "LevelSelect")],

@@ -86,8 +86,9 @@ std::string Known(const std::string_view* names, int from, int to) {
   return out;
 }
 
-const char* const kActions[] = {"axis",  "press", "release",  "tap",
-                                "click", "key",   "keyPress", "keyRelease"};
+const char* const kActions[] = {"axis",        "press",       "release",  "tap",
+                                "click",       "key",         "keyPress", "keyRelease",
+                                "pointerDown", "pointerMove", "pointerUp"};
 
 struct EventParser {
   std::string where;
@@ -120,6 +121,17 @@ struct EventParser {
     return true;
   }
 
+  bool Point(const json& v, const char* action, ScriptEvent& e) {
+    const bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                    std::isfinite(v[0].get<double>()) && std::isfinite(v[1].get<double>()) &&
+                    std::fabs(v[0].get<double>()) < 1e7 && std::fabs(v[1].get<double>()) < 1e7;
+    if (!ok)
+      return Fail(std::string("\"") + action +
+                  "\" must be a screen point [x, y] in pixels, origin bottom left");
+    e.point = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+  }
+
   bool Parse(const json& o, ScriptEvent& e) {
     if (!o.is_object()) return Fail("an event must be an object");
     for (auto& [k, _] : o.items()) {
@@ -144,7 +156,7 @@ struct EventParser {
       e.time = t.get<double>();
     }
     const char* action = nullptr;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kActions)); ++i)
       if (o.contains(kActions[i])) {
         if (action)
           return Fail(std::string("one action per event: both \"") + action + "\" and \"" +
@@ -153,7 +165,9 @@ struct EventParser {
         e.action = static_cast<ScriptEvent::Action>(i);
       }
     if (!action)
-      return Fail("needs an action: axis, press, release, tap, click, key, keyPress or keyRelease");
+      return Fail(
+          "needs an action: axis, press, release, tap, click, key, keyPress, keyRelease, "
+          "pointerDown, pointerMove or pointerUp");
     if (e.action != ScriptEvent::Action::Axis && o.contains("value"))
       return Fail(std::string("\"value\" belongs to axis events, not to \"") + action + "\"");
     const json& v = o[action];
@@ -190,6 +204,10 @@ struct EventParser {
       case ScriptEvent::Action::KeyPress:
       case ScriptEvent::Action::KeyRelease:
         return Key(v, action, e);
+      case ScriptEvent::Action::PointerDown:
+      case ScriptEvent::Action::PointerMove:
+      case ScriptEvent::Action::PointerUp:
+        return Point(v, action, e);
     }
     return Fail("unsupported action");
   }
@@ -228,8 +246,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     if (error) {
       std::string what = e.what();
       std::size_t q = what.find("] ");
-      *error = std::string(source) + ": not valid JSON: " +
-               (q == std::string::npos ? what : what.substr(q + 2));
+      *error = std::string(source) +
+               ": not valid JSON: " + (q == std::string::npos ? what : what.substr(q + 2));
     }
     return std::nullopt;
   }
@@ -295,6 +313,11 @@ std::string InputScript::ToText() const {
       case ScriptEvent::Action::KeyPress:
       case ScriptEvent::Action::KeyRelease:
         out += json(std::string(Input::NameOf(e.key))).dump();
+        break;
+      case ScriptEvent::Action::PointerDown:
+      case ScriptEvent::Action::PointerMove:
+      case ScriptEvent::Action::PointerUp:
+        out += "[" + Number(e.point.x) + ", " + Number(e.point.y) + "]";
         break;
     }
     out += "}";

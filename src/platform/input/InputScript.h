@@ -7,12 +7,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
 namespace dt {
 
 struct ScriptEvent {
-  enum class Action { Axis, Press, Release, Tap, Click, Key, KeyPress, KeyRelease };
+  enum class Action {
+    Axis,
+    Press,
+    Release,
+    Tap,
+    Click,
+    Key,
+    KeyPress,
+    KeyRelease,
+    PointerDown,
+    PointerMove,
+    PointerUp
+  };
 
   bool atTime = false;  // false: at `frame`
   long long frame = 0;  // 0: the first frame the script runs
@@ -23,6 +36,7 @@ struct ScriptEvent {
   KeyCode key = KeyCode::None;  // Key, KeyPress, KeyRelease
   float value = 0;              // Axis
   std::string path;             // Click
+  Vector2 point;                // PointerDown, PointerMove, PointerUp: screen pixels
   int line = 0;                 // where it stood in the source (0: made in code)
 };
 

@@ -15,7 +15,7 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-ScriptedInput::ScriptedInput(World& world, InputScript script) : world_(world) {
+ScriptedInput::ScriptedInput(World& world, InputScript script) : world_(world), pointer_(world) {
   for (ScriptEvent& e : script.events) {
     if (e.atTime)
       byTime_.push_back({order_++, std::move(e)});
@@ -127,6 +127,15 @@ void ScriptedInput::Apply(const ScriptEvent& e) {
         keyReleaseNext_[k] = true;
       else
         keys_[k] = false;
+      break;
+    case ScriptEvent::Action::PointerDown:
+      pointer_.Down(e.point);
+      break;
+    case ScriptEvent::Action::PointerMove:
+      pointer_.Move(e.point);
+      break;
+    case ScriptEvent::Action::PointerUp:
+      pointer_.Up(e.point);
       break;
   }
 }

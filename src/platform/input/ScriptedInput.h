@@ -3,13 +3,15 @@
 // Frame 0 is the first poll after the device was added; times count real seconds from
 // that poll. Events due in the same frame apply in script order. A button pressed and
 // released in one frame is still seen held for that frame. Clicks go through UI::Click
-// during the poll, before the frame's hooks.
+// during the poll, before the frame's hooks, and so do pointer presses, moves and releases
+// (one scripted pointer, acting on the UI as a finger would).
 #include <array>
 #include <cstddef>
 #include <vector>
 
 #include "platform/input/InputDevice.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/UIPointer.h"
 
 namespace dt {
 
@@ -45,6 +47,7 @@ class ScriptedInput final : public InputDevice {
   long long frame_ = -1;
   double elapsed_ = 0;
   int failedClicks_ = 0;
+  UIPointer pointer_;
   std::array<float, kInputCount> axes_{};
   std::array<bool, kInputCount> held_{}, releaseNext_{};
   std::array<long long, kInputCount> pressedAt_{};

@@ -32,7 +32,7 @@ class MinimapView final : public Graphic {
   static void Describe(Meta<MinimapView>& m);
 
  private:
-  mutable Ref<Transform> player_;  // the tagged object found last
+  mutable Ref<Transform> player_;         // the tagged object found last
   mutable std::uint64_t searchedAt_ = 0;  // frame of the last search, plus one
 };
 

@@ -14,8 +14,8 @@ void ScreenFader::Fade(std::function<void()> step) {
 void ScreenFader::Update() {
   if (phase_ == Phase::Idle) return;
   // A zero or bad fade time is a cut.
-  const float rate = fadeTime > 0 && std::isfinite(fadeTime) ? Time::unscaledDeltaTime / fadeTime
-                                                             : 1.0f;
+  const float rate =
+      fadeTime > 0 && std::isfinite(fadeTime) ? Time::unscaledDeltaTime / fadeTime : 1.0f;
   if (phase_ == Phase::Darkening) {
     alpha_ = std::min(1.0f, alpha_ + rate);
     if (alpha_ < 1) return;

@@ -86,6 +86,11 @@ const Graphic* HitInSubtree(const Transform& t, Vector2 p, bool blocked) {
 }  // namespace
 
 Selectable* UI::Raycast(World& world, Vector2 screenPoint) {
+  GameObject* hit = RaycastObject(world, screenPoint);
+  return hit ? hit->GetComponentInParent<Selectable>() : nullptr;
+}
+
+GameObject* UI::RaycastObject(World& world, Vector2 screenPoint) {
   std::vector<Canvas*> canvases = world.FindObjectsOfType<Canvas>();
   std::erase_if(canvases, [](Canvas* c) { return !c->isActiveAndEnabled(); });
   // Creation order breaks ties: a later canvas draws over an earlier one.
@@ -97,7 +102,7 @@ Selectable* UI::Raycast(World& world, Vector2 screenPoint) {
     const Transform* above = c->transform().parent();
     bool blocked = above && !CanvasGroup::GroupsBlockRaycasts(above->gameObject());
     if (const Graphic* g = HitInSubtree(c->transform(), c->ScreenToCanvas(screenPoint), blocked))
-      return g->gameObject().GetComponentInParent<Selectable>();
+      return &g->gameObject();
   }
   return nullptr;
 }

@@ -25,6 +25,9 @@ class UI {
   // under the point decides, and the nearest widget on it or above it answers. nullptr
   // when nothing is hit or the hit graphic belongs to no widget (a panel blocks taps).
   static Selectable* Raycast(World& world, Vector2 screenPoint);
+  // The object of the top-most raycast target under `screenPoint`, widget or not (a scroll
+  // view's background answers drags); nullptr when nothing is hit.
+  static GameObject* RaycastObject(World& world, Vector2 screenPoint);
 
   // The object at `path`, active or not (nullptr when there is none). Active matches win.
   static GameObject* FindByPath(World& world, std::string_view path);

@@ -10,11 +10,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/UI.h"
-#include "platform/ui/UIRect.h"
+#include "platform/ui/UIPointer.h"
 #include "platform/window/DeviceBindings.h"
 
 namespace dt {
@@ -101,7 +99,8 @@ struct DeviceInput::Impl {
   Vector2 mouse;  // pixels, origin bottom left
   bool hoverDirty = true;
   int framesSinceHover = 0;
-  Ref<Selectable> hovered, pressed;
+  Ref<Selectable> hovered;
+  UIPointer ui{world};  // presses, taps, slider and scroll drags
   SDL_FingerID pressPointer = kNoFinger;
 
   SDL_FingerID stickFinger = kNoFinger, lookFinger = kNoFinger;
@@ -156,48 +155,17 @@ struct DeviceInput::Impl {
     }
   }
 
-  // A pointer went down at `p`: a widget under it takes the press.
+  // A pointer went down at `p`: a widget or scroll view under it takes the press.
   bool PressUi(Vector2 p, SDL_FingerID pointer) {
-    Selectable* s = UI::Raycast(world, p);
-    if (!s) return false;
-    if (Selectable* old = pressed.get()) old->SetPressed(false);
-    pressed = s;
+    if (!ui.Down(p)) return false;
     pressPointer = pointer;
-    s->SetPressed(true);
-    Drag(p);
     return true;
   }
-  void Drag(Vector2 p) {
-    auto* slider = dynamic_cast<Slider*>(pressed.get());
-    if (!slider || !slider->IsInteractable()) return;
-    const Canvas* canvas = slider->gameObject().GetComponentInParent<Canvas>();
-    Vector2 c = canvas ? canvas->ScreenToCanvas(p) : p;
-    Rect r = UIRect::CanvasRectOf(slider->gameObject());
-    float tx = r.width > 0 ? (c.x - r.x) / r.width : 0;
-    float ty = r.height > 0 ? (c.y - r.y) / r.height : 0;
-    switch (slider->direction) {
-      case SliderDirection::LeftToRight:
-        slider->SetNormalizedValue(Mathf::Clamp01(tx));
-        break;
-      case SliderDirection::RightToLeft:
-        slider->SetNormalizedValue(Mathf::Clamp01(1 - tx));
-        break;
-      case SliderDirection::BottomToTop:
-        slider->SetNormalizedValue(Mathf::Clamp01(ty));
-        break;
-      case SliderDirection::TopToBottom:
-        slider->SetNormalizedValue(Mathf::Clamp01(1 - ty));
-        break;
-    }
-  }
-  // The press ends at `p`: a tap when it ends over the widget it began on.
+  void Drag(Vector2 p) { ui.Move(p); }
+  // The press ends at `p`: a tap when it ends over the widget it began on, undragged.
   void ReleaseUi(Vector2 p) {
-    Selectable* s = pressed.get();
-    pressed.reset();
     pressPointer = kNoFinger;
-    if (!s) return;
-    s->SetPressed(false);
-    if (UI::Raycast(world, p) == s) s->Click();
+    ui.Up(p);
   }
   void SetHover(Selectable* s) {
     Selectable* old = hovered.get();
@@ -410,7 +378,7 @@ void DeviceInput::Poll(JoystickState& s) {
     m.hoverDirty = false;
     m.framesSinceHover = 0;
     // A press keeps its widget lit; otherwise the widget under the mouse is.
-    m.SetHover(m.pressPointer == kMouse ? m.pressed.get() : UI::Raycast(m.world, m.mouse));
+    m.SetHover(m.pressPointer == kMouse ? m.ui.pressed() : UI::Raycast(m.world, m.mouse));
   }
 
   for (const KeyButton& k : m.keys)
@@ -453,8 +421,7 @@ void DeviceInput::ReleaseAll() {
   m.mouseHeld.fill(false);
   m.mouseTapped.fill(false);
   m.lookDx = m.lookDy = 0;
-  if (Selectable* s = m.pressed.get()) s->SetPressed(false);
-  m.pressed.reset();
+  m.ui.Cancel();
   m.pressPointer = kNoFinger;
   m.SetHover(nullptr);
   m.stickFinger = m.lookFinger = kNoFinger;

@@ -124,6 +124,9 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
       {R"({"events": [{"frame": 1, "key": "Esc"}]})",
        "unknown key name 'Esc' (keys: Escape, Return"},
       {R"({"events": [3]})", "events[0]: an event must be an object"},
+      {R"({"events": [{"frame": 1, "pointerDown": [10]}]})",
+       "\"pointerDown\" must be a screen point [x, y]"},
+      {R"({"events": [{"frame": 1, "pointerUp": [1, "a"]}]})", "\"pointerUp\" must be a screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

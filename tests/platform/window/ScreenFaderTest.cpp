@@ -1,8 +1,7 @@
-#include "platform/ui/ScreenFader.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Time.h"
+#include "platform/ui/ScreenFader.h"
 #include "support/SceneFixture.h"
 
 namespace dt::test {

@@ -126,8 +126,8 @@ TEST(AudioMixer, PitchSpeedsPlaybackLoopsWrapAndBadValuesAreSilent) {
     bool loop;
     int soundingFrames;  // of 300 mixed
   };
-  const Case cases[] = {{1, 1, false, 100}, {2, 1, false, 50},          {0.5f, 1, false, 200},
-                        {1, 1, true, 300},  {NAN, 1, false, 0},         {INFINITY, 1, false, 0},
+  const Case cases[] = {{1, 1, false, 100}, {2, 1, false, 50},  {0.5f, 1, false, 200},
+                        {1, 1, true, 300},  {NAN, 1, false, 0}, {INFINITY, 1, false, 0},
                         {1, NAN, false, 0}, {-2, 1, false, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pitch << " " << c.gain << " " << c.loop);

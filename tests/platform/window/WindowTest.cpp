@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/input/Input.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -14,7 +15,6 @@
 #include "platform/render/gl/Screenshot.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MinimapView.h"
 #include "platform/ui/ScreenFader.h"
