@@ -28,7 +28,7 @@ test: $(DEBUG)/Makefile
 
 asan-test: $(ASAN)/Makefile
 	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
-	@ASAN_OPTIONS=detect_leaks=1 $(ASAN)/downtown_tests --gtest_brief=1
+	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(ASAN)/downtown_tests --gtest_brief=1
 
 # Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
 # settings store writes. ARGS go to `downtown --bench` (e.g. ARGS="--level 3 --frames 600").

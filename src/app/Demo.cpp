@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "state/GameCurrency.h"
 #include "state/GameManager.h"
 
 namespace dt {
@@ -20,8 +21,8 @@ constexpr int kGameplayScene = 4;
 constexpr double kFrame = 1.0 / 60.0;
 // Long enough for the pilot to finish the level's clock budget, short enough for a demo.
 constexpr long kMaxFrames = 60L * 240;
-// Frames the outcome panel stays up before the demo ends.
-constexpr long kOutcomeFrames = 120;
+// Frames run after the outcome: the completion panel and its reward come 2 s after a win.
+constexpr long kOutcomeFrames = 60L * 4;
 }  // namespace
 
 int RunDemo(const CommandLine& cl) {
@@ -42,9 +43,13 @@ int RunDemo(const CommandLine& cl) {
     std::fprintf(stderr, "downtown: %s\n", error.c_str());
     return 1;
   }
+  Log::Info("demo: scene " + std::to_string(world.activeSceneIndex()) + " \"" +
+            world.activeSceneName() + "\"");
+  const int coinsBefore = GameCurrency::Instance().Currency();
   LevelPilot pilot(world);
   pilot.Begin(level);
   long over = 0, f = 0;
+  float endedAt = 0;
   for (; f < kMaxFrames && over < kOutcomeFrames && !world.quitRequested(); ++f) {
     pilot.Drive();
     world.Tick();
@@ -52,7 +57,7 @@ int RunDemo(const CommandLine& cl) {
       std::fprintf(stderr, "downtown: %s\n", world.lastLoadError().c_str());
       return 1;
     }
-    if (LevelPilot::LevelOver()) ++over;
+    if (LevelPilot::LevelOver() && over++ == 0) endedAt = GameManager::Instance().CurrentTime;
   }
   const auto& status = GameManager::Instance().GameStatus;
   char line[160];
@@ -61,8 +66,10 @@ int RunDemo(const CommandLine& cl) {
                 : *status == "Win"   ? "won"
                 : *status == "Loose" ? "lost"
                                      : "going on",
-                GameManager::Instance().CurrentTime);
+                over ? endedAt : GameManager::Instance().CurrentTime);
   Log::Info(line);
+  const int coinsAfter = GameCurrency::Instance().Currency();
+  Log::Info("demo: coins " + std::to_string(coinsBefore) + " -> " + std::to_string(coinsAfter));
   world.Quit();
   Log::Info("ran " + std::to_string(Time::frameCount) + " frames");
   return 0;

@@ -52,6 +52,10 @@ TEST(DemoTest, APlainStartWithoutADisplayPlaysTheDemoLevelAndSavesNothing) {
   EXPECT_NE(r.out.find("playing the demo, level 5"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Level 5: "), std::string::npos) << "the level's objective line";
   EXPECT_NE(r.out.find("demo: level 5 won"), std::string::npos) << "the pilot wins the level";
+  const std::string coins = "demo: coins 0 -> ";
+  const std::size_t at = r.out.find(coins);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_GE(std::atoi(r.out.c_str() + at + coins.size()), 1000) << "the reward is paid";
   EXPECT_TRUE(fs::is_empty(home)) << "the player's data directory stays untouched";
   EXPECT_TRUE(fs::is_empty(tmp)) << "the demo's private directory is removed";
   fs::remove_all(scratch);
