@@ -98,7 +98,7 @@ TEST_F(LevelSelectTest, BackGoesToTheMenuAndSoDoesTheBackKeyOnAndroid) {
 }
 
 // In the real scene the icons ride a scroll view through the selector at its centre: the
-// player drags the strip with a scripted pointer, one icon step (180 units) per 18 frames,
+// player drags the strip with a scripted pointer, one icon step (200 units) per 20 frames,
 // and holds still before letting go so the strip does not glide on.
 TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) {
   Preferences::Instance().SetLevelUnlock(10);
@@ -126,7 +126,7 @@ TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) 
   EXPECT_TRUE(scaleOf(1)->large) << "the first icon starts under the selector";
   EXPECT_NEAR(scaleOf(1)->transform().localScale().x, 1.5f, 0.01f);
 
-  drag(-360);
+  drag(-400);
   EXPECT_TRUE(scaleOf(3)->large);
   EXPECT_FALSE(scaleOf(1)->large);
   EXPECT_FALSE(scaleOf(2)->large) << "the icon passed through on the way grew and shrank";
@@ -136,7 +136,7 @@ TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) 
   EXPECT_NEAR(scaleOf(1)->transform().localScale().x, 1.0f, 0.01f);
   EXPECT_EQ(Scene(), 2) << "a drag that began on an icon does not pick its level";
 
-  drag(180);
+  drag(200);
   EXPECT_FALSE(scaleOf(3)->large);
   EXPECT_TRUE(scaleOf(2)->large);
   EXPECT_EQ(ls->CurrentLevel, 2);

@@ -203,7 +203,7 @@ def mainmenu_scene():
 # The level icons sit in a horizontal strip inside a scroll view; the selector zone is fixed at
 # the view's centre, so an icon dragged under it grows and shrinks again as it moves on.
 ICON_SIZE = (150, 110)
-ICON_STEP = 180
+ICON_STEP = 200  # room for an enlarged icon (1.5 x 150) beside its neighbours
 # As wide as the reference screen: the UI draws no clip, so the screen edge bounds the view.
 STRIP_VIEW = (1280, 200)
 # Empty space before the first and after the last icon, so each can reach the centre.
@@ -212,7 +212,8 @@ STRIP_PAD = STRIP_VIEW[0] / 2 - ICON_STEP / 2
 
 def level_button(n):
     lock = image(f"lock{n}", "#000000b0", size=ICON_SIZE, children=[
-        text(f"lock{n}Text", "Locked", size=(150, 40), font=18, bold=True)])
+        # Along the bottom edge: the number label draws over the lock, so they must not meet.
+        text(f"lock{n}Text", "Locked", pos=(0, -38), size=(150, 30), font=16, bold=True)])
     return btn(f"level{n}", str(n), [binding("levelSelect", "PlayLevel", "LevelSelect", "Int", n)],
                pos=(STRIP_PAD + ICON_STEP / 2 + ICON_STEP * (n - 1), 0), size=ICON_SIZE,
                anchor=(0, 0.5), font=40, name=f"Level{n}", first_children=[lock], tag="lev",
