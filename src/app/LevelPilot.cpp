@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
 #include "player/camerarotate.h"
+#include "player/genericShooter.h"
 #include "player/playerrotate.h"
 #include "state/GameManager.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr float kRad = 57.29578f;
 constexpr float kReach = 1.2f;       // a path point counts as reached this close (m)
 constexpr float kEngageRange = 60;   // farthest enemy the pilot shoots at (m)
+constexpr float kHipRange = 15;      // farthest enemy the pilot shoots at from the hip (m)
 constexpr float kAimHeight = 1.3f;   // above the feet, for an enemy without a collider
 constexpr long kReplanFrames = 60;   // a moving quarry gets a new path this often
 constexpr long kGoRetryFrames = 30;  // how often the briefing's Go is looked for
@@ -58,7 +60,7 @@ bool LevelPilot::LevelOver() {
 void LevelPilot::Begin(int level) {
   goButton_ =
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-  player_ = camera_ = target_ = finish_ = Ref<GameObject>();
+  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = Ref<GameObject>();
   enemies_.clear();
   path_.clear();
   frame_ = replanAt_ = 0;
@@ -126,15 +128,34 @@ bool LevelPilot::InSight(const Vector3& eye, const GameObject& enemy, Vector3* a
       point = c->bounds().center;
       break;
     }
-  if ((point - eye).magnitude() > kEngageRange) return false;
-  RaycastHit hit;
-  if (Physics::Linecast(eye, point, &hit, Physics::kDefaultRaycastLayers,
-                        QueryTriggerInteraction::Ignore)) {
-    const Transform* t = hit.transform.get();
-    if (!t || !(t == &enemy.transform() || t->IsChildOf(enemy.transform()))) return false;
-  }
+  if ((point - eye).magnitude() > kEngageRange || !Clear(eye, point, enemy)) return false;
   *aim = point;
   return true;
+}
+
+bool LevelPilot::Clear(const Vector3& from, const Vector3& to, const GameObject& enemy) const {
+  RaycastHit hit;
+  if (!Physics::Linecast(from, to, &hit, Physics::kDefaultRaycastLayers,
+                         QueryTriggerInteraction::Ignore))
+    return true;
+  const Transform* t = hit.transform.get();
+  return t && (t == &enemy.transform() || t->IsChildOf(enemy.transform()));
+}
+
+Vector3 LevelPilot::Muzzle(const Vector3& eye) {
+  GameObject* ray = gunRay_.get();
+  if (!ray || !ray->activeInHierarchy()) {
+    gunRay_.reset();
+    ray = nullptr;
+    // Rare: only after a weapon change or a reload of the scene.
+    if (frame_ % kGoRetryFrames == 0)
+      for (genericShooter* g : player_->GetComponentsInChildren<genericShooter>())
+        if (GameObject* r = g->rayfirer.get(); r && r->activeInHierarchy()) {
+          gunRay_ = ray = r;
+          break;
+        }
+  }
+  return ray ? ray->transform().position() : eye;
 }
 
 GameObject* LevelPilot::PickTarget(const Vector3& eye) {
@@ -206,13 +227,21 @@ void LevelPilot::Drive() {
 
   target_ = PickTarget(eye);
   Vector3 aim;
-  if (target_ && InSight(eye, *target_.get(), &aim)) {
+  // Hip fire spreads too wide for a far enemy: walk closer first.
+  if (target_ && InSight(eye, *target_.get(), &aim) &&
+      (hipOnly_ != target_ || (aim - eye).magnitude() < kHipRange)) {
     const Vector3 to = aim - eye;
     const float yawError = Wrap(Heading(to) - Heading(view));
     const float pitchError = Pitch(to) - Pitch(view);
     const float tolerance = std::atan2(0.35f, to.magnitude()) * kRad;
-    const bool onTarget = std::abs(yawError) < tolerance && std::abs(pitchError) < tolerance * 1.5f;
-    Hold(aimHeld_, ids_.aim, std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
+    // The gun sits off the eye when aimed: a corner that hides it from the gun but not
+    // from the eye would take every shot, so that enemy is fought from the hip.
+    const bool gunClear = Clear(Muzzle(eye), aim, *target_.get());
+    if (!gunClear && aimHeld_) hipOnly_ = target_;
+    const bool onTarget =
+        gunClear && std::abs(yawError) < tolerance && std::abs(pitchError) < tolerance * 1.5f;
+    Hold(aimHeld_, ids_.aim,
+         hipOnly_ != target_ && std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
     Hold(fireHeld_, ids_.fire, onTarget);
     firing_ += onTarget;
     Look(yawError, pitchError);

@@ -38,6 +38,9 @@ class LevelPilot {
   void Hold(bool& held, InputButton button, bool down);
   GameObject* PickTarget(const Vector3& eye);
   bool InSight(const Vector3& eye, const GameObject& enemy, Vector3* aim) const;
+  bool Clear(const Vector3& from, const Vector3& to, const GameObject& enemy) const;
+  // Where the drawn weapon's shots start; the eye while no weapon is drawn.
+  Vector3 Muzzle(const Vector3& eye);
   bool Alive(const GameObject& enemy) const;
   void Look(float yawError, float pitchError);
   void Move(const Vector3& towards);
@@ -56,6 +59,11 @@ class LevelPilot {
   std::string goButton_;
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
+  // The drawn weapon's hit-scan object, looked up again when the weapon changes.
+  Ref<GameObject> gunRay_;
+  // An enemy the gun could not reach from the aimed pose (a corner in the way): shot at
+  // from the hip, where shots leave from the eye.
+  Ref<GameObject> hipOnly_;
   std::vector<Ref<GameObject>> enemies_;
   std::vector<Vector3> path_;
   Vector3 goal_;

@@ -179,12 +179,17 @@ def source(oid, name, loop=False):
         "loop": loop, "playOnAwake": False}}])
 
 
+HIP = [0.22, -0.2, 0.9]
+
+
 def weapon(n, w):
     k = w["key"]
     wid = f"weapon{n}"
     shooter = {
-        "normalposition": [0.25, -0.25, 0.5], "aimposition": [0, -0.17, 0.4],
-        "retractPos": [0.25, -0.8, 0.3], "runposition": [0.15, -0.3, 0.4],
+        # Inside the weapon camera's narrow view (32 degrees at the hip, 20 aimed): the gun
+        # shows at the lower right, and aimed its top sits under the crosshair.
+        "normalposition": HIP, "aimposition": [0, -0.12, 0.8],
+        "retractPos": [0.22, -0.9, 0.6], "runposition": [0.18, -0.3, 0.8],
         "speed": 1, "projectilecount": w["count"], "inaccuracy": w["spreadNormal"],
         "spreadNormal": w["spreadNormal"], "spreadAim": w["spreadAim"],
         "force": w["force"], "damage": w["damage"], "range": w["range"],
@@ -219,7 +224,8 @@ def weapon(n, w):
                children=[
                    source(wid + "Audio", wid + "Audio"),
                    source(wid + "FireAudio", wid + "FireAudio"),
-                   obj(wid + "Ray", wid + "Ray", position=[-0.25, 0.25, -0.5],
+                   # At the camera when the gun is at the hip.
+                   obj(wid + "Ray", wid + "Ray", position=[-c for c in HIP],
                        components=[{"type": "raycastfire", "fields": hitscan}]),
                    obj(wid + "Muzzle", wid + "Muzzle", layer=WEAPON_LAYER, active=False,
                        position=[0, 0.03, 0.2], components=[
