@@ -23,8 +23,10 @@ namespace {
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 constexpr unsigned short kWalkFlag = 1;
-// A solo mesh stays below this many cells a side; larger scenes get coarser cells.
+// The whole grid stays below this many cells a side; larger scenes get coarser cells.
 constexpr int kMaxGridCells = 1600;
+// Cells a side of one tile.
+constexpr int kTileCells = 128;
 
 template <class T, void (*Free)(T*)>
 struct Deleter {
@@ -55,6 +57,96 @@ bool IsSource(const Collider& c, int layerMask) {
   return c.registered() && !c.isTrigger && !c.attachedRigidbody() &&
          !dynamic_cast<const CharacterController*>(&c) &&
          ((static_cast<unsigned>(layerMask) >> c.gameObject().layer()) & 1u);
+}
+
+// What every tile of one build shares.
+struct TileInput {
+  const float* verts;
+  int vertexCount;
+  const NavMeshBuildSettings& settings;
+};
+
+// Runs Recast over one tile's triangles and packs the result as Detour tile data (left
+// null when the tile has nothing walkable). False, with a logged reason, on a failure.
+bool BuildTile(rcContext& ctx, const rcConfig& cfg, int tx, int tz, const TileInput& in,
+               const std::vector<int>& tris, std::vector<unsigned char>& areas,
+               unsigned char** data, int* size, int* polygons) {
+  *data = nullptr;
+  *size = *polygons = 0;
+  const int nt = static_cast<int>(tris.size() / 3);
+  Heightfield hf(rcAllocHeightfield());
+  if (!hf ||
+      !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    Log::Error("NavMesh: could not allocate the height field");
+    return false;
+  }
+  areas.assign(static_cast<std::size_t>(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.verts, in.vertexCount, tris.data(), nt,
+                          areas.data());
+  if (!rcRasterizeTriangles(&ctx, in.verts, in.vertexCount, tris.data(), areas.data(), nt, *hf,
+                            cfg.walkableClimb))
+    return false;
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+  Compact chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+    return false;
+  hf.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+  if (!rcBuildDistanceField(&ctx, *chf)) return false;
+  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return false;
+  Contours cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+    return false;
+  if (cset->nconts == 0) return true;
+  PolyMesh pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
+  if (pmesh->npolys == 0) return true;
+  DetailMesh dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                       cfg.detailSampleMaxError, *dmesh))
+    return false;
+  if (pmesh->nverts >= 0xffff) {
+    Log::Error("NavMesh: a tile of the scene holds too many vertices");
+    return false;
+  }
+  for (int i = 0; i < pmesh->npolys; ++i)
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams params;
+  std::memset(&params, 0, sizeof(params));
+  params.verts = pmesh->verts;
+  params.vertCount = pmesh->nverts;
+  params.polys = pmesh->polys;
+  params.polyAreas = pmesh->areas;
+  params.polyFlags = pmesh->flags;
+  params.polyCount = pmesh->npolys;
+  params.nvp = pmesh->nvp;
+  params.detailMeshes = dmesh->meshes;
+  params.detailVerts = dmesh->verts;
+  params.detailVertsCount = dmesh->nverts;
+  params.detailTris = dmesh->tris;
+  params.detailTriCount = dmesh->ntris;
+  params.walkableHeight = in.settings.agentHeight;
+  params.walkableRadius = in.settings.agentRadius;
+  params.walkableClimb = in.settings.agentClimb;
+  params.tileX = tx;
+  params.tileY = tz;
+  params.tileLayer = 0;
+  rcVcopy(params.bmin, pmesh->bmin);
+  rcVcopy(params.bmax, pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  if (!dtCreateNavMeshData(&params, data, size)) {
+    Log::Error("NavMesh: could not create the mesh data");
+    return false;
+  }
+  *polygons = pmesh->npolys;
+  return true;
 }
 
 }  // namespace
@@ -143,6 +235,8 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   static_assert(sizeof(Vector3) == 3 * sizeof(float));
   const float* vp = &verts[0].x;
 
+  // Built in square tiles: each tile's height field is small, so a city-sized scene never
+  // holds one huge raster in memory, and Detour stitches the tiles at their edges.
   rcConfig cfg;
   std::memset(&cfg, 0, sizeof(cfg));
   const Vector3 mn = extent.min(), mx = extent.max();
@@ -160,86 +254,86 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
+  cfg.tileSize = kTileCells;
+  // Cells beyond the tile's edge, rasterised so erosion and regions agree across tiles.
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.height = cfg.tileSize + 2 * cfg.borderSize;
   const float bmin[3] = {mn.x, mn.y, mn.z}, bmax[3] = {mx.x, mx.y, mx.z};
-  rcVcopy(cfg.bmin, bmin);
-  rcVcopy(cfg.bmax, bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  int gridW = 0, gridH = 0;
+  rcCalcGridSize(bmin, bmax, cfg.cs, &gridW, &gridH);
+  const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+  const int tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize;
+  const int tilesZ = (gridH + cfg.tileSize - 1) / cfg.tileSize;
+  // Detour's 32-bit polygon references split 22 bits between tile and polygon indices.
+  int tileBits = 0;
+  while ((1 << tileBits) < tilesX * tilesZ && tileBits < 14) ++tileBits;
+  if (tilesX * tilesZ > (1 << tileBits)) {
+    Log::Error("NavMesh: the scene is too large for the mesh's tile grid");
+    return false;
+  }
 
-  Context ctx;
-  Heightfield hf(rcAllocHeightfield());
-  if (!hf ||
-      !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    Log::Error("NavMesh: could not allocate the height field");
-    return false;
-  }
-  std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, vp, nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
-    return false;
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-
-  Compact chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
-    return false;
-  hf.reset();
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
-  if (!rcBuildDistanceField(&ctx, *chf)) return false;
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
-  Contours cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return false;
-  PolyMesh pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
-  DetailMesh dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
-                                       cfg.detailSampleMaxError, *dmesh))
-    return false;
-  if (pmesh->npolys == 0) {
-    Log::Error("NavMesh: the scene has no walkable ground");
-    return false;
-  }
-  if (pmesh->nverts >= 0xffff) {
-    Log::Error("NavMesh: the scene is too large for one mesh");
-    return false;
-  }
-  for (int i = 0; i < pmesh->npolys; ++i)
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-  dtNavMeshCreateParams params;
-  std::memset(&params, 0, sizeof(params));
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.agentClimb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) {
-    Log::Error("NavMesh: could not create the mesh data");
-    return false;
-  }
   auto impl = std::make_unique<Impl>();
   impl->mesh.reset(dtAllocNavMesh());
-  if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);  // a failed init does not take the data
+  dtNavMeshParams meshParams;
+  std::memset(&meshParams, 0, sizeof(meshParams));
+  rcVcopy(meshParams.orig, bmin);
+  meshParams.tileWidth = meshParams.tileHeight = tileWorld;
+  meshParams.maxTiles = 1 << tileBits;
+  meshParams.maxPolys = 1 << (22 - tileBits);
+  if (!impl->mesh || dtStatusFailed(impl->mesh->init(&meshParams))) {
     Log::Error("NavMesh: could not initialise the mesh");
+    return false;
+  }
+
+  // Each triangle's footprint, so a tile rasterises only what reaches into it.
+  std::vector<float> triBox(static_cast<std::size_t>(nt) * 4);
+  for (int i = 0; i < nt; ++i) {
+    float* b = &triBox[static_cast<std::size_t>(i) * 4];
+    b[0] = b[2] = 1e30f;
+    b[1] = b[3] = -1e30f;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3& v = verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + k)])];
+      b[0] = std::min(b[0], v.x);
+      b[1] = std::max(b[1], v.x);
+      b[2] = std::min(b[2], v.z);
+      b[3] = std::max(b[3], v.z);
+    }
+  }
+  std::vector<int> tileTris;
+  std::vector<unsigned char> areas;
+  Context ctx;
+  const TileInput input{vp, nv, s};
+  for (int tz = 0; tz < tilesZ; ++tz)
+    for (int tx = 0; tx < tilesX; ++tx) {
+      rcConfig tc = cfg;
+      const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+      tc.bmin[0] = bmin[0] + static_cast<float>(tx) * tileWorld - pad;
+      tc.bmin[1] = bmin[1];
+      tc.bmin[2] = bmin[2] + static_cast<float>(tz) * tileWorld - pad;
+      tc.bmax[0] = bmin[0] + static_cast<float>(tx + 1) * tileWorld + pad;
+      tc.bmax[1] = bmax[1];
+      tc.bmax[2] = bmin[2] + static_cast<float>(tz + 1) * tileWorld + pad;
+      tileTris.clear();
+      for (int i = 0; i < nt; ++i) {
+        const float* b = &triBox[static_cast<std::size_t>(i) * 4];
+        if (b[1] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[2] > tc.bmax[2])
+          continue;
+        tileTris.insert(tileTris.end(), tris.begin() + i * 3, tris.begin() + i * 3 + 3);
+      }
+      if (tileTris.empty()) continue;
+      unsigned char* data = nullptr;
+      int size = 0, polys = 0;
+      if (!BuildTile(ctx, tc, tx, tz, input, tileTris, areas, &data, &size, &polys)) return false;
+      if (!data) continue;  // nothing walkable here
+      if (dtStatusFailed(impl->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);  // a failed add does not take the data
+        Log::Error("NavMesh: could not add a tile to the mesh");
+        return false;
+      }
+      impl->polygons += polys;
+    }
+  if (impl->polygons == 0) {
+    Log::Error("NavMesh: the scene has no walkable ground");
     return false;
   }
   impl->query.reset(dtAllocNavMeshQuery());
@@ -247,7 +341,6 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
     Log::Error("NavMesh: could not initialise the mesh query");
     return false;
   }
-  impl->polygons = pmesh->npolys;
   impl_ = std::move(impl);
   return true;
 }

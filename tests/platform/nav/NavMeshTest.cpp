@@ -135,5 +135,30 @@ TEST_F(NavMeshTest, BuiltFromStaticCollidersOnly) {
   EXPECT_FALSE(NavMesh::CalculatePath({-8, 0, -5}, {8, 0, 5}, path));
 }
 
+// A street-sized scene is built in tiles: a path across several of them, round a long
+// block that straddles tile edges, is whole and stays on the ground.
+class NavMeshTilesTest : public SceneFixture {};
+
+TEST_F(NavMeshTilesTest, PathCrossesTileEdgesRoundALongBlock) {
+  GameObject& floor = Spawn("Floor", {0, -0.5f, 0});
+  floor.AddComponent<BoxCollider>().size = {120, 1, 120};
+  GameObject& block = Spawn("Block", {-12.5f, 2, 0});
+  block.AddComponent<BoxCollider>().size = {95, 4, 8};  // from the west edge to x = 35
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({-40, 0, -30}, {-40, 0, 30}, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  float east = -100;
+  for (const Vector3& c : path.corners) {
+    east = std::max(east, c.x);
+    EXPECT_NEAR(c.y, 0, 0.3f);
+  }
+  EXPECT_GT(east, 35.0f) << "round the east end of the block";
+  EXPECT_NEAR(path.corners.back().z, 30, 0.3f);
+  EXPECT_GT(path.Length(), 160.0f);  // twice the 80 m to the corner, and along its end
+  EXPECT_LT(path.Length(), 185.0f);
+  EXPECT_GT(world.System<NavMeshSystem>().polygonCount(), 9) << "more than one tile";
+}
+
 }  // namespace
 }  // namespace dt::test
