@@ -148,13 +148,15 @@ def block_buildings(i, j, district):
         if (i, j) == SHOP_BLOCK:
             return shop_block(cx, cz, lo, hi)
         scheme = SCHEMES[district]
+        heights = []
         for q, (xa, xb, za, zb) in enumerate(((lo, -2, lo, -2), (2, hi, lo, -2),
                                               (lo, -2, 2, hi), (2, hi, 2, hi))):
             h = 8 + mix(i, j, q) % 11
+            heights.append(h)
             out.append(building(f"{oid}h{q}", cx + xa, cx + xb, cz + za, cz + zb, h,
                                 scheme[mix(j, i, q) % len(scheme)], "House"))
         if (i, j) == LADDER_BLOCK:
-            out += fire_escape(cx, cz)
+            out += fire_escape(cx, cz, heights[0])
     elif district == "Financial":
         if (i, j) == BANK_BLOCK:
             return bank_block(cx, cz, lo, hi)
@@ -217,16 +219,21 @@ def shop_block(cx, cz, lo, hi):
     return out
 
 
-def fire_escape(cx, cz):
-    """A climbable fire escape on the street face of an Old Town house."""
+def fire_escape(cx, cz, roof):
+    """A climbable fire escape on the street face of an Old Town house `roof` metres tall.
+    The trigger reaches above the roof, so a climber rises clear of the edge before he
+    leaves it and steps onto the roof."""
     x, z = cx - 14, cz - BLOCK / 2 + SIDEWALK  # south face of the south-west house
+    reach = roof + 1.2
     return [
-        box("fireEscape", "FireEscape", (x, CURB + 5, z - 0.25), (1.2, 10, 0.5), "ladder",
+        box("fireEscape", "FireEscape", (x, CURB + roof / 2, z - 0.25), (1.2, roof, 0.5), "ladder",
             collider=False),
+        # Facing north, into the wall, as a climber does.
         obj("ladder", "Ladder", tag="Ladder", layer=IGNORE_RAYCAST_LAYER,
-            position=[x, CURB + 5, z - 0.9],
+            position=[x, CURB + reach / 2, z - 0.9],
             components=[{"type": "BoxCollider",
-                         "fields": {"size": [1.6, 10, 1.2], "isTrigger": True}}]),
+                         "fields": {"size": [1.6, reach, 1.2], "isTrigger": True}},
+                        {"type": "Ladder"}]),
     ]
 
 
