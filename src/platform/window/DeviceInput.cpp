@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UI.h"
@@ -111,6 +112,10 @@ struct DeviceInput::Impl {
   std::vector<TouchButtonView> touchViews;  // laid out for the current size
   bool touchLast = false;                   // the last device used was a finger
   bool touchButtonsShown = false;
+  // A click into the game view while a player is in play takes the mouse for looking (the
+  // window holds the pointer in relative mode, hidden, so turning never meets a screen
+  // edge); Escape, a paused game, leaving play or losing focus give it back.
+  bool mouseCaptured = false;
   Ref<GameObject> player;
   int framesSincePlayerLookup = kPlayerLookupFrames;
 
@@ -143,6 +148,7 @@ struct DeviceInput::Impl {
     }
     touchButtonsShown = p != nullptr;
     if (!touchButtonsShown) ReleaseTouchButtons();
+    if (!p || Time::timeScale <= 0) mouseCaptured = false;
   }
   void LayOutTouchButtons() {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -183,12 +189,22 @@ struct DeviceInput::Impl {
       switch (e.phase) {
         case PointerPhase::Down:
           touchLast = false;
+          if (mouseCaptured) {
+            mouseHeld[e.mouseButton] = true;
+            mouseTapped[e.mouseButton] = true;
+            return;
+          }
           if (e.mouseButton == SDL_BUTTON_LEFT && PressUi(p, kMouse)) return;
+          // The click that takes the mouse does nothing else: no stray shot.
+          if (touchButtonsShown && Time::timeScale > 0) {
+            mouseCaptured = true;
+            return;
+          }
           mouseHeld[e.mouseButton] = true;
           mouseTapped[e.mouseButton] = true;
           return;
         case PointerPhase::Move:
-          if (pressPointer == kMouse) Drag(p);
+          if (pressPointer == kMouse && !mouseCaptured) Drag(p);
           return;
         case PointerPhase::Up:
           mouseHeld[e.mouseButton] = false;
@@ -310,6 +326,7 @@ void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
   switch (e.type) {
     case SDL_KEYDOWN:
       m.touchLast = false;
+      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) m.mouseCaptured = false;
       if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
         m.keyHeld[e.key.keysym.scancode] = true;
         m.keyTapped[e.key.keysym.scancode] = true;
@@ -377,8 +394,11 @@ void DeviceInput::Poll(JoystickState& s) {
   if (m.hoverDirty) {
     m.hoverDirty = false;
     m.framesSinceHover = 0;
-    // A press keeps its widget lit; otherwise the widget under the mouse is.
-    m.SetHover(m.pressPointer == kMouse ? m.ui.pressed() : UI::Raycast(m.world, m.mouse));
+    // A press keeps its widget lit; otherwise the widget under the mouse is (none while
+    // the pointer is held for looking).
+    m.SetHover(m.mouseCaptured            ? nullptr
+               : m.pressPointer == kMouse ? m.ui.pressed()
+                                          : UI::Raycast(m.world, m.mouse));
   }
 
   for (const KeyButton& k : m.keys)
@@ -422,11 +442,16 @@ void DeviceInput::ReleaseAll() {
   m.mouseTapped.fill(false);
   m.lookDx = m.lookDy = 0;
   m.ui.Cancel();
+  m.mouseCaptured = false;
   m.pressPointer = kNoFinger;
   m.SetHover(nullptr);
   m.stickFinger = m.lookFinger = kNoFinger;
   m.stick.visible = false;
   m.ReleaseTouchButtons();
+}
+
+bool DeviceInput::mouseCaptured() const {
+  return impl_->mouseCaptured;
 }
 
 const TouchStickView& DeviceInput::stick() const {

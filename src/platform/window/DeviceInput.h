@@ -5,7 +5,9 @@
 // slider drags) instead of the game. A finger on the left of the screen drives an
 // on-screen stick (Horizontal, Vertical); a finger elsewhere looks around (Mouse X, Y).
 // While touch is the last device used and an object tagged "Player" is in play, round
-// on-screen buttons on the right hold the game's buttons.
+// on-screen buttons on the right hold the game's buttons. While a player is in play, a
+// click into the game view (not on a widget) takes the mouse for looking until Escape, a
+// pause, leaving play or a focus loss.
 // Window events are queued as they come and take effect in Poll, in the frame's input
 // phase, so taps reach widgets before the frame's hooks, as scripted clicks do.
 #include <memory>
@@ -48,6 +50,8 @@ class DeviceInput final : public InputDevice {
   void Poll(JoystickState& state) override;
   // Lets go of everything (the window lost focus).
   void ReleaseAll();
+  // The mouse is taken for looking: the window holds the pointer hidden in relative mode.
+  bool mouseCaptured() const;
   const TouchStickView& stick() const;
   // The on-screen buttons as laid out for the last poll; empty while they are hidden.
   std::span<const TouchButtonView> touchButtons() const;

@@ -101,8 +101,10 @@ void GameWindow::SetFocus(bool focused) {
 }
 
 void GameWindow::ApplyCursor() {
-  const int lock = Cursor::lockState == CursorLockMode::Locked ? 1 : 0;
-  const int visible = Cursor::visible ? 1 : 0;
+  // The game itself never locks the pointer; the device layer holds it for mouse look.
+  const bool captured = input_ && input_->mouseCaptured();
+  const int lock = Cursor::lockState == CursorLockMode::Locked || captured ? 1 : 0;
+  const int visible = Cursor::visible && !captured ? 1 : 0;
   if (lock != cursorLock_) {
     SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
     cursorLock_ = lock;

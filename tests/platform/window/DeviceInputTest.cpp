@@ -299,6 +299,50 @@ TEST_F(DeviceInputFixture, OnScreenButtonsHoldTheirButtonsWhileAPlayerIsInPlay) 
   EXPECT_TRUE(device->touchButtons().empty());
 }
 
+// Mouse look in a window: a click into the view takes the mouse while a player is in play,
+// without firing; Escape, a pause and a focus loss give it back.
+TEST_F(DeviceInputFixture, AClickIntoTheViewTakesTheMouseForLookingUntilLetGo) {
+  auto click = [&] {
+    Send(MouseButton(SDL_BUTTON_LEFT, true, 640, 360));
+    Step();
+    const bool fired = Input::GetButtonDown("Fire1");
+    Send(MouseButton(SDL_BUTTON_LEFT, false, 640, 360));
+    Step();
+    return fired;
+  };
+  EXPECT_TRUE(click()) << "in the menus a click is just a click";
+  EXPECT_FALSE(device->mouseCaptured());
+
+  GameObject& player = Spawn("Player");
+  player.SetTag("Player");
+  Step(12);  // the device looks for the player every few frames
+  EXPECT_FALSE(click()) << "the click that takes the mouse fires no shot";
+  EXPECT_TRUE(device->mouseCaptured());
+  EXPECT_TRUE(click()) << "then the button fires";
+  Send(MouseMotion(640, 360, 40, 0));
+  Step();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 40 * DeviceBindings::kMouseUnitsPerPixel);
+
+  Send(Key("Escape", true));
+  Send(Key("Escape", false));
+  Step();
+  EXPECT_FALSE(device->mouseCaptured()) << "Escape";
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << "and the game still sees its back key";
+
+  click();
+  ASSERT_TRUE(device->mouseCaptured());
+  Time::timeScale = 0;
+  Step();
+  EXPECT_FALSE(device->mouseCaptured()) << "a paused game needs the pointer for its panel";
+  EXPECT_TRUE(click()) << "and no click takes it while paused";
+  Time::timeScale = 1;
+
+  click();
+  ASSERT_TRUE(device->mouseCaptured());
+  device->ReleaseAll();
+  EXPECT_FALSE(device->mouseCaptured()) << "focus loss";
+}
+
 TEST_F(DeviceInputFixture, DraggingASliderSetsItsValue) {
   GameObject& canvas = Spawn("Canvas");
   canvas.AddComponent<Canvas>();
