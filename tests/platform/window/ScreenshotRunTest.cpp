@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "hardening/RunDowntown.h"
 #include "platform/store/StoreTestDir.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "support/GameFixture.h"
 
 namespace dt::test {
 namespace {
@@ -27,6 +35,50 @@ struct Picture {
     }
     const double mean = sum / static_cast<double>(n);
     return sq / static_cast<double>(n) - mean * mean;
+  }
+  // Pixels inside `r` (canvas units, origin bottom left, canvas and picture both 1280 x
+  // 720) within a small distance of `c`: glyphs of a text drawn in that colour.
+  int PixelsOfColour(const Rect& r, const Color& c) const {
+    int hits = 0;
+    const int x0 = std::max(0, static_cast<int>(r.x)),
+              x1 = std::min(width, static_cast<int>(r.x + r.width));
+    const int y0 = std::max(0, static_cast<int>(r.y)),
+              y1 = std::min(height, static_cast<int>(r.y + r.height));
+    const int want[3] = {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255),
+                         static_cast<int>(c.b * 255)};
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p =
+            rgb.get() + (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+        if (std::abs(p[0] - want[0]) < 30 && std::abs(p[1] - want[1]) < 30 &&
+            std::abs(p[2] - want[2]) < 30)
+          ++hits;
+      }
+    return hits;
+  }
+};
+
+// Where a scene draws its texts and in which colour, read from the scene data itself.
+struct TextSpot {
+  std::string name;
+  Rect rect;
+  Color color;
+};
+
+class TextSpots : public GameFixture {
+ public:
+  void TestBody() override {}
+  std::vector<TextSpot> Of(int scene, int level, const std::vector<std::string>& names) {
+    GameManager::Instance().CurrentLevel = level;
+    Load(scene);
+    std::vector<TextSpot> out;
+    for (const std::string& n : names) {
+      GameObject* go = Any(n);
+      Text* t = go ? go->GetComponent<Text>() : nullptr;
+      EXPECT_TRUE(t) << n;
+      if (t) out.push_back({n, UIRect::CanvasRectOf(*go), t->color});
+    }
+    return out;
   }
 };
 
@@ -56,9 +108,21 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndALevelArePictured) {
     const char* what;
     std::vector<std::string> args;
   };
+  // The level's briefing is closed first, so that the HUD shows undimmed.
+  const std::filesystem::path go = scratch.Path() / "go.json";
+  std::ofstream(go) << R"({"events": [{"frame": 50, "click": "briefing5Go"}]})";
   const Case cases[] = {{"main menu", {"--scene", "1", "--frames", "30"}},
-                        {"level 5", {"--level", "5", "--frames", "40"}}};
-  for (const Case& c : cases) {
+                        {"level 5", {"--level", "5", "--frames", "80", "--script", go.string()}}};
+  const std::vector<std::string> texts[] = {{"title", "playButtonLabel"},
+                                            {"timer", "coins", "instructionText", "ammoText"}};
+  std::vector<TextSpot> spots[2];
+  for (int i = 0; i < 2; ++i) {
+    TextSpots scene;
+    spots[i] = scene.Of(i == 0 ? 1 : 4, 5, texts[i]);
+  }
+  ASSERT_EQ(Canvas::screenSize, Vector2(1280, 720));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     RunResult r;
     const Picture p = Shoot(c.args, &r);
@@ -69,6 +133,8 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndALevelArePictured) {
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);
     EXPECT_GT(p.LumaVariance(), 100) << "the picture is blank";
+    for (const TextSpot& t : spots[i])
+      EXPECT_GT(p.PixelsOfColour(t.rect, t.color), 40) << "no text drawn in " << t.name;
   }
 }
 
