@@ -97,7 +97,9 @@ def manifest_entries():
         entries["anims/" + name] = {"type": "AnimationClip", "length": length,
                                     "loop": 1 if loop else 0}
     for n, w in enumerate(WEAPONS):
+        # The picture (sprites.py draws it) is a white silhouette tinted by the colour.
         entries[f"sprites/weapons/{w['key']}"] = {"type": "Sprite", "color": rgba(w["color"]),
+                                                   "file": f"sprites/weapons/{w['key']}.png",
                                                    "name": w["label"], "weapon": n}
     return entries
 
