@@ -327,7 +327,9 @@ void playercontroller::crouchcheck() {
 }
 
 void playercontroller::Die() {
-  if (dt::AudioSource* s2 = myAudioSource2.get()) s2->PlayOneShot(deathSound);
+  // The player's object goes at the end of this frame, and its sources with it: the cry
+  // is played from a helper of its own so that it is heard in full.
+  if (dt::AudioSource* s2 = myAudioSource2.get()) s2->PlayOneShotDetached(deathSound);
   const int character = Preferences::Instance().CurrentPlayer();
   const int index = character - 1;
   if (index >= 0 && index < static_cast<int>(Deadplayer.size()) &&

@@ -29,6 +29,7 @@ class PlayerHealthTest : public dt::test::SceneFixture {
     hurtB = player_test::Sound("hurt_b", 0.3);
     pc->hurtsounds = {hurtA, hurtB};
     pc->Deadplayer = {player_test::Prefab("deadbody")};
+    pc->deathSound = player_test::Sound("death", 1.0);
     const PlayerHit record = [this](float val) { hits.push_back(val); };
     token = playercontroller::OnHit.Add(nullptr, record);
   }
@@ -73,6 +74,10 @@ TEST_P(PlayerDeathTest, HealthAtOrBelowZeroKillsAndLosesTheLevel) {
   ASSERT_NE(body, nullptr);
   EXPECT_NEAR(body->transform().position().y, at.y + 0.14f, 1e-4f);
   EXPECT_NEAR(body->transform().position().x, at.x, 1e-4f);
+  // The death cry outlives the player's object.
+  dt::GameObject* cry = world.Find("playerController sound");
+  ASSERT_NE(cry, nullptr);
+  EXPECT_TRUE(cry->GetComponent<dt::AudioSource>()->isPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, PlayerDeathTest,

@@ -104,6 +104,30 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
   Track();
 }
 
+void AudioSource::PlayOneShotDetached(const AudioClip* oneShot, float volumeScale) {
+  if (!oneShot) {
+    PlayOneShot(oneShot, volumeScale);  // reports the missing clip once
+    return;
+  }
+  if (!CanPlay()) return;
+  World& world = gameObject().world();
+  GameObject& helper = world.CreateObject(gameObject().name() + " sound");
+  helper.transform().SetPosition(transform().position());
+  AudioSource& s = helper.AddComponent<AudioSource>();
+  s.playOnAwake = false;
+  s.volume = volume;
+  s.pitch = pitch;
+  s.mute = mute;
+  s.spatialBlend = spatialBlend;
+  s.minDistance = minDistance;
+  s.maxDistance = maxDistance;
+  s.ignoreListenerPause = ignoreListenerPause;
+  s.PlayOneShot(oneShot, volumeScale);
+  // Game time may run slower than the sound; a little late is harmless, early is not.
+  const float speed = std::fabs(pitch);
+  world.Destroy(&helper, speed > 0.01f ? oneShot->length() / speed + 0.1f : oneShot->length());
+}
+
 bool AudioSource::isPlaying() const {
   if (paused_) return false;
   if (MainActive()) return true;

@@ -41,6 +41,10 @@ class AudioSource final : public Behaviour {
   void UnPause();
   // Plays `oneShot` once over whatever plays, without changing `clip`.
   void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+  // The same from a helper object at this source's place, with its settings, that goes
+  // when the sound ends: the sound outlives this object (a death cry on an object about to
+  // be destroyed).
+  void PlayOneShotDetached(const AudioClip* oneShot, float volumeScale = 1);
 
   // The clip or a one-shot is sounding (not paused, not finished).
   bool isPlaying() const;

@@ -129,6 +129,27 @@ TEST_F(AudioFixture, OneShotPlaysOverTheClipWithoutTakingItsPlace) {
   EXPECT_EQ(log.Count("PlayOneShot without a clip"), 1);
 }
 
+TEST_F(AudioFixture, ADetachedOneShotOutlivesItsSourceAndThenGoes) {
+  const AudioClip* cry = Clip("cry", 0.5f);
+  AudioSource& s = Source("dying", nullptr);
+  s.volume = 0.4f;
+  s.spatialBlend = 1;
+  s.gameObject().transform().SetPosition({3, 0, 4});
+  s.PlayOneShotDetached(cry);
+  world.Destroy(&s.gameObject());
+  Step();
+  EXPECT_EQ(world.Find("dying"), nullptr);
+  GameObject* helper = world.Find("dying sound");
+  ASSERT_NE(helper, nullptr);
+  const AudioSource& h = *helper->GetComponent<AudioSource>();
+  EXPECT_TRUE(h.isPlaying());
+  EXPECT_FLOAT_EQ(h.volume, 0.4f);
+  EXPECT_FLOAT_EQ(h.spatialBlend, 1);
+  EXPECT_EQ(helper->transform().position(), Vector3(3, 0, 4));
+  StepSeconds(0.7);
+  EXPECT_EQ(world.Find("dying sound"), nullptr) << "the helper goes once the sound is over";
+}
+
 TEST_F(AudioFixture, AnotherClipStopsTheOnePlaying) {
   AudioSource& s = Source("Steps", Clip("walk", 1));
   s.loop = true;
