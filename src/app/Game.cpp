@@ -18,6 +18,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/window/GameWindow.h"
+#include "platform/window/Window.h"
 #include "services/Analytics.h"
 #include "state/GameManager.h"
 
@@ -82,6 +83,18 @@ bool HasDisplay() {
   return (x && *x) || (wl && *wl) || (driver && *driver);
 }
 
+// SDL_VIDEODRIVER names a driver on purpose (tests, CI: "offscreen").
+bool DriverChosen() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+// A display that is set but cannot be reached makes SDL fall back to a driver that shows
+// nothing; a game nobody sees is no use to anyone.
+bool Unseen(const std::string& videoDriver) {
+  return videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "dummy";
+}
+
 // Prints the message; returns the exit status of a failed run.
 int Fail(const std::string& message) {
   std::fprintf(stderr, "downtown: %s\n", message.c_str());
@@ -94,6 +107,11 @@ int RunGame(const CommandLine& cl) {
   const bool askedFor = cl.headless || cl.sceneGiven || cl.level > 0 || cl.frames >= 0 ||
                         !cl.script.empty() || !cl.record.empty() || !cl.screenshot.empty();
   if (!askedFor && !HasDisplay()) return RunDemo(cl);
+  if (!askedFor && !DriverChosen())
+    if (const std::string driver = Window::ProbeVideoDriver(); Unseen(driver)) {
+      Log::Info("the display cannot be reached (video driver '" + driver + "')");
+      return RunDemo(cl);
+    }
   if (cl.seed) Random::InitState(*cl.seed);
   if (!OpenSavedState(cl)) return 1;
   if (cl.level > 0) GameManager::Instance().CurrentLevel = cl.level;
@@ -123,6 +141,10 @@ int RunGame(const CommandLine& cl) {
       std::string error;
       if (!window->Open(options, &error)) {
         Log::Info("cannot open the game window (" + error + "): running headless");
+        window.reset();
+      } else if (!screenshot && !DriverChosen() && Unseen(window->window().videoDriver())) {
+        Log::Info("the display cannot be reached (video driver '" + window->window().videoDriver() +
+                  "'): running headless");
         window.reset();
       }
     }

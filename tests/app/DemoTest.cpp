@@ -61,4 +61,23 @@ TEST(DemoTest, APlainStartWithoutADisplayPlaysTheDemoLevelAndSavesNothing) {
   fs::remove_all(scratch);
 }
 
+// A display that is set but cannot be reached would leave the game running where nobody
+// sees it: a plain start plays the demo, and a level asked for plays headless and ends.
+TEST(DemoTest, AnUnreachableDisplayIsTreatedAsNone) {
+  const fs::path scratch = fs::temp_directory_path() / ("dt-demo-x-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "data");
+  EnvOverride display("DISPLAY", ":987"), wayland("WAYLAND_DISPLAY", std::nullopt),
+      driver("SDL_VIDEODRIVER", std::nullopt), data("XDG_DATA_HOME", (scratch / "data").string());
+  dt::test::RunResult plain = dt::test::RunDowntown({}, scratch);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NE(plain.out.find("the display cannot be reached"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("demo: level 5 won"), std::string::npos) << plain.out;
+  dt::test::RunResult level = dt::test::RunDowntown({"--level", "2"}, scratch);
+  EXPECT_EQ(level.exitCode, 0) << level.err;
+  EXPECT_NE(level.out.find("running headless"), std::string::npos) << level.out;
+  EXPECT_NE(level.out.find("ran 600 frames"), std::string::npos) << level.out;
+  fs::remove_all(scratch);
+}
+
 }  // namespace

@@ -30,6 +30,14 @@ struct ContextRequest {
 constexpr ContextRequest kRequests[] = {{3, 3, false}, {3, 3, true}, {3, 2, true}};
 }  // namespace
 
+std::string Window::ProbeVideoDriver() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string name = driver ? driver : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return name;
+}
+
 bool Window::Open(const WindowOptions& o, std::string* error) {
   Close();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

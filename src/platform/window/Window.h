@@ -22,6 +22,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // The video driver SDL would pick now ("x11", "wayland", "offscreen"; empty when the
+  // video system cannot start), found by starting and stopping the video system.
+  static std::string ProbeVideoDriver();
+
   // Opens the window and makes an OpenGL 3.3 core context current (a newer core context
   // is accepted when 3.3 is refused). False with `error` set when no GL context can be
   // made (no display, no GL driver).
