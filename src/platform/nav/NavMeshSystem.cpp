@@ -325,6 +325,11 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
       int size = 0, polys = 0;
       if (!BuildTile(ctx, tc, tx, tz, input, tileTris, areas, &data, &size, &polys)) return false;
       if (!data) continue;  // nothing walkable here
+      if (polys > meshParams.maxPolys) {
+        dtFree(data);
+        Log::Error("NavMesh: a tile holds more polygons than its references can name");
+        return false;
+      }
       if (dtStatusFailed(impl->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);  // a failed add does not take the data
         Log::Error("NavMesh: could not add a tile to the mesh");
