@@ -6,6 +6,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/kits/Respawner.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UI.h"
 #include "support/GameFixture.h"
 
 namespace dt::test {
@@ -81,6 +82,15 @@ TEST_F(LevelManagerTest, ClockCountsUpFromLevelTimeAndStandsStillWhilePaused) {
   EXPECT_NEAR(m.LevelTime, t + 1, 0.05);
   EXPECT_EQ(events[1], "Game_Paused_2");
   EXPECT_EQ(events[2], "Game_Resume_2");
+
+  // The HUD's buttons do the same and show and hide the pause panel.
+  ASSERT_TRUE(UI::Click(world, "pauseButton"));
+  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_TRUE(Active("pausePanel"));
+  ASSERT_TRUE(UI::Click(world, "resumeButton"));
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(Active("pausePanel"));
+  EXPECT_EQ(events[4], "Game_Resume_2");
 }
 
 TEST_F(LevelManagerTest, RewardTableBoundaries) {

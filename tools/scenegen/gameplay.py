@@ -111,7 +111,8 @@ def hud():
                                            "anchoredPosition": [160, -80], "sizeDelta": [260, 22]}},
             {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 100}}],
             children=[image("healthFill", "#d03030ff", size=(260, 22))]),
-        button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56), anchor=(1, 1)),
+        shows(button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56),
+                     anchor=(1, 1)), "pausePanel", True),
         # Follows whatever carries the "Player" tag: the player on foot or his vehicle.
         obj("minimap", "Minimap", components=[
             {"type": "UIRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
@@ -119,6 +120,15 @@ def hud():
             {"type": "MinimapView", "fields": {"color": "#10182090", "range": 150,
                                                 "markerSize": 12}}]),
     ])
+
+
+def shows(btn, panel, on):
+    """The button also shows (or hides) `panel`: the controller's pause and resume only
+    stop and start the game, the panel is the scene's."""
+    btn["components"][-1]["fields"]["onClick"].append(
+        {"target": ref(panel), "method": "SetActive", "component": "GameObject",
+         "argKind": "Bool", "boolArg": on})
+    return btn
 
 
 def panels():
@@ -138,7 +148,8 @@ def panels():
     return canvas("panels", 10, briefings + [
         full_panel("pausePanel", "#000000c0", [
             text("pauseTitle", "Paused", pos=(0, 120), font=40, bold=True),
-            button("resumeButton", "Resume", GC, "ResumeGame", pos=(0, 20)),
+            shows(button("resumeButton", "Resume", GC, "ResumeGame", pos=(0, 20)), "pausePanel",
+                  False),
             button("pauseMenuButton", "Main menu", GC, "MainMenu", pos=(0, -60)),
         ]),
         full_panel("levelComplete", "#0a2a12e8", [
