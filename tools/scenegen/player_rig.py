@@ -22,23 +22,23 @@ CHARACTERS = 3
 # Weapon number -> tuning. Numbers 0 and 2 are the finished firearms; the others are
 # plain firearm copies until their variants get their own objects.
 WEAPONS = [
-    {"key": "pistol", "label": "Pistol", "color": "#c0c0c0ff", "damage": 50, "ammo": 60,
+    {"key": "pistol", "length": 0.22, "label": "Pistol", "color": "#c0c0c0ff", "damage": 50, "ammo": 60,
      "clip": 12, "count": 1, "spreadNormal": 0.04, "spreadAim": 0.01, "force": 300,
      "range": 100, "fire": 0.3, "reload": 1.4, "ready": 0.5, "hide": 0.4, "shell": 0.05},
-    {"key": "pistol2", "label": "Heavy pistol", "color": "#a08060ff", "damage": 80, "ammo": 40,
+    {"key": "pistol2", "length": 0.26, "label": "Heavy pistol", "color": "#a08060ff", "damage": 80, "ammo": 40,
      "clip": 8, "count": 1, "spreadNormal": 0.05, "spreadAim": 0.015, "force": 400,
      "range": 100, "fire": 0.45, "reload": 1.6, "ready": 0.5, "hide": 0.4, "shell": 0.05},
-    {"key": "rifle", "label": "Assault rifle", "color": "#507050ff", "damage": 40, "ammo": 200,
+    {"key": "rifle", "length": 0.6, "label": "Assault rifle", "color": "#507050ff", "damage": 40, "ammo": 200,
      "clip": 30, "count": 1, "spreadNormal": 0.08, "spreadAim": 0.02, "force": 500,
      "range": 150, "fire": 0.11, "reload": 2.0, "ready": 0.6, "hide": 0.4, "shell": 0.03},
-    {"key": "machinegun", "label": "Machine gun", "color": "#404040ff", "damage": 45,
+    {"key": "machinegun", "length": 0.7, "label": "Machine gun", "color": "#404040ff", "damage": 45,
      "ammo": 300, "clip": 60, "count": 1, "spreadNormal": 0.1, "spreadAim": 0.04,
      "force": 600, "range": 150, "fire": 0.08, "reload": 2.8, "ready": 0.7, "hide": 0.5,
      "shell": 0.03},
-    {"key": "shotgun", "label": "Shotgun", "color": "#806040ff", "damage": 25, "ammo": 40,
+    {"key": "shotgun", "length": 0.65, "label": "Shotgun", "color": "#806040ff", "damage": 25, "ammo": 40,
      "clip": 6, "count": 8, "spreadNormal": 0.1, "spreadAim": 0.06, "force": 800,
      "range": 40, "fire": 0.9, "reload": 2.4, "ready": 0.6, "hide": 0.5, "shell": 0.4},
-    {"key": "launcher", "label": "Launcher", "color": "#606030ff", "damage": 300, "ammo": 8,
+    {"key": "launcher", "length": 0.8, "label": "Launcher", "color": "#606030ff", "damage": 300, "ammo": 8,
      "clip": 1, "count": 1, "spreadNormal": 0.02, "spreadAim": 0.01, "force": 2000,
      "range": 200, "fire": 1.2, "reload": 2.5, "ready": 0.8, "hide": 0.6, "shell": 0.2},
 ]
@@ -184,9 +184,25 @@ def source(oid, name, loop=False):
 HIP = [0.22, -0.2, 0.9]
 
 
+def gun_parts(wid, w, length):
+    """What makes a box read as a gun: a grip under its back, and a stock on a long gun."""
+    back = -length / 2
+    parts = [obj(wid + "Grip", wid + "Grip", layer=WEAPON_LAYER, rotation=[-15, 0, 0],
+                 position=[0, -0.09, back + 0.06], components=[{"type": "MeshRenderer", "fields": {
+                     "shape": "Box", "size": [0.045, 0.12, 0.05], "color": "#282828ff"}}])]
+    if length > 0.4:
+        parts.append(obj(wid + "Stock", wid + "Stock", layer=WEAPON_LAYER,
+                         position=[0, -0.02, back - 0.1], components=[{"type": "MeshRenderer",
+                             "fields": {"shape": "Box", "size": [0.05, 0.09, 0.2],
+                                        "color": "#303030ff"}}]))
+    return parts
+
+
 def weapon(n, w):
     k = w["key"]
     wid = f"weapon{n}"
+    length = w["length"]
+    front = length / 2 + 0.02  # the muzzle, just past the barrel's end
     shooter = {
         # Inside the weapon camera's narrow view (32 degrees at the hip, 20 aimed): the gun
         # shows at the lower right, and aimed its top sits under the crosshair.
@@ -220,7 +236,8 @@ def weapon(n, w):
                components=[
                    {"type": "Animation", "fields": {"playAutomatically": False, "clips": [
                        asset(f"anims/weapons/{k}_{p}") for p in ("fire", "reload", "ready", "hide")]}},
-                   {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.12, 0.3],
+                   {"type": "MeshRenderer", "fields": {"shape": "Box",
+                                                        "size": [0.06, 0.09, length],
                                                         "color": w["color"]}},
                    {"type": "genericShooter", "fields": shooter}],
                children=[
@@ -230,18 +247,19 @@ def weapon(n, w):
                    obj(wid + "Ray", wid + "Ray", position=[-c for c in HIP],
                        components=[{"type": "raycastfire", "fields": hitscan}]),
                    obj(wid + "Muzzle", wid + "Muzzle", layer=WEAPON_LAYER, active=False,
-                       position=[0, 0.03, 0.2], components=[
+                       position=[0, 0.02, front], components=[
                            {"type": "MeshRenderer", "fields": {"shape": "Quad",
                                                                 "size": [0.12, 0.12, 0.12],
                                                                 "color": "#ffd060ff"}},
                            {"type": "AudioSource", "fields": {
                                "clip": asset(f"sounds/weapons/{k}_shot"), "playOnAwake": True}}]),
-                   obj(wid + "Smoke", wid + "Smoke", position=[0, 0.03, 0.22], components=[
+                   obj(wid + "Smoke", wid + "Smoke", position=[0, 0.02, front + 0.02], components=[
                        {"type": "ParticleSystem", "fields": {
                            "loop": False, "playOnAwake": False, "emissionRate": 0,
                            "startLifetime": 0.6, "startSpeed": 0.3, "startSize": 0.08,
                            "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}}]),
                    obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
+                   *gun_parts(wid, w, length),
                    obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER, position=[0, -0.08, 0.02],
                        components=[{"type": "MeshRenderer", "fields": {
                            "shape": "Box", "size": [0.04, 0.1, 0.05], "color": "#202020ff"}}]),

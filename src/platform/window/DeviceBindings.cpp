@@ -59,7 +59,7 @@ constexpr TouchButtonBinding kTouchButtons[] = {
     {"Crouch", "Crouch", nullptr, 0.15f, 0.52f, 0.05f},
     {"Reload", "Reload", nullptr, 0.36f, 0.50f, 0.05f},
     {"Grenade", "ThrowGrenade", nullptr, 0.54f, 0.58f, 0.05f},
-    {"Weapon", "Inventory", nullptr, 0.15f, 0.68f, 0.05f},
+    {"Holster", "Inventory", nullptr, 0.15f, 0.68f, 0.05f},
     {"Car", "Enter", "Exit", 0.34f, 0.70f, 0.05f},
     {"Bike", "BEnter", "BExit", 0.52f, 0.76f, 0.05f},
 };
