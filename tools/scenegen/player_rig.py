@@ -96,6 +96,8 @@ def manifest_entries():
     for name, (length, loop) in RIG_CLIPS.items():
         entries["anims/" + name] = {"type": "AnimationClip", "length": length,
                                     "loop": 1 if loop else 0}
+    entries["sprites/ui/crosshair"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
+                                       "file": "sprites/ui/crosshair.png"}
     for n, w in enumerate(WEAPONS):
         # The picture (sprites.py draws it) is a white silhouette tinted by the colour.
         entries[f"sprites/weapons/{w['key']}"] = {"type": "Sprite", "color": rgba(w["color"]),
@@ -333,8 +335,10 @@ def hud():
              align="MiddleRight"),
         image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0)),
         obj("crosshair", "Crosshair", active=False, components=[
-            rect((0.5, 0.5), size=(24, 24)),
-            {"type": "Image", "fields": {"color": "#00ff00ff"}}]),
+            rect((0.5, 0.5), size=(32, 32)),
+            # The hit-scan tints it: green, red over a target.
+            {"type": "Image", "fields": {"color": "#00ff00ff",
+                                         "sprite": asset("sprites/ui/crosshair")}}]),
     ])
 
 

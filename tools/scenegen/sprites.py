@@ -1,5 +1,6 @@
-"""Weapon pictures for the HUD: white silhouettes with a grey outline on a clear ground, tinted
-by each sprite's colour when drawn. Written as small PNG files under data/sprites/weapons/.
+"""Pictures for the HUD, the weapons and the crosshair: white silhouettes with a grey outline
+on a clear ground, tinted by each sprite's or image's colour when drawn. Written as small
+PNG files under data/sprites/.
 
 Run: python3 tools/scenegen/sprites.py (player_rig.py names the files in the manifest)."""
 import os
@@ -27,6 +28,11 @@ SHAPES = {
 }
 
 
+# The crosshair: four arms round an open centre, 32 x 32.
+CROSSHAIR = (32, [[(14, 2), (18, 2), (18, 12), (14, 12)], [(14, 20), (18, 20), (18, 30), (14, 30)],
+                  [(2, 14), (12, 14), (12, 18), (2, 18)], [(20, 14), (30, 14), (30, 18), (20, 18)]])
+
+
 def inside(poly, x, y):
     """Even-odd rule at the pixel's centre."""
     x, y = x + 0.5, y + 0.5
@@ -40,14 +46,14 @@ def inside(poly, x, y):
     return hit
 
 
-def picture(polys):
-    filled = [[any(inside(p, x, y) for p in polys) for x in range(W)] for y in range(H)]
+def picture(polys, w=W, h=H):
+    filled = [[any(inside(p, x, y) for p in polys) for x in range(w)] for y in range(h)]
     rows = []
-    for y in range(H):
+    for y in range(h):
         row = bytearray([0])  # no filter
-        for x in range(W):
+        for x in range(w):
             if filled[y][x]:
-                edge = any(not (0 <= x + dx < W and 0 <= y + dy < H and filled[y + dy][x + dx])
+                edge = any(not (0 <= x + dx < w and 0 <= y + dy < h and filled[y + dy][x + dx])
                            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
                 v = 90 if edge else 255
                 row += bytes([v, v, v, 255])
@@ -57,11 +63,11 @@ def picture(polys):
     return b"".join(rows)
 
 
-def png(pixels):
+def png(pixels, w=W, h=H):
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
                 struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
-    header = struct.pack(">IIBBBBB", W, H, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)  # 8-bit RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
 
@@ -71,6 +77,10 @@ def main():
     for key, polys in SHAPES.items():
         with open(os.path.join(OUT, key + ".png"), "wb") as f:
             f.write(png(picture(polys)))
+    size, arms = CROSSHAIR
+    os.makedirs(os.path.join(OUT, "..", "ui"), exist_ok=True)
+    with open(os.path.join(OUT, "..", "ui", "crosshair.png"), "wb") as f:
+        f.write(png(picture(arms, size, size), size, size))
 
 
 if __name__ == "__main__":
