@@ -47,7 +47,8 @@ void RunW3() {
     const dt::Value one(1.0f);
     Stopwatch sw;
     for (int f = 0; f < 1000; ++f) {
-      for (int m = 0; m < 1000; ++m) objs[static_cast<size_t>(dt::Random::Range(0, 1000))]->SendMessage(damage, one);
+      for (int m = 0; m < 1000; ++m)
+        objs[static_cast<size_t>(dt::Random::Range(0, 1000))]->SendMessage(damage, one);
       world.Tick();
     }
     runs.push_back(sw.Micros() / 1000.0);

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Application.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/core/Application.h"
 
 namespace {
 std::unique_ptr<IAdvertising>& Slot() {
@@ -20,7 +20,9 @@ IAdvertising& Advertising::Service() {
   return *Slot();
 }
 
-void Advertising::SetService(std::unique_ptr<IAdvertising> service) { Slot() = std::move(service); }
+void Advertising::SetService(std::unique_ptr<IAdvertising> service) {
+  Slot() = std::move(service);
+}
 
 LocalAdvertising::LocalAdvertising() {
   const dt::Application::Settings& s = dt::Application::settings();
@@ -55,13 +57,17 @@ void LocalAdvertising::ShowRewardedVideo(int slot) {
   panel.AddComponent<AdPlaceholder>();
 }
 
-void LocalAdvertising::OpenRatingPage() { dt::Application::OpenURL(ratingUrl_); }
+void LocalAdvertising::OpenRatingPage() {
+  dt::Application::OpenURL(ratingUrl_);
+}
 
 void LocalAdvertising::ComposeFeedbackMail(const std::string& address) {
   dt::Application::OpenURL("mailto:" + address + "?subject=" + appName_ + "%20feedback");
 }
 
-void AdPlaceholder::Start() { StartSequence("Play", Play()); }
+void AdPlaceholder::Start() {
+  StartSequence("Play", Play());
+}
 
 dt::Sequence AdPlaceholder::Play() {
   auto* local = dynamic_cast<LocalAdvertising*>(&Advertising::Service());

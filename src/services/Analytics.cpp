@@ -28,7 +28,9 @@ IAnalytics& Analytics::Service() {
   return *s;
 }
 
-void Analytics::SetService(std::unique_ptr<IAnalytics> service) { Slot() = std::move(service); }
+void Analytics::SetService(std::unique_ptr<IAnalytics> service) {
+  Slot() = std::move(service);
+}
 
 void Analytics::SetDirectory(const std::filesystem::path& dir) {
   Dir() = dir;
@@ -42,12 +44,15 @@ std::string Analytics::Normalise(std::string_view name) {
   return s;
 }
 
-void Analytics::LogEvent(std::string_view name) { Service().LogEvent(Normalise(name)); }
+void Analytics::LogEvent(std::string_view name) {
+  Service().LogEvent(Normalise(name));
+}
 
 void LocalAnalytics::LogEvent(std::string_view name) {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
   gmtime_r(&t, &tm);
   char stamp[64];

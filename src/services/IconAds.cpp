@@ -3,7 +3,9 @@
 #include "platform/core/Application.h"
 #include "state/GameManager.h"
 
-void IconAds::Start() { StartSequence("ShowIcons", ShowIcons()); }
+void IconAds::Start() {
+  StartSequence("ShowIcons", ShowIcons());
+}
 
 dt::Sequence IconAds::ShowIcons() {
   co_await Wait(1.7f);
@@ -12,7 +14,9 @@ dt::Sequence IconAds::ShowIcons() {
   if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(true);
 }
 
-void IconAds::ClickOnAd(const std::string& path) { dt::Application::OpenURL(path); }
+void IconAds::ClickOnAd(const std::string& path) {
+  dt::Application::OpenURL(path);
+}
 
 void IconAds::Describe(dt::Meta<IconAds>& m) {
   m.field("smalIconAds", &IconAds::smalIconAds);

@@ -18,7 +18,9 @@ GameManager& GameManager::Instance() {
   return *s;
 }
 
-void GameManager::ResetInstanceForTests() { Slot().reset(); }
+void GameManager::ResetInstanceForTests() {
+  Slot().reset();
+}
 
 void GameManager::LevelCheck() {
   // Through the controller's method table, so game state does not depend on the level code.

@@ -28,23 +28,35 @@ const char* kSeedScript = R"({"events": [
 
 json RandomValue(std::mt19937& rng) {
   switch (rng() % 12) {
-    case 0: return nullptr;
-    case 1: return rng() % 2 == 0;
-    case 2: return static_cast<int>(rng() % 2000) - 1000;
-    case 3: return 1e300;
-    case 4: return -0.5;
-    case 5: return "Jump";
-    case 6: return "Mouse Y";
-    case 7: return std::string("\xc3\xa9/\"\\\n", 6);
-    case 8: return json::array({1, 2});
-    case 9: return json::object({{"frame", 1}});
-    case 10: return 18446744073709551615ull;
-    default: return json::object();
+    case 0:
+      return nullptr;
+    case 1:
+      return rng() % 2 == 0;
+    case 2:
+      return static_cast<int>(rng() % 2000) - 1000;
+    case 3:
+      return 1e300;
+    case 4:
+      return -0.5;
+    case 5:
+      return "Jump";
+    case 6:
+      return "Mouse Y";
+    case 7:
+      return std::string("\xc3\xa9/\"\\\n", 6);
+    case 8:
+      return json::array({1, 2});
+    case 9:
+      return json::object({{"frame", 1}});
+    case 10:
+      return 18446744073709551615ull;
+    default:
+      return json::object();
   }
 }
 
-const char* const kKeys[] = {"frame", "time",  "axis",     "value",      "press", "release",
-                             "tap",   "click", "key",      "keyPress",   "keyRelease", "events"};
+const char* const kKeys[] = {"frame", "time",  "axis", "value",    "press",      "release",
+                             "tap",   "click", "key",  "keyPress", "keyRelease", "events"};
 
 void MutateTree(json& j, std::mt19937& rng, int depth = 0) {
   if ((j.is_object() || j.is_array()) && !j.empty() && depth < 6 && rng() % 4 != 0) {
@@ -54,7 +66,9 @@ void MutateTree(json& j, std::mt19937& rng, int depth = 0) {
     return;
   }
   switch (rng() % 4) {
-    case 0: j = RandomValue(rng); break;
+    case 0:
+      j = RandomValue(rng);
+      break;
     case 1:
       if (j.is_object() && !j.empty()) j.erase(j.begin());
       break;
@@ -73,10 +87,18 @@ void MutateText(std::string& s, std::mt19937& rng) {
   static const char* const kTokens[] = {"1e999", "-", "\\u0000", "[[[[", "\xff", "\"", ",", "}"};
   const std::size_t i = rng() % s.size();
   switch (rng() % 4) {
-    case 0: s[i] = static_cast<char>(rng() % 256); break;
-    case 1: s.erase(i, 1 + rng() % 8); break;
-    case 2: s.insert(i, kTokens[rng() % std::size(kTokens)]); break;
-    default: s.resize(i); break;
+    case 0:
+      s[i] = static_cast<char>(rng() % 256);
+      break;
+    case 1:
+      s.erase(i, 1 + rng() % 8);
+      break;
+    case 2:
+      s.insert(i, kTokens[rng() % std::size(kTokens)]);
+      break;
+    default:
+      s.resize(i);
+      break;
   }
 }
 

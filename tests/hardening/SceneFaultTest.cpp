@@ -77,7 +77,8 @@ TEST_F(SceneFaultTest, EachFaultNamesFileAndPlace) {
       {"vector element beyond float", probe(R"({"aim": [0, -1e39, 0]})"),
        "field 'aim': number -1e+39 is out of range"},
       {"int beyond 32 bits", probe(R"({"count": 4294967296})"), "integer out of 32-bit range"},
-      {"enum beyond its members", probe(R"({"mood": 4294967297})"), "enum value 4294967297 out of range"},
+      {"enum beyond its members", probe(R"({"mood": 4294967297})"),
+       "enum value 4294967297 out of range"},
       {"enum unknown member", probe(R"({"mood": "Happy"})"), "unknown enum member 'Happy'"},
       {"position beyond float", R"({"objects": [{"id": "a", "position": [0, 1e39, 0]}]})",
        "object 'a' (a): \"position\": number 1e+39 is out of range"},
@@ -126,8 +127,8 @@ TEST_F(SceneFaultTest, MutatedSceneTextNeverCrashes) {
         "aim": [0, 1, 0], "mood": 1}}],
      "children": [{"id": "c", "children": [{"id": "d", "scale": [1, 1, 1]}]}]},
     {"id": "q", "parent": "d", "active": false}]})";
-  static const char* const kTokens[] = {"1e999", "-1e39", "[", "{\"id\": \"z\"}", "\xff", "0x",
-                                        "\"", ",", "]", "}", "4294967296"};
+  static const char* const kTokens[] = {
+      "1e999", "-1e39", "[", "{\"id\": \"z\"}", "\xff", "0x", "\"", ",", "]", "}", "4294967296"};
   ASSERT_EQ(Load(seed), "");
   world.UnloadScene();
   std::mt19937 rng(99);
@@ -137,9 +138,15 @@ TEST_F(SceneFaultTest, MutatedSceneTextNeverCrashes) {
     for (int k = 0; k < 1 + static_cast<int>(rng() % 3); ++k) {
       const std::size_t i = rng() % text.size();
       switch (rng() % 3) {
-        case 0: text[i] = static_cast<char>(rng() % 256); break;
-        case 1: text.erase(i, 1 + rng() % 6); break;
-        default: text.insert(i, kTokens[rng() % std::size(kTokens)]); break;
+        case 0:
+          text[i] = static_cast<char>(rng() % 256);
+          break;
+        case 1:
+          text.erase(i, 1 + rng() % 6);
+          break;
+        default:
+          text.insert(i, kTokens[rng() % std::size(kTokens)]);
+          break;
       }
     }
     SceneDoc doc;

@@ -181,7 +181,8 @@ TEST_F(SaveDurabilityTest, KilledWriterLeavesTheLastSaveWhole) {
              std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random) / (run % 5 == 4 ? 10 : 1)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(killAfterUs(random) / (run % 5 == 4 ? 10 : 1)));
     kill(pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);

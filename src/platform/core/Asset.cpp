@@ -33,8 +33,12 @@ Color ColorOf(const Asset& a) {
 }
 }  // namespace
 
-Color Sprite::color() const { return ColorOf(*this); }
-Color Material::color() const { return ColorOf(*this); }
+Color Sprite::color() const {
+  return ColorOf(*this);
+}
+Color Material::color() const {
+  return ColorOf(*this);
+}
 
 AssetRegistry& AssetRegistry::Get() {
   static AssetRegistry r;

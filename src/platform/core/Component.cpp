@@ -9,10 +9,18 @@ namespace dt {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
+const std::string& Component::tag() const {
+  return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+  return gameObject_->CompareTag(t);
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
@@ -25,7 +33,9 @@ void Component::SetEnabled(bool value) {
     go.world().DisableComponent(*this);
 }
 
-void Component::StartSequence(Sequence sequence) { StartSequence("", std::move(sequence)); }
+void Component::StartSequence(Sequence sequence) {
+  StartSequence("", std::move(sequence));
+}
 
 void Component::StartSequence(std::string_view name, Sequence sequence) {
   GameObject& go = *gameObject_;
@@ -40,8 +50,12 @@ void Component::StartSequence(std::string_view name, Sequence sequence) {
 void Component::StopSequence(std::string_view name) {
   gameObject_->world().scheduler().Stop(*this, name);
 }
-void Component::StopAllSequences() { gameObject_->world().scheduler().StopAll(*this); }
-int Component::RunningSequences() const { return gameObject_->world().scheduler().Running(*this); }
+void Component::StopAllSequences() {
+  gameObject_->world().scheduler().StopAll(*this);
+}
+int Component::RunningSequences() const {
+  return gameObject_->world().scheduler().Running(*this);
+}
 
 namespace {
 bool CheckMethod(const Component& c, MethodId id, std::string_view method) {
@@ -64,7 +78,9 @@ void Component::InvokeRepeating(std::string_view method, float delay, float rate
     gameObject_->world().scheduler().Invoke(*this, id, delay, rate);
 }
 
-void Component::CancelInvoke() { gameObject_->world().scheduler().CancelInvokesOf(*this); }
+void Component::CancelInvoke() {
+  gameObject_->world().scheduler().CancelInvokesOf(*this);
+}
 void Component::CancelInvoke(std::string_view method) {
   gameObject_->world().scheduler().CancelInvoke(*this, MethodId::Of(method));
 }

@@ -15,8 +15,8 @@ class Event {
 
   // Returns a token for Remove.
   int Add(Component* owner, Fn fn) {
-    listeners_.push_back({++next_, owner ? Ref<Component>(owner) : Ref<Component>(), owner != nullptr,
-                          std::move(fn)});
+    listeners_.push_back({++next_, owner ? Ref<Component>(owner) : Ref<Component>(),
+                          owner != nullptr, std::move(fn)});
     return next_;
   }
   void Remove(int token) {

@@ -44,7 +44,9 @@ void GameObject::SetActive(bool value) {
   RefreshActive();
 }
 
-void GameObject::OnParentChanged() { RefreshActive(); }
+void GameObject::OnParentChanged() {
+  RefreshActive();
+}
 
 void GameObject::RefreshActive() {
   if (!inScene_ || destroyed_) return;

@@ -14,8 +14,12 @@ bool& Quiet() {
 }
 }  // namespace
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+  Write(LogLevel::Info, line);
+}
+void Log::Error(std::string_view line) {
+  Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
   if (auto& sink = CurrentSink()) sink(level, line);
@@ -31,7 +35,9 @@ Log::Sink Log::SetSink(Sink sink) {
   return previous;
 }
 
-void Log::SetQuiet(bool quiet) { Quiet() = quiet; }
+void Log::SetQuiet(bool quiet) {
+  Quiet() = quiet;
+}
 
 LogCapture::LogCapture() {
   previous_ = Log::SetSink([this](LogLevel level, std::string_view text) {
@@ -40,9 +46,13 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+  Log::SetSink(std::move(previous_));
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 bool LogCapture::ContainsError(std::string_view text) const {
   for (const auto& l : lines_)

@@ -15,16 +15,30 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1e-6f;
 inline constexpr float Infinity = HUGE_VALF;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
   return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-inline float Abs(float v) { return std::fabs(v); }
+inline float Sign(float v) {
+  return v >= 0.0f ? 1.0f : -1.0f;
+}
+inline float Abs(float v) {
+  return std::fabs(v);
+}
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8);
 }
@@ -42,7 +56,9 @@ inline float DeltaAngle(float current, float target) {
   if (d > 180.0f) d -= 360.0f;
   return d;
 }
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+inline float LerpAngle(float a, float b, float t) {
+  return a + DeltaAngle(a, b) * Clamp01(t);
+}
 inline float MoveTowardsAngle(float current, float target, float maxDelta) {
   float d = DeltaAngle(current, target);
   if (-maxDelta < d && d < maxDelta) return target;
@@ -51,9 +67,15 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
 // Critically damped spring towards target; velocity carries state between calls.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
                  float maxSpeed = Infinity);
-inline int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundToInt(float v) {
+  return static_cast<int>(std::lround(v));
+}
+inline int FloorToInt(float v) {
+  return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+  return static_cast<int>(std::ceil(v));
+}
 }  // namespace Mathf
 
 struct Vector2 {
@@ -120,7 +142,9 @@ struct Vector3 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   static float Distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
-  static Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  static Vector3 Scale(const Vector3& a, const Vector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+  }
   static Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
     return a + (b - a) * Mathf::Clamp01(t);
   }
@@ -143,7 +167,9 @@ struct Vector3 {
   static float Angle(const Vector3& from, const Vector3& to);
   static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 };
-inline Vector3 operator*(float s, const Vector3& v) { return v * s; }
+inline Vector3 operator*(float s, const Vector3& v) {
+  return v * s;
+}
 
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;

@@ -10,7 +10,9 @@ State& S() {
   static State st;
   return st;
 }
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) {
@@ -41,14 +43,19 @@ std::uint32_t Random::Next() {
   return result;
 }
 
-float Random::value() { return static_cast<float>(Next() >> 8) / static_cast<float>(1u << 24); }
+float Random::value() {
+  return static_cast<float>(Next() >> 8) / static_cast<float>(1u << 24);
+}
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+  return a + (b - a) * value();
+}
 
 int Random::Range(int a, int b) {
   if (b <= a) return a;
   auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
-  return static_cast<int>(a + static_cast<std::int64_t>((static_cast<std::uint64_t>(Next()) * span) >> 32));
+  return static_cast<int>(
+      a + static_cast<std::int64_t>((static_cast<std::uint64_t>(Next()) * span) >> 32));
 }
 
 Vector3 Random::insideUnitSphere() {

@@ -69,8 +69,12 @@ std::string_view ComponentRegistry::NameOf(const Component* c) {
 }
 
 namespace detail {
-Object* PickGameObject(GameObject* go, std::string_view) { return go; }
-Object* PickTransform(GameObject* go, std::string_view) { return &go->transform(); }
+Object* PickGameObject(GameObject* go, std::string_view) {
+  return go;
+}
+Object* PickTransform(GameObject* go, std::string_view) {
+  return &go->transform();
+}
 Object* PickComponent(GameObject* go, std::string_view component, bool (*accept)(Component*)) {
   if (!component.empty()) {
     Component* c = go->GetComponentByName(component);

@@ -40,8 +40,19 @@ class MethodId {
 };
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, ObjectRef, Asset, Struct,
-  Enum, List
+  Bool,
+  Int,
+  Float,
+  String,
+  Vector2,
+  Vector3,
+  Quaternion,
+  Color,
+  ObjectRef,
+  Asset,
+  Struct,
+  Enum,
+  List
 };
 
 struct FieldType {
@@ -123,10 +134,8 @@ class Meta {
   template <class C, class F>
   Meta& field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.fields.push_back(
-        {std::move(name), TypeOf<F>(), [member](void* self) -> void* {
-           return &(Self(self)->*member);
-         }});
+    info_.fields.push_back({std::move(name), TypeOf<F>(),
+                            [member](void* self) -> void* { return &(Self(self)->*member); }});
     return *this;
   }
 
@@ -273,9 +282,8 @@ struct FieldTypeOf<Ref<T>> {
       t.pickTarget = &detail::PickTransform;
     } else {
       t.pickTarget = [](GameObject* go, std::string_view component) -> Object* {
-        return detail::PickComponent(go, component, [](Component* c) {
-          return dynamic_cast<T*>(c) != nullptr;
-        });
+        return detail::PickComponent(go, component,
+                                     [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
       };
     }
     t.assignRef = [](void* f, Object* target) {
@@ -306,16 +314,16 @@ struct FieldTypeOf<std::vector<E>> {
     FieldType t = MakeFieldType(FieldKind::List, "list");
     t.element = TypeOf<E>();
     t.resize = [](void* l, std::size_t n) { static_cast<std::vector<E>*>(l)->resize(n); };
-    t.at = [](void* l, std::size_t i) -> void* {
-      return &(*static_cast<std::vector<E>*>(l))[i];
-    };
+    t.at = [](void* l, std::size_t i) -> void* { return &(*static_cast<std::vector<E>*>(l))[i]; };
     return t;
   }
 };
 
 template <class S>
-concept DescribedRecord = std::is_class_v<S> && !std::is_base_of_v<Component, S> &&
-                          requires(Meta<S>& m) { S::Describe(m); };
+concept DescribedRecord =
+    std::is_class_v<S> && !std::is_base_of_v<Component, S> && requires(Meta<S> & m) {
+  S::Describe(m);
+};
 
 template <class S>
 struct FieldTypeOf<S, std::enable_if_t<DescribedRecord<S>>> {
@@ -352,12 +360,12 @@ class ComponentRegistry {
 #define DT_CONCAT(a, b) DT_CONCAT2(a, b)
 
 // Registers a component class under its own name for scene files and calls by name.
-#define REGISTER_COMPONENT(T)                                                               \
-  static const bool DT_CONCAT(dtRegistered_, __LINE__) = [] {                               \
-    ::dt::ComponentRegistry::Get().Register(                                                \
-        {#T, [] { return &::dt::ClassInfoOf<T>(); },                                        \
+#define REGISTER_COMPONENT(T)                                                              \
+  static const bool DT_CONCAT(dtRegistered_, __LINE__) = [] {                              \
+    ::dt::ComponentRegistry::Get().Register(                                               \
+        {#T, [] { return &::dt::ClassInfoOf<T>(); },                                       \
          [](::dt::GameObject& go) -> ::dt::Component* { return &go.AddComponent<T>(); }}); \
-    return true;                                                                            \
+    return true;                                                                           \
   }()
 
 // REGISTER_COMPONENT needs the complete GameObject; pulling it in here lets a component

@@ -23,15 +23,23 @@ namespace {
 
 const char* JsonTypeName(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "something else";
+    case json::value_t::number_unsigned:
+      return "an integer";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "something else";
   }
 }
 
@@ -97,8 +105,8 @@ bool ReadColor(const json& v, Color* out) {
 }
 
 const std::unordered_set<std::string> kObjectKeys = {
-    "id", "name", "tag", "layer", "active", "parent", "position", "rotation", "scale",
-    "components", "children", "template"};
+    "id",       "name",     "tag",   "layer",      "active",   "parent",
+    "position", "rotation", "scale", "components", "children", "template"};
 
 struct Builder {
   Builder(World& w, std::string f) : world(w), file(std::move(f)) {}
@@ -130,7 +138,8 @@ struct Builder {
   bool ReadValue(const json& v, const FieldType& t, void* addr, const std::string& where,
                  const std::string& prefix) {
     auto wrong = [&](const char* expected) {
-      if (const json* n = OutOfRangeNumber(v)) return Fail(where, "number " + n->dump() + " is out of range");
+      if (const json* n = OutOfRangeNumber(v))
+        return Fail(where, "number " + n->dump() + " is out of range");
       return Fail(where, std::string("expected ") + expected + ", got " + JsonTypeName(v));
     };
     switch (t.kind) {
@@ -182,7 +191,8 @@ struct Builder {
       case FieldKind::Enum:
         if (v.is_number_integer()) {
           const long long n = v.get<long long>();
-          if ((!t.enumNames.empty() && (n < 0 || n >= static_cast<long long>(t.enumNames.size()))) ||
+          if ((!t.enumNames.empty() &&
+               (n < 0 || n >= static_cast<long long>(t.enumNames.size()))) ||
               n < INT32_MIN || n > INT32_MAX)
             return Fail(where, "enum value " + v.dump() + " out of range");
           t.assignEnum(addr, static_cast<int>(n));
@@ -202,7 +212,8 @@ struct Builder {
         if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
           return wrong("{\"ref\": \"objectId\"}");
         for (auto& [k, _] : v.items())
-          if (k != "ref" && k != "component") return Fail(where, "unknown key '" + k + "' in reference");
+          if (k != "ref" && k != "component")
+            return Fail(where, "unknown key '" + k + "' in reference");
         std::string comp;
         if (v.contains("component")) {
           if (!v["component"].is_string()) return Fail(where, "\"component\" must be a string");
@@ -217,9 +228,12 @@ struct Builder {
           return wrong("{\"asset\": \"name\"}");
         std::string name = v["asset"].get<std::string>(), why;
         const Asset* a = AssetRegistry::Get().Find(name, &why);
-        if (!a) return Fail(where, "unknown asset '" + name + "'" + (why.empty() ? "" : " (" + why + ")"));
+        if (!a)
+          return Fail(where,
+                      "unknown asset '" + name + "'" + (why.empty() ? "" : " (" + why + ")"));
         if (a->type() != t.assetType)
-          return Fail(where, "asset '" + name + "' is a " + a->type() + ", expected a " + t.assetType);
+          return Fail(where,
+                      "asset '" + name + "' is a " + a->type() + ", expected a " + t.assetType);
         t.assignAsset(addr, a);
         return true;
       }
@@ -281,7 +295,8 @@ struct Builder {
     Transform& t = go.transform();
     auto bad = [&](const char* key, const char* expected) {
       if (const json* n = OutOfRangeNumber(o[key]))
-        return Fail(where, std::string("\"") + key + "\": number " + n->dump() + " is out of range");
+        return Fail(where,
+                    std::string("\"") + key + "\": number " + n->dump() + " is out of range");
       return Fail(where, std::string("\"") + key + "\" must be " + expected);
     };
     if (o.contains("position")) {
@@ -322,7 +337,7 @@ struct Builder {
     }
     std::string id = prefix + o["id"].get<std::string>();
     std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                    : o["id"].get<std::string>();
+                                                                   : o["id"].get<std::string>();
     std::string where = ObjWhere(id, name);
     for (auto& [k, _] : o.items())
       if (!kObjectKeys.count(k)) {
@@ -395,8 +410,8 @@ struct Builder {
     if (o.contains("children")) {
       if (!o["children"].is_array()) return FailNull(where, "\"children\" must be a list");
       if (++childDepth >= kMaxHierarchyDepth)
-        return FailNull(where, "children nested more than " + std::to_string(kMaxHierarchyDepth) +
-                                   " deep");
+        return FailNull(
+            where, "children nested more than " + std::to_string(kMaxHierarchyDepth) + " deep");
       for (const json& child : o["children"])
         if (!Build(child, go, prefix, deferredParents)) return nullptr;
       --childDepth;
@@ -410,7 +425,8 @@ struct Builder {
   }
 
   // Builds a template's objects; ids inside it become "<instanceId>/<id>".
-  GameObject* BuildTemplate(const Template& tpl, GameObject* parent, const std::string& instanceId) {
+  GameObject* BuildTemplate(const Template& tpl, GameObject* parent,
+                            const std::string& instanceId) {
     const json& doc = tpl.doc();
     std::string saveFile = file;
     file = tpl.path();
@@ -464,9 +480,9 @@ struct Builder {
            up = up->parent())
         ++depthBelowRoot;
       if (depthBelowRoot > kMaxHierarchyDepth)
-        return Fail("object '" + go->name() + "'",
-                    "the hierarchy is more than " + std::to_string(kMaxHierarchyDepth) +
-                        " levels deep");
+        return Fail(
+            "object '" + go->name() + "'",
+            "the hierarchy is more than " + std::to_string(kMaxHierarchyDepth) + " levels deep");
     }
     return true;
   }
@@ -478,8 +494,9 @@ struct Builder {
       Object* target = f.type->pickTarget(it->second, f.component);
       if (!target)
         return Fail(f.where, "object '" + f.target + "' has no " +
-                                 (f.component.empty() ? std::string("component of the field's type")
-                                                      : "component '" + f.component + "' of the field's type"));
+                                 (f.component.empty()
+                                      ? std::string("component of the field's type")
+                                      : "component '" + f.component + "' of the field's type"));
       f.type->assignRef(f.addr, target);
     }
     fixups.clear();

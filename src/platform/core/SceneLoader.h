@@ -41,9 +41,9 @@ class SceneLoader {
                                                 const SceneDoc& doc, std::string* error);
   static std::vector<std::unique_ptr<GameObject>> Detach(World&, PreparedScene& scene);
   // Builds a template's objects and adds them to the world under `parent`.
-  static GameObject* InstantiateTemplate(World& world, const Template& tpl,
-                                         const Vector3& position, const Quaternion& rotation,
-                                         Transform* parent, std::string* error);
+  static GameObject* InstantiateTemplate(World& world, const Template& tpl, const Vector3& position,
+                                         const Quaternion& rotation, Transform* parent,
+                                         std::string* error);
 };
 
 }  // namespace dt

@@ -34,8 +34,8 @@ void SceneManager::Reload() {
 bool SceneManager::ScenePath(int buildIndex, std::string* path, std::string* error) {
   BuildList& l = List();
   std::lock_guard lock(l.mutex);
-  const std::string root = AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR
-                                                                : AssetRegistry::Get().root();
+  const std::string root =
+      AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
   if (!l.loaded || l.root != root) {
     l.loaded = true;
     l.root = root;
@@ -124,7 +124,8 @@ void AsyncOperation::Run() {
     std::size_t n = std::min(kChunk, size - read);
     in.read(text.data() + read, static_cast<std::streamsize>(n));
     read += n;
-    progress_ = 0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
+    progress_ =
+        0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
   }
   if (!SceneLoader::ParseDoc(text, file_, doc_.get(), &error_)) failed_ = true;
   progress_ = 0.9f;

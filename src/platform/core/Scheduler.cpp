@@ -30,7 +30,9 @@ void detail::WaitAwaiter::Arm(SequenceState* state, std::coroutine_handle<> h) c
   state->Suspend(kind, base + seconds, h);
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+  Clear();
+}
 
 void Scheduler::Start(Component& owner, std::string_view name, Sequence seq) {
   if (!seq.valid()) return;
@@ -101,11 +103,16 @@ void Scheduler::ResumeFrame() {
   ResumeKind([](const Entry& e, std::uint64_t frame) {
     const SequenceState& s = e.state;
     switch (s.kind) {
-      case WaitKind::Scaled: return Time::time >= s.until && s.frameSet < frame;
-      case WaitKind::Realtime: return Time::realtimeSinceStartup >= s.until && s.frameSet < frame;
-      case WaitKind::Frame: return s.frameSet < frame;
-      case WaitKind::Until: return s.frameSet < frame && s.predicate && s.predicate();
-      default: return false;
+      case WaitKind::Scaled:
+        return Time::time >= s.until && s.frameSet < frame;
+      case WaitKind::Realtime:
+        return Time::realtimeSinceStartup >= s.until && s.frameSet < frame;
+      case WaitKind::Frame:
+        return s.frameSet < frame;
+      case WaitKind::Until:
+        return s.frameSet < frame && s.predicate && s.predicate();
+      default:
+        return false;
     }
   });
 
@@ -163,6 +170,8 @@ bool Scheduler::IsInvoking(const Component& owner, MethodId method) const {
   return false;
 }
 
-void Scheduler::CancelInvokesOf(const Component& owner) { CancelInvoke(owner, MethodId{}); }
+void Scheduler::CancelInvokesOf(const Component& owner) {
+  CancelInvoke(owner, MethodId{});
+}
 
 }  // namespace dt

@@ -106,12 +106,22 @@ struct UntilAwaiter {
 }  // namespace detail
 
 // Waits `seconds` of scaled game time (stands still while the time scale is 0).
-inline detail::WaitAwaiter Wait(float seconds) { return {WaitKind::Scaled, seconds}; }
+inline detail::WaitAwaiter Wait(float seconds) {
+  return {WaitKind::Scaled, seconds};
+}
 // Waits `seconds` of real time, paused game or not.
-inline detail::WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::Realtime, seconds}; }
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::Frame, 0}; }
-inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
-inline detail::WaitAwaiter NextFixedStep() { return {WaitKind::FixedStep, 0}; }
+inline detail::WaitAwaiter WaitRealtime(float seconds) {
+  return {WaitKind::Realtime, seconds};
+}
+inline detail::WaitAwaiter NextFrame() {
+  return {WaitKind::Frame, 0};
+}
+inline detail::WaitAwaiter EndOfFrame() {
+  return {WaitKind::EndOfFrame, 0};
+}
+inline detail::WaitAwaiter NextFixedStep() {
+  return {WaitKind::FixedStep, 0};
+}
 // Resumes on the first frame the predicate holds (checked once a frame).
 inline detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) {
   return {std::move(predicate)};

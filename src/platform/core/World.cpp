@@ -29,7 +29,9 @@ World::~World() {
   if (CurrentWorld() == this) CurrentWorld() = previous_;
 }
 
-World* World::Current() { return CurrentWorld(); }
+World* World::Current() {
+  return CurrentWorld();
+}
 
 namespace {
 void SortSystems(std::vector<WorldSystem*>& systems) {
@@ -90,8 +92,8 @@ void World::AwakeComponent(Component& c) {
 void World::EnableComponent(Component& c) {
   if (c.live_ || c.destroyed_) return;
   c.live_ = true;
-  if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) ==
-                         pendingStart_.end())
+  if (!c.started_ &&
+      std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
     pendingStart_.push_back(&c);
   c.OnEnable();
 }
@@ -102,7 +104,9 @@ void World::DisableComponent(Component& c) {
   c.OnDisable();
 }
 
-void World::OnObjectDeactivated(GameObject& go) { scheduler_.StopAllOf(go); }
+void World::OnObjectDeactivated(GameObject& go) {
+  scheduler_.StopAllOf(go);
+}
 
 void World::Adopt(std::vector<std::unique_ptr<GameObject>> built, Transform* parent) {
   std::vector<GameObject*> order;
@@ -130,8 +134,8 @@ void World::ActivateBuilt(const std::vector<GameObject*>& built) {
 GameObject* World::Instantiate(const Template& tpl, const Vector3& position,
                                const Quaternion& rotation, Transform* parent) {
   std::string error;
-  GameObject* root = SceneLoader::InstantiateTemplate(*this, tpl, position, rotation, parent,
-                                                      &error);
+  GameObject* root =
+      SceneLoader::InstantiateTemplate(*this, tpl, position, rotation, parent, &error);
   if (!root) Log::Error(error);
   return root;
 }
@@ -307,7 +311,8 @@ void World::CompactLists() {
   // Free destroyed components, then destroyed objects (detached from their parents first).
   for (auto& go : objects_) {
     if (go->destroyed_) continue;
-    std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    std::erase_if(go->components_,
+                  [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   }
   for (auto& go : objects_)
     if (go->destroyed_) {
@@ -368,7 +373,9 @@ void World::Quit() {
       if (go->components_[i]->awoken_) go->components_[i]->OnApplicationQuit();
 }
 
-void World::RequestSceneLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+void World::RequestSceneLoad(int buildIndex) {
+  pendingLoad_ = buildIndex;
+}
 
 std::shared_ptr<AsyncOperation> World::RequestSceneLoadAsync(int buildIndex) {
   auto op = AsyncOperation::Begin(buildIndex);
@@ -379,8 +386,9 @@ std::shared_ptr<AsyncOperation> World::RequestSceneLoadAsync(int buildIndex) {
 bool World::ReplaceScene(const std::string& file, int index, const void* parsedDoc,
                          std::string* error) {
   std::string err;
-  auto scene = parsedDoc ? SceneLoader::Prepare(*this, file, *static_cast<const SceneDoc*>(parsedDoc), &err)
-                         : SceneLoader::Prepare(*this, file, &err);
+  auto scene =
+      parsedDoc ? SceneLoader::Prepare(*this, file, *static_cast<const SceneDoc*>(parsedDoc), &err)
+                : SceneLoader::Prepare(*this, file, &err);
   if (!scene) {
     if (!error) Log::Error(err);
     lastLoadError_ = err;

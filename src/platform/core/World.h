@@ -51,8 +51,8 @@ class World {
   void Destroy(GameObject* go, float delay = 0);
   void Destroy(Component* c, float delay = 0);
   // Builds a copy of a template; an active copy has run its creation and enable hooks.
-  GameObject* Instantiate(const Template& tpl, const Vector3& position,
-                          const Quaternion& rotation, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
   GameObject* Instantiate(const Template& tpl) { return Instantiate(tpl, {}, {}, nullptr); }
 
   // Active objects only, like the game expects. `Find` also accepts "A/B/C" paths.
@@ -147,8 +147,7 @@ class World {
   void DestroyComponentNow(Component& c);
   void CompactLists();
   void RunPendingLoad();
-  bool ReplaceScene(const std::string& file, int index, const void* parsedDoc,
-                    std::string* error);
+  bool ReplaceScene(const std::string& file, int index, const void* parsedDoc, std::string* error);
   GameObject& CreateDetached(std::string name);
 
   std::unique_ptr<Clock> clock_;

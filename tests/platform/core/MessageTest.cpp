@@ -10,7 +10,8 @@ namespace {
 class MessageTest : public SceneFixture {
  protected:
   MessageTest()
-      : root(Spawn("root")), mid(Spawn("mid", {}, &root.transform())),
+      : root(Spawn("root")),
+        mid(Spawn("mid", {}, &root.transform())),
         leaf(Spawn("leaf", {}, &mid.transform())) {
     rRoot = &root.AddComponent<Recorder>();
     rLeaf = &leaf.AddComponent<Recorder>();

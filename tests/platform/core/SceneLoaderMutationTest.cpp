@@ -27,15 +27,24 @@ const char* kSeedScene = R"({"name": "m", "objects": [
 
 json RandomValue(std::mt19937& rng) {
   switch (rng() % 9) {
-    case 0: return nullptr;
-    case 1: return true;
-    case 2: return static_cast<int>(rng() % 2000) - 1000;
-    case 3: return 1e300;
-    case 4: return "x";
-    case 5: return json::array({1, 2});
-    case 6: return json::object({{"ref", "p"}});
-    case 7: return json::object({{"asset", "nope"}});
-    default: return json::array();
+    case 0:
+      return nullptr;
+    case 1:
+      return true;
+    case 2:
+      return static_cast<int>(rng() % 2000) - 1000;
+    case 3:
+      return 1e300;
+    case 4:
+      return "x";
+    case 5:
+      return json::array({1, 2});
+    case 6:
+      return json::object({{"ref", "p"}});
+    case 7:
+      return json::object({{"asset", "nope"}});
+    default:
+      return json::array();
   }
 }
 
@@ -48,7 +57,9 @@ void MutateTree(json& j, std::mt19937& rng, int depth = 0) {
     return;
   }
   switch (rng() % 4) {
-    case 0: j = RandomValue(rng); break;
+    case 0:
+      j = RandomValue(rng);
+      break;
     case 1:
       if (j.is_object() && !j.empty()) j.erase(j.begin());
       break;
@@ -65,9 +76,15 @@ void MutateText(std::string& s, std::mt19937& rng) {
   if (s.empty()) return;
   std::size_t i = rng() % s.size();
   switch (rng() % 3) {
-    case 0: s[i] = static_cast<char>(rng() % 128); break;
-    case 1: s.erase(i, 1 + rng() % 8); break;
-    default: s.insert(i, std::string(1, "{}[],:\"0"[rng() % 8])); break;
+    case 0:
+      s[i] = static_cast<char>(rng() % 128);
+      break;
+    case 1:
+      s.erase(i, 1 + rng() % 8);
+      break;
+    default:
+      s.insert(i, std::string(1, "{}[],:\"0"[rng() % 8]));
+      break;
   }
 }
 

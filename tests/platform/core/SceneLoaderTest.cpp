@@ -40,9 +40,7 @@ class SceneLoaderTest : public SceneFixture {
     SceneManager::Reload();
     fs::remove_all(root);
   }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(root / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
   // Loads a scene given as JSON text; returns the error ("" when it loaded).
   std::string Load(const std::string& text) {
     Write("scenes/t.json", text);
@@ -97,26 +95,35 @@ struct BadCase {
 
 TEST_F(SceneLoaderTest, BadDataStopsWithOneMessageNamingThePlace) {
   const BadCase cases[] = {
-      {"unknown field", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"hq": 1}}]}])",
+      {"unknown field",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"hq": 1}}]}])",
        "object 'a' (a), component 'Recorder': unknown field 'hq'"},
-      {"wrong type", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"hp": "x"}}]}])",
+      {"wrong type",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"hp": "x"}}]}])",
        "component 'Recorder', field 'hp': expected a number, got a string"},
-      {"int from float", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"count": 1.5}}]}])",
+      {"int from float",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"count": 1.5}}]}])",
        "field 'count': expected an integer"},
-      {"dangling ref", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"target": {"ref": "nope"}}}]}])",
+      {"dangling ref",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"target": {"ref": "nope"}}}]}])",
        "field 'target': reference to unknown object 'nope'"},
-      {"ref to wrong component", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"other": {"ref": "b"}}}]}, {"id": "b"}])",
+      {"ref to wrong component",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"other": {"ref": "b"}}}]}, {"id": "b"}])",
        "field 'other': object 'b' has no component"},
-      {"unknown asset", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"clip": {"asset": "sounds/none"}}}]}])",
+      {"unknown asset",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"clip": {"asset": "sounds/none"}}}]}])",
        "field 'clip': unknown asset 'sounds/none'"},
-      {"asset of wrong type", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"clip": {"asset": "anim/run"}}}]}])",
+      {"asset of wrong type",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"clip": {"asset": "anim/run"}}}]}])",
        "asset 'anim/run' is a AnimationClip, expected a AudioClip"},
       {"unknown component", R"([{"id": "a", "components": [{"type": "Nope"}]}])",
        "component 'Nope': unknown component type"},
       {"duplicate id", R"([{"id": "a"}, {"id": "a"}])", "object 'a' (a): duplicate object id"},
       {"missing parent", R"([{"id": "a", "parent": "zz"}])", "parent 'zz' does not exist"},
-      {"parent cycle", R"([{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}])", "would make a cycle"},
-      {"bad list element", R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"targets": [{"ref": "a"}, 3]}}]}])",
+      {"parent cycle", R"([{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}])",
+       "would make a cycle"},
+      {"bad list element",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"targets": [{"ref": "a"}, 3]}}]}])",
        "field 'targets'[1]: expected {\"ref\": \"objectId\"}"},
       {"unknown object key", R"([{"id": "a", "colour": 1}])", "unknown key 'colour'"},
   };
