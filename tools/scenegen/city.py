@@ -9,7 +9,7 @@ come from templates in data/templates/city_*.json.
 
 import os
 
-from ui import obj, ref
+from ui import add_to_manifest, obj, ref
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -375,21 +375,7 @@ def controller_fields():
 
 def ensure_materials():
     """Adds the city's materials to the asset manifest (only those missing)."""
-    import json
-    path = os.path.join(REPO, "data", "assets", "manifest.json")
-    with open(path) as f:
-        manifest = json.load(f)
-    assets = manifest.setdefault("assets", {})
-    changed = False
-    for name, (r, g, b) in MATERIALS.items():
-        key = "materials/" + name
-        if key not in assets:
-            assets[key] = {"type": "Material", "r": r, "g": g, "b": b, "a": 1.0}
-            changed = True
-    if changed:
-        with open(path, "w") as f:
-            json.dump(manifest, f, indent=1)
-            f.write("\n")
-
+    add_to_manifest({"materials/" + name: {"type": "Material", "r": r, "g": g, "b": b, "a": 1.0}
+                     for name, (r, g, b) in MATERIALS.items()})
 
 ensure_materials()

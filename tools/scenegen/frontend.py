@@ -3,13 +3,13 @@
 mainmenu.json, levelselect.json and vehicleselect.json. Run from the repository root;
 commit the output."""
 
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ui import canvas, full_panel, image, obj, rect, ref, text, write  # noqa: E402
+from ui import (add_to_manifest, canvas, full_panel, image, obj, rect, ref, text,  # noqa: E402
+                write)
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -71,19 +71,8 @@ def dialog(oid, title, children, active=False, size=(640, 380), color="#1b1f2ef0
 
 def ensure_sprites():
     """Adds the rating dialog's star pictures to the asset manifest (only those missing)."""
-    path = os.path.join(REPO, "data", "assets", "manifest.json")
-    with open(path) as f:
-        manifest = json.load(f)
-    assets = manifest.setdefault("assets", {})
-    changed = False
-    for key, (r, g, b) in STAR_SPRITES.items():
-        if key not in assets:
-            assets[key] = {"type": "Sprite", "r": r, "g": g, "b": b, "a": 1.0}
-            changed = True
-    if changed:
-        with open(path, "w") as f:
-            json.dump(manifest, f, indent=1)
-            f.write("\n")
+    add_to_manifest({key: {"type": "Sprite", "r": r, "g": g, "b": b, "a": 1.0}
+                     for key, (r, g, b) in STAR_SPRITES.items()})
 
 
 # --- scene 0: loading and consent -------------------------------------------------------------

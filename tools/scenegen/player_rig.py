@@ -9,7 +9,7 @@ data/templates/player/ and merges the player's assets into data/assets/manifest.
 import json
 import os
 
-from ui import canvas, image, obj, rect, ref, text
+from ui import add_to_manifest, canvas, image, obj, rect, ref, text
 
 PLAYER_LAYER = 8
 WEAPON_LAYER = 9
@@ -147,13 +147,7 @@ def write_data():
         with open(os.path.join(folder, name + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")
-    path = os.path.join("data", "assets", "manifest.json")
-    with open(path) as f:
-        manifest = json.load(f)
-    manifest["assets"].update(manifest_entries())
-    with open(path, "w") as f:
-        json.dump(manifest, f, indent=1)
-        f.write("\n")
+    add_to_manifest(manifest_entries(), replace=True)
 
 
 # --- the rig --------------------------------------------------------------------------------

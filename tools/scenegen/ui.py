@@ -1,6 +1,10 @@
 """Small builders for scene-file objects, shared by the scene generators."""
 
 import json
+import os
+
+MANIFEST = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "data", "assets", "manifest.json")
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 40), pivot=(0.5, 0.5)):
@@ -80,3 +84,15 @@ def write(path, scene):
     with open(path, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")
+
+
+def add_to_manifest(entries, replace=False):
+    """Puts `entries` (asset name -> record) into data/assets/manifest.json: all of them with
+    `replace`, otherwise only the names it does not have yet (hand edits stay)."""
+    with open(MANIFEST) as f:
+        manifest = json.load(f)
+    assets = manifest.setdefault("assets", {})
+    new = {k: v for k, v in entries.items() if replace or k not in assets}
+    if any(assets.get(k) != v for k, v in new.items()):
+        assets.update(new)
+        write(MANIFEST, manifest)
