@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/kits/Respawner.h"
 #include "player/weaponselector.h"
@@ -65,10 +66,13 @@ void LevelManager::Start() {
   gm.isAutoAim = false;
   gm.isAutoHeadShoot = false;
   gm.storyNo = -1;
+  // The firing zone of this run starts the gunmen, not that of a run before a retry.
+  gm.isGameStart = false;
   Advertising::Service().HideBanner();
   Advertising::Service().HideBigBanner();
   gm.headShootBonus = 0;
-  SetText(TotalBucks, "$ " + std::to_string(GameCurrency::Instance().Currency()));
+  ShowBalance(GameCurrency::Instance().Currency());
+  GameCurrency::Changed.Add(this, [this](int balance) { ShowBalance(balance); });
   Total_Time = LevelTime;
   if (!ShopDetourPlacement()) {
     if (Level_Data* r = CurrentRecord()) {
@@ -167,7 +171,24 @@ void LevelManager::ShowTime() {
   Timer->text = buf;
 }
 
+void LevelManager::ShowBalance(int balance) {
+  SetText(TotalBucks, "$ " + std::to_string(balance));
+}
+
+void LevelManager::OnBackKey() {
+  if (dt::Button* resume = resumeButton.get(); resume && resume->gameObject().activeInHierarchy()) {
+    resume->Click();
+    return;
+  }
+  // Only a running level pauses: end panels and the revive offer have frozen it already.
+  const std::optional<std::string>& status = GameManager::Instance().GameStatus;
+  if (dt::Time::timeScale <= 0 || (status && *status != "asc")) return;
+  if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
+    pause->Click();
+}
+
 void LevelManager::Update() {
+  if (dt::Input::GetKeyDown(dt::KeyCode::Escape)) OnBackKey();
   if (async && FillBar) {
     float p = async->progress();
     FillBar->SetFillAmount(p >= 0.9f ? 1.0f : p);
@@ -247,7 +268,15 @@ dt::Sequence LevelManager::LevelFailedSequence() {
   Analytics::LogEvent(LevelName("Game_Failed_"));
   co_await Wait(5.0f);
   dt::Time::timeScale = 0;
-  SetActive(LevelFailed, true);
+  // A player who holds a revive potion is offered it first; declining shows the failure
+  // panel (LevelFailedMethod).
+  const int potions = Preferences::Instance().RevivePotion();
+  if (potions > 0 && retrive) {
+    SetText(totalrevive, std::to_string(potions));
+    SetActive(retrive, true);
+  } else {
+    SetActive(LevelFailed, true);
+  }
 }
 
 void LevelManager::LevelFailedMethod() {
@@ -271,10 +300,14 @@ void LevelManager::BucksCheck() {
   const int heads = GameManager::Instance().headShootBonus;
   Preferences::Instance().SetTotalBucks(TimeBucks + HealthBucks +
                                         500.0f * static_cast<float>(heads));
-  StartSequence("CoinsAdjustwait", CoinsAdjustwait(HealthBonus, HealthBucks, 0));
-  StartSequence("CoinsAdjustwait", CoinsAdjustwait(TimeBonus, TimeBucks, 1));
+  // The lines count up on the panel that will show: the last level's has its own.
+  const bool last = GameManager::Instance().CurrentLevel == 10;
   StartSequence("CoinsAdjustwait",
-                CoinsAdjustwait(HeadShootBonus, 500.0f * static_cast<float>(heads), 2));
+                CoinsAdjustwait(last ? FinalHealthBonus : HealthBonus, HealthBucks, 0));
+  StartSequence("CoinsAdjustwait",
+                CoinsAdjustwait(last ? FinalTimeBonus : TimeBonus, TimeBucks, 1));
+  StartSequence("CoinsAdjustwait", CoinsAdjustwait(last ? FinalHeadShootBonus : HeadShootBonus,
+                                                   500.0f * static_cast<float>(heads), 2));
   GameCurrency::Instance().SetCurrency(static_cast<int>(Preferences::Instance().TotalBucks()));
   SetText(TotalBucks, std::to_string(GameCurrency::Instance().Currency()));
 }
@@ -344,6 +377,8 @@ void LevelManager::retriveup() {
       dt::Log::Error("retriveup: '" + player->Path() + "' has no Respawner");
   }
   GameManager::Instance().GameStatus = "asc";
+  // The offer froze the level; the revived player plays on.
+  dt::Time::timeScale = 1;
 }
 
 void LevelManager::FailedInformation() {
@@ -415,6 +450,11 @@ void LevelManager::Describe(dt::Meta<LevelManager>& m) {
   m.field("retrive", &LevelManager::retrive);
   m.field("totalrevive", &LevelManager::totalrevive);
   m.field("coinsaudio", &LevelManager::coinsaudio);
+  m.field("FinalHealthBonus", &LevelManager::FinalHealthBonus);
+  m.field("FinalTimeBonus", &LevelManager::FinalTimeBonus);
+  m.field("FinalHeadShootBonus", &LevelManager::FinalHeadShootBonus);
+  m.field("pauseButton", &LevelManager::pauseButton);
+  m.field("resumeButton", &LevelManager::resumeButton);
   m.field("retrivebtn", &LevelManager::retrivebtn);
   m.field("retrivedilog", &LevelManager::retrivedilog);
   m.field("retrivecircle", &LevelManager::retrivecircle);

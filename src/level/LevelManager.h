@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -98,6 +99,10 @@ class LevelManager : public dt::Behaviour {
   dt::Ref<dt::Text> totalrevive;
   dt::Ref<dt::AudioSource> coinsaudio;
   dt::Ref<dt::GameObject> retrivebtn, retrivedilog, retrivecircle;
+  // The last level's completion panel counts its own reward lines.
+  dt::Ref<dt::Text> FinalHealthBonus, FinalTimeBonus, FinalHeadShootBonus;
+  // The back key presses these: resume while the pause panel shows, pause while playing.
+  dt::Ref<dt::Button> pauseButton, resumeButton;
 
   static void Describe(dt::Meta<LevelManager>& m);
 
@@ -108,6 +113,8 @@ class LevelManager : public dt::Behaviour {
   bool ShopDetourPlacement();
   void SetActive(const dt::Ref<dt::GameObject>& go, bool active);
   void ShowTime();
+  void ShowBalance(int balance);
+  void OnBackKey();
 
   int shownSeconds_ = -1;
   bool recordErrorReported_ = false;

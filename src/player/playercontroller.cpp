@@ -106,6 +106,7 @@ void playercontroller::Describe(dt::Meta<playercontroller>& m) {
   m.field("hurtDuration", &playercontroller::hurtDuration);
   m.field("healthSlider", &playercontroller::healthSlider);
   m.message("Damage", &playercontroller::Damage);
+  m.message("Respawned", &playercontroller::Respawned);
   m.method("AddHealth", &playercontroller::AddHealth);
   m.method("crouchcheck", &playercontroller::crouchcheck);
 }
@@ -335,8 +336,9 @@ void playercontroller::Die() {
   if (index >= 0 && index < static_cast<int>(Deadplayer.size()) &&
       Deadplayer[static_cast<std::size_t>(index)]) {
     dt::Transform& t = transform();
-    gameObject().world().Instantiate(*Deadplayer[static_cast<std::size_t>(index)],
-                                     t.position() + Vector3{0, kDeadBodyLift, 0}, t.rotation());
+    deadBody_ =
+        gameObject().world().Instantiate(*Deadplayer[static_cast<std::size_t>(index)],
+                                         t.position() + Vector3{0, kDeadBodyLift, 0}, t.rotation());
   } else {
     dt::Log::Error("playercontroller on '" + gameObject().Path() +
                    "': Deadplayer has no body for character " + std::to_string(character) + " (" +
@@ -345,7 +347,21 @@ void playercontroller::Die() {
   GameManager& gm = GameManager::Instance();
   gm.GameStatus = "Loose";
   gm.LevelCheck();
-  gameObject().world().Destroy(&gameObject());
+  // A player who holds a revive potion may be brought back (the level's revive offer): he
+  // is only taken out of play, so the respawner can return him.
+  if (Preferences::Instance().RevivePotion() > 0)
+    gameObject().SetActive(false);
+  else
+    gameObject().world().Destroy(&gameObject());
+}
+
+void playercontroller::Respawned() {
+  if (dt::GameObject* body = deadBody_.get()) gameObject().world().Destroy(body);
+  deadBody_.reset();
+  hitpoints = maxhitpoints;
+  airTime = 0;
+  if (dt::Slider* s = healthSlider.get()) s->SetValue(hitpoints);
+  OnHit.Raise(hitpoints / 100);
 }
 
 void playercontroller::Damage(float damage) {

@@ -111,6 +111,8 @@ class playercontroller : public dt::Behaviour {
   void Damage(float damage);
   // Health pickups: no upper clamp.
   void AddHealth(int amount);
+  // Answers "Respawned" (a revive): full health, and the dead body left at death goes.
+  void Respawned();
   // Toggles crouching unless something is within 2.2 units overhead.
   void crouchcheck();
 
@@ -125,6 +127,7 @@ class playercontroller : public dt::Behaviour {
   dt::Transform* MainCamera();
 
   dt::Ref<dt::Transform> mainCamera_;
+  dt::Ref<dt::GameObject> deadBody_;
   bool reportedCamera_ = false;
   bool reportedHurtSounds_ = false;
 };

@@ -39,6 +39,7 @@ void GameCurrency::Reset() {
   store.DeleteAll();
   store.Save();
   Load();
+  Changed.Raise(_currency);
 }
 
 void GameCurrency::SetCurrency(int amount) {
@@ -48,4 +49,5 @@ void GameCurrency::SetCurrency(int amount) {
   _currency = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                         std::numeric_limits<int>::max()));
   Save();
+  Changed.Raise(_currency);
 }

@@ -3,8 +3,13 @@
 // use. Every coin change goes through SetCurrency, which adds rather than assigns.
 #include <memory>
 
+#include "platform/core/Event.h"
+
 class GameCurrency {
  public:
+  // Raised with the new balance after every change (coin displays listen).
+  static inline dt::Event<int> Changed;
+
   static GameCurrency& Instance();
   // Drops the instance so the next Instance() loads afresh (tests reopen the store).
   static void ResetInstanceForTests();

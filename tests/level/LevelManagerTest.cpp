@@ -7,6 +7,7 @@
 #include "platform/kits/Respawner.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UI.h"
+#include "player/playercontroller.h"
 #include "support/GameFixture.h"
 
 namespace dt::test {
@@ -33,8 +34,10 @@ class LevelManagerTest : public GameFixture {
 };
 
 TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefing) {
+  GameManager::Instance().isGameStart = true;  // left over from the run before a retry
   LevelManager& m = StartLevel(3);
   GameManager& gm = GameManager::Instance();
+  EXPECT_FALSE(gm.isGameStart);
   EXPECT_EQ(m.Current, 3);
   EXPECT_EQ(gm.Objectives, 4);
   EXPECT_TRUE(gm.playAgain);
@@ -253,6 +256,92 @@ TEST_F(LevelManagerTest, ReviveSpendsOnePotionThenNothing) {
   GameManager::Instance().Objectives = 0;
   GameManager::Instance().LevelCheck();
   EXPECT_EQ(*GameManager::Instance().GameStatus, "Win");
+}
+
+TEST_F(LevelManagerTest, LastLevelCountsUpItsRewardsOnTheFinalPanel) {
+  LevelManager& m = StartLevel(10);
+  GameManager& gm = GameManager::Instance();
+  gm.headShootBonus = 1;
+  m.LevelTime = 100;
+  SetHealthBar(m.helth->maxValue);
+  gm.Objectives = 0;
+  m.LevelCheck();
+  ASSERT_TRUE(StepUntil([] { return Time::timeScale == 0; }, 6));
+  EXPECT_TRUE(Active("finalComplete"));
+  EXPECT_FALSE(Active("levelComplete"));
+  EXPECT_EQ(TextOf("finalHealthBonus"), "3000");
+  EXPECT_EQ(TextOf("finalTimeBonus"), "1500");
+  EXPECT_EQ(TextOf("finalHeadShootBonus"), "500");
+}
+
+// The whole road of a revive: death, the offer, the revive, and the level plays on.
+class ReviveTest : public LevelManagerTest {
+ protected:
+  void Die() {
+    StepSeconds(0.7);
+    player = Any("playerController");
+    ASSERT_NE(player, nullptr);
+    player->GetComponent<playercontroller>()->Damage(5000);
+    Step();
+    EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  }
+  Ref<GameObject> player;
+};
+
+TEST_F(ReviveTest, APlayerWithAPotionIsOfferedTheReviveAndPlaysOn) {
+  Preferences::Instance().SetRevivePotion(2);
+  LevelManager& m = StartLevel(5);
+  Die();
+  ASSERT_TRUE(player) << "a player who can be revived is kept";
+  EXPECT_FALSE(player->activeSelf());
+  EXPECT_NE(world.Find("DeadPlayer"), nullptr);
+  StepSeconds(4.9);
+  EXPECT_FALSE(Active("retrive"));
+  StepSeconds(0.2);
+  EXPECT_TRUE(Active("retrive"));
+  EXPECT_EQ(TextOf("totalRevive"), "2");
+  EXPECT_FALSE(Active("levelFailed"));
+  EXPECT_EQ(Time::timeScale, 0.0f);
+
+  ASSERT_TRUE(UI::Click(world, "reviveButton"));
+  EXPECT_FALSE(Active("retrive"));
+  EXPECT_EQ(Preferences::Instance().RevivePotion(), 1);
+  EXPECT_EQ(*GameManager::Instance().GameStatus, "asc");
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  ASSERT_TRUE(player);
+  EXPECT_TRUE(player->activeInHierarchy());
+  auto* pc = player->GetComponent<playercontroller>();
+  EXPECT_EQ(pc->hitpoints, pc->maxhitpoints);
+  Step();
+  EXPECT_EQ(world.Find("DeadPlayer"), nullptr) << "the dead body goes with the revive";
+  // Play on: no failure panel follows, the clock runs, the level can still be won.
+  const float t = m.LevelTime;
+  StepSeconds(6);
+  EXPECT_FALSE(Active("levelFailed"));
+  EXPECT_GT(m.LevelTime, t + 5);
+  EXPECT_GT(pc->hitpoints, 0);
+  GameManager::Instance().Objectives = 0;
+  m.LevelCheck();
+  EXPECT_EQ(*GameManager::Instance().GameStatus, "Win");
+}
+
+TEST_F(ReviveTest, DecliningTheOfferOrHavingNoPotionFailsTheLevel) {
+  for (int potions : {1, 0}) {
+    Preferences::Instance().SetRevivePotion(potions);
+    StartLevel(5);
+    Die();
+    EXPECT_EQ(static_cast<bool>(player), potions > 0);
+    StepSeconds(5.1);
+    EXPECT_EQ(Active("retrive"), potions > 0);
+    if (potions > 0) {
+      ASSERT_TRUE(UI::Click(world, "noReviveButton"));
+    }
+    EXPECT_TRUE(Active("levelFailed")) << potions;
+    EXPECT_FALSE(Active("retrive"));
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_EQ(Preferences::Instance().RevivePotion(), potions);
+    Time::timeScale = 1;
+  }
 }
 
 TEST_F(LevelManagerTest, DeathFailsTheLevelAfterFiveSecondsAndFreezes) {

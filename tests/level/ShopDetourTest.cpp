@@ -86,6 +86,29 @@ TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeapon
   EXPECT_EQ(ws.currentweapon, 2);
 }
 
+TEST_F(ShopDetourTest, TheShopButtonStaysWhileThePlayerWalksUpToTheShopWall) {
+  Start(2, 2500);
+  StepSeconds(0.7);  // placed on the sidewalk before the door, facing the shop
+  GameObject* player = Any("playerController");
+  ASSERT_NE(player, nullptr);
+  SetAxis("Vertical", 1);
+  bool reached = false;
+  float lastZ = player->transform().position().z;
+  for (int i = 0; i < static_cast<int>(6 / kFrame); ++i) {
+    Step();
+    reached = reached || Active("btnShop");
+    if (reached) {
+      ASSERT_TRUE(Active("btnShop")) << "lost at z " << player->transform().position().z;
+    }
+    lastZ = player->transform().position().z;
+  }
+  EXPECT_TRUE(reached);
+  // He stands at the wall: pushing on moves him no further.
+  Step(10);
+  EXPECT_NEAR(player->transform().position().z, lastZ, 0.01f);
+  EXPECT_TRUE(Active("btnShop"));
+}
+
 TEST_F(ShopDetourTest, TheFirstItemIsOwnedEvenIfSavedAsLockedSoItNeverDetours) {
   SettingsStore::Instance().SetBool("Pistol1", true);
   LevelManager& m = Start(3, 0);

@@ -208,11 +208,15 @@ def shop_block(cx, cz, lo, hi):
         box("gunShopSign", "GunShopSign", (cx - 14, CURB + 7.8, cz + lo + 5.8), (10, 1.6, 0.3),
             "shop_sign", collider=False),
     ]
+    # The door trigger reaches from the forecourt into the shop's front, so a player who
+    # walks right up to the wall is still at the door.
     door = shop_door()
+    front = cz + lo + 6
+    near, far = door[2] - 2, front + 0.5
     out.append(obj("shopTrigger", "GunShopDoor", tag="shop", layer=IGNORE_RAYCAST_LAYER,
-                   position=[door[0], 1.2, door[2]],
+                   position=[door[0], 1.2, (near + far) / 2],
                    components=[{"type": "BoxCollider",
-                                "fields": {"size": [6, 2.4, 4], "isTrigger": True}}]))
+                                "fields": {"size": [6, 2.4, far - near], "isTrigger": True}}]))
     # The detour places the player on the sidewalk before the door, facing it.
     out.append(obj("shopSpawnPoint", "ShopSpawnPoint",
                    position=[door[0], CURB, cz - BLOCK / 2 + 1.5], rotation=[0, 0, 0]))

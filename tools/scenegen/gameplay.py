@@ -8,7 +8,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ui import button, canvas, full_panel, image, obj, ref, text, write  # noqa: E402
+from ui import button, canvas, full_panel, image, obj, rect, ref, text, write  # noqa: E402
 
 # (objective count, one-line objective, briefing, spawn point)
 LEVELS = [
@@ -106,13 +106,19 @@ def hud():
               active=False, children=[text("instructionText", "", size=(740, 50), font=22)]),
         text("timer", "00:00", pos=(-90, -30), size=(160, 40), font=28, anchor=(1, 1), bold=True),
         text("coins", "$ 0", pos=(110, -30), size=(200, 40), font=24, anchor=(0, 1)),
+        # The fill stretches from the left edge to the value over a dark track.
         obj("healthBar", "HealthBar", components=[
             {"type": "UIRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
                                            "anchoredPosition": [160, -80], "sizeDelta": [260, 22]}},
-            {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 100}}],
-            children=[image("healthFill", "#d03030ff", size=(260, 22))]),
+            {"type": "Image", "fields": {"color": "#000000a0", "raycastTarget": False}},
+            {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 100,
+                                           "interactable": False,
+                                           "fillRect": ref("healthFill", "UIRect")}}],
+            children=[image("healthFill", "#d03030ff", anchor=(0, 0), anchor_max=(1, 1),
+                            size=(0, 0), extra_fields={"raycastTarget": False})]),
         shows(button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56),
                      anchor=(1, 1)), "pausePanel", True),
+        hit_flash(),
         # Follows whatever carries the "Player" tag: the player on foot or his vehicle.
         obj("minimap", "Minimap", components=[
             {"type": "UIRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
@@ -120,6 +126,29 @@ def hud():
             {"type": "MinimapView", "fields": {"color": "#10182090", "range": 150,
                                                 "markerSize": 12}}]),
     ])
+
+
+# The hit warning: red strips along the four screen edges, shown by HitFlash.
+FLASH_EDGE = 70
+FLASH_COLOR = "#e01010c0"
+
+
+def hit_flash():
+    e = FLASH_EDGE
+    edges = [("Top", (0, 1), (1, 1), (0, e), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, e), (0.5, 0)),
+             ("Left", (0, 0), (0, 1), (e, 0), (0, 0.5)), ("Right", (1, 0), (1, 1), (e, 0), (1, 0.5))]
+    strips = [obj(f"hitFlash{side}", components=[
+        rect(lo, hi, size=size, pivot=pivot),
+        {"type": "Image", "fields": {"color": FLASH_COLOR, "raycastTarget": False}}])
+        for side, lo, hi, size, pivot in edges]
+    return obj("hitFlash", "HitFlash", components=[
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                       "sizeDelta": [0, 0]}},
+        {"type": "CanvasGroup", "fields": {"alpha": 0, "interactable": False,
+                                            "blocksRaycasts": False}},
+        {"type": "HitFlash", "fields": {"flash": ref("hitFlash", "CanvasGroup"),
+                                         "player": ref("player", "playercontroller")}}],
+        children=strips)
 
 
 def shows(btn, panel, on):
@@ -165,7 +194,12 @@ def panels():
         ]),
         full_panel("finalComplete", "#2a220ae8", [
             text("finalTitle", "The city is yours", pos=(0, 200), font=44, bold=True),
-            text("finalHealthBonus", "0", pos=(0, 100), size=(200, 40)),
+            text("finalHealthBonusLabel", "Health bonus", pos=(-120, 100), size=(240, 40)),
+            text("finalHealthBonus", "0", pos=(140, 100), size=(200, 40), bold=True),
+            text("finalTimeBonusLabel", "Time bonus", pos=(-120, 50), size=(240, 40)),
+            text("finalTimeBonus", "0", pos=(140, 50), size=(200, 40), bold=True),
+            text("finalHeadBonusLabel", "Head shots", pos=(-120, 0), size=(240, 40)),
+            text("finalHeadShootBonus", "0", pos=(140, 0), size=(200, 40), bold=True),
             button("finalNextButton", "Levels", GC, "NextLevel", pos=(0, -100)),
         ]),
         full_panel("levelFailed", "#2a0a0ae8", [
@@ -210,6 +244,9 @@ def controller():
         "LevelCompleteSFX": ref("levelCompleteSfx"), "LevelFailedSFX": ref("levelFailedSfx"),
         "retrive": ref("retrive"), "totalrevive": ref("totalRevive"),
         "coinsaudio": ref("coinsAudio"),
+        "FinalHealthBonus": ref("finalHealthBonus"), "FinalTimeBonus": ref("finalTimeBonus"),
+        "FinalHeadShootBonus": ref("finalHeadShootBonus"),
+        "pauseButton": ref("pauseButton", "Button"), "resumeButton": ref("resumeButton", "Button"),
         "Levels": records(),
     }
     for extra in from_parts("controller_fields"):
