@@ -29,7 +29,12 @@ class HudTest : public GameFixture {
     return *pc;
   }
   float FillRight() { return Any("healthFill")->GetComponent<UIRect>()->anchorMax.x; }
-  float FlashAlpha() { return Any("HitFlash")->GetComponent<CanvasGroup>()->alpha(); }
+  // -1 when the HUD has no flash.
+  float FlashAlpha() {
+    GameObject* go = Any("HitFlash");
+    const CanvasGroup* g = go ? go->GetComponent<CanvasGroup>() : nullptr;
+    return g ? g->alpha() : -1.0f;
+  }
   std::string Coins() { return Any("coins")->GetComponent<Text>()->text; }
   // Presses and releases the back key (Escape) through the scripted input.
   void BackKey() {
