@@ -1,7 +1,6 @@
 #include "ai/EnemyBehaviour.h"
 
 #include "ai/GunTurret.h"
-#include "ai/NavAgentSeam.h"
 #include "ai/TerrorBehaviour1.h"
 #include "level/LevelManager.h"
 #include "platform/anim/Animation.h"
@@ -12,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/kits/Health.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Slider.h"
@@ -75,7 +75,8 @@ void EnemyBehaviour::Update() {
     if (h && h->currentHealth <= kPanicHealth) {
       isrun = true;
       if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>()) an->Play("run");
-      navseam::SetAgentSpeed(gameObject(), kFleeSpeed);
+      if (dt::NavMeshAgent* agent = gameObject().GetComponent<dt::NavMeshAgent>())
+        agent->speed = kFleeSpeed;
       StartSequence(RunTime());
     }
   }
@@ -92,7 +93,8 @@ dt::Sequence EnemyBehaviour::RunTime() {
   co_await Wait(5);
   if (isDead) co_return;
   if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>()) an->Play("walk");
-  navseam::SetAgentSpeed(gameObject(), kWalkSpeed);
+  if (dt::NavMeshAgent* agent = gameObject().GetComponent<dt::NavMeshAgent>())
+    agent->speed = kWalkSpeed;
 }
 
 void EnemyBehaviour::HideMarker() {
@@ -104,7 +106,7 @@ void EnemyBehaviour::CivilianDeath() {
   if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>())
     an->Play(r == 1 ? "Die2" : "Die");
   if (dt::AudioSource* s = gameObject().GetComponent<dt::AudioSource>()) s->Play();
-  navseam::StopAgent(gameObject());
+  if (dt::NavMeshAgent* agent = gameObject().GetComponent<dt::NavMeshAgent>()) agent->Stop();
   gameObject().world().Destroy(&gameObject(), kCivilianBodyTime);
 }
 

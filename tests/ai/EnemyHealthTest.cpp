@@ -3,6 +3,9 @@
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/Slider.h"
 
@@ -166,6 +169,38 @@ TEST_F(EnemyHealthTest, CivilianFleesOnceAtTenAndIsNeverKilledByHealth) {
   StepSeconds(2.1);
   EXPECT_FALSE(body);
   EXPECT_EQ(gm.Objectives, 3);
+}
+
+// A civilian walking on the navigation mesh: the flight speeds his agent up, and his death
+// stops it where he falls (also when the stop is asked for by name).
+TEST_F(EnemyHealthTest, CivilianAgentRunsWhenWoundedAndStopsAtDeath) {
+  Controller();
+  dt::GameObject& floor = Spawn("Floor", {0, -0.5f, 0});
+  floor.AddComponent<dt::BoxCollider>().size = {60, 1, 60};
+  ASSERT_TRUE(dt::NavMesh::Build());
+  dt::GameObject& civ = Make("civilian", {-20, 0, 0});
+  dt::NavMeshAgent& agent = civ.AddComponent<dt::NavMeshAgent>();
+  agent.speed = 1;
+  ASSERT_TRUE(agent.SetDestination({20, 0, 0}));
+  StepSeconds(1);
+  const float walked = civ.transform().position().x + 20;
+  EXPECT_GT(walked, 0.5f) << "he walks";
+  Hit(civ, 20);
+  Step();
+  EXPECT_EQ(agent.speed, 3) << "fleeing";
+
+  EnemyBehaviour& eb = *civ.GetComponent<EnemyBehaviour>();
+  eb.isDead = eb.isOnce = true;
+  Step();
+  const Vector3 fell = civ.transform().position();
+  StepSeconds(1.5);
+  EXPECT_EQ(civ.transform().position(), fell) << "a dead civilian walks no further";
+  EXPECT_TRUE(agent.isStopped);
+
+  static const dt::MethodId kStop = dt::MethodId::Of("Stop");
+  agent.Resume();
+  EXPECT_TRUE(agent.CallMethod(kStop, {}));
+  EXPECT_TRUE(agent.isStopped);
 }
 
 TEST_F(EnemyHealthTest, KillWithAutoAimSpendsOneCharge) {
