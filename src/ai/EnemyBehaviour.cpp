@@ -1,5 +1,6 @@
 #include "ai/EnemyBehaviour.h"
 
+#include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
 #include "level/LevelManager.h"
@@ -127,6 +128,7 @@ void EnemyBehaviour::EnemyDeath() {
     if (dt::GameObject* atm = level->ATMTrigger.get()) atm->SetActive(true);
   if (dt::Animation* a = go.GetComponentInChildren<dt::Animation>())
     a->Play("DieBackShootStanding");
+  if (CorpseFall* fall = go.GetComponent<CorpseFall>()) fall->Fall();
   gm.Objectives -= 1;
   if (level) level->LevelCheck();
 

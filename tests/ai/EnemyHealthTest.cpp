@@ -1,5 +1,6 @@
 // Hit points, the shield, hurt and death bookkeeping of enemies and civilians.
 #include "ai/AiTestSupport.h"
+#include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
 #include "platform/anim/Animator.h"
@@ -7,6 +8,8 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Slider.h"
 
 using ai_test::AiFixture;
@@ -94,6 +97,53 @@ TEST_F(EnemyHealthTest, KillLowersObjectivesOnceAndAsksForTheOutcome) {
   Step(2);
   EXPECT_EQ(gm.Objectives, 0);
   EXPECT_EQ(gm.GameStatus, "Win");
+}
+
+// Two gunmen in a row: once the front one is dead his body falls and lies on the ground,
+// and neither the player's shots nor the player himself are stopped by it any more.
+TEST_F(EnemyHealthTest, DeadGunmanFallsAndNoLongerStopsShotsOrThePlayer) {
+  Controller();
+  Ground();
+  GameManager::Instance().Objectives = 2;
+  dt::GameObject& target = Player({-20, 0, 0});
+  dt::GameObject& front = Gunman("gunman_stationary", target, {5, 0, 0});
+  dt::GameObject& back = Gunman("gunman_stationary", target, {10, 0, 0});
+  constexpr int kShotMask = ~((1 << 2) | (1 << 8) | (1 << 9));  // as the player's guns
+  const auto struck = [&](float height) -> const dt::GameObject* {
+    dt::RaycastHit hit;
+    if (!dt::Physics::Raycast(Vector3{0, height, 0}, Vector3::right(), &hit, 50, kShotMask))
+      return nullptr;
+    const dt::Collider* c = hit.collider.get();
+    const EnemyBehaviour* e = c ? c->gameObject().GetComponentInParent<EnemyBehaviour>() : nullptr;
+    return e ? &e->gameObject() : nullptr;
+  };
+  Step();
+  ASSERT_EQ(struck(1.2f), &front);
+  CorpseFall& fall = *front.GetComponent<CorpseFall>();
+  dt::Transform& model = *fall.parts.at(0);
+  Hit(front, 1000);
+  Step(3);
+  EXPECT_TRUE(fall.falling()) << "the body falls over a short time, not at once";
+  StepSeconds(fall.fallTime + 0.2f);
+  ASSERT_TRUE(fall.fallen());
+
+  // Lying on his back on the ground, the rifle with him.
+  EXPECT_NEAR(Vector3::Dot(model.up(), Vector3::up()), 0, 0.02f);
+  EXPECT_GT(Vector3::Dot(model.up(), -front.transform().forward()), 0.98f) << "backwards";
+  EXPECT_NEAR(model.position().y, fall.restHeight, 0.01f);
+  for (const auto& part : fall.parts) EXPECT_LT(part->position().y, 1.0f) << part->name();
+
+  // Shots at any height go through where he stood to the gunman behind.
+  for (float height : {0.3f, 1.0f, 1.7f}) EXPECT_EQ(struck(height), &back) << height;
+  // The player walks through where he stood.
+  dt::CharacterController& walker = *target.GetComponent<dt::CharacterController>();
+  target.transform().SetPosition({3, 0, 0});
+  dt::Physics::SyncTransforms();
+  for (int i = 0; i < 40; ++i) {
+    walker.Move({0.1f, 0, 0});
+    Step();
+  }
+  EXPECT_GT(target.transform().position().x, 6.5f);
 }
 
 TEST_F(EnemyHealthTest, CashMachineTriggerAndBagDependOnLevelAndCount) {
