@@ -1,7 +1,7 @@
 #include "ai/EnemyBehaviour.h"
 
+#include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
-#include "ai/NavAgentSeam.h"
 #include "ai/TerrorBehaviour1.h"
 #include "level/LevelManager.h"
 #include "platform/anim/Animation.h"
@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/kits/Health.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Slider.h"
@@ -75,7 +76,8 @@ void EnemyBehaviour::Update() {
     if (h && h->currentHealth <= kPanicHealth) {
       isrun = true;
       if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>()) an->Play("run");
-      navseam::SetAgentSpeed(gameObject(), kFleeSpeed);
+      if (dt::NavMeshAgent* agent = gameObject().GetComponent<dt::NavMeshAgent>())
+        agent->speed = kFleeSpeed;
       StartSequence(RunTime());
     }
   }
@@ -92,7 +94,8 @@ dt::Sequence EnemyBehaviour::RunTime() {
   co_await Wait(5);
   if (isDead) co_return;
   if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>()) an->Play("walk");
-  navseam::SetAgentSpeed(gameObject(), kWalkSpeed);
+  if (dt::NavMeshAgent* agent = gameObject().GetComponent<dt::NavMeshAgent>())
+    agent->speed = kWalkSpeed;
 }
 
 void EnemyBehaviour::HideMarker() {
@@ -104,7 +107,7 @@ void EnemyBehaviour::CivilianDeath() {
   if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>())
     an->Play(r == 1 ? "Die2" : "Die");
   if (dt::AudioSource* s = gameObject().GetComponent<dt::AudioSource>()) s->Play();
-  navseam::StopAgent(gameObject());
+  if (dt::NavMeshAgent* agent = gameObject().GetComponent<dt::NavMeshAgent>()) agent->Stop();
   gameObject().world().Destroy(&gameObject(), kCivilianBodyTime);
 }
 
@@ -125,6 +128,7 @@ void EnemyBehaviour::EnemyDeath() {
     if (dt::GameObject* atm = level->ATMTrigger.get()) atm->SetActive(true);
   if (dt::Animation* a = go.GetComponentInChildren<dt::Animation>())
     a->Play("DieBackShootStanding");
+  if (CorpseFall* fall = go.GetComponent<CorpseFall>()) fall->Fall();
   gm.Objectives -= 1;
   if (level) level->LevelCheck();
 

@@ -66,6 +66,7 @@ void GunTurret::OnTriggerEnter(dt::Collider& other) {
   if (target || !other.gameObject().CompareTag("Player")) return;
   dt::Log::Info("Done");
   target = &other.transform();
+  targetBody_ = &other;
   engaged_ = true;
 }
 
@@ -78,6 +79,14 @@ void GunTurret::OnTriggerExit(dt::Collider& other) {
 void GunTurret::StopTargeting() {
   dt::Log::Info("Killed");
   target.reset();
+  targetBody_.reset();
+}
+
+Vector3 GunTurret::AimPoint() const {
+  if (const dt::Collider* body = targetBody_.get())
+    if (&body->transform() == target.get()) return body->worldShape().position;
+  const dt::Transform* t = target.get();
+  return t ? t->position() : Vector3::zero();
 }
 
 bool GunTurret::Permitted() const {
@@ -124,11 +133,15 @@ void GunTurret::Fire() {
   }
   dt::Transform& node = *node_;
   lastFireTime_ = dt::Time::time;
+  // Straight at the body, whatever the pitch of the rifle or the height of the head: a shot
+  // along a fixed axis misses a crouched player and lands in one band below a rooftop.
+  const Vector3 start = from->position();
+  Vector3 dir = AimPoint() - start;
+  dir = dir.sqrMagnitude() > 0 ? dir.normalized() : -node.forward();
   dt::ObjectPool& pool = gameObject().world().System<dt::ObjectPool>();
-  dt::GameObject* shot = pool.Spawn(*projectile, from->position(), node.rotation());
+  dt::GameObject* shot = pool.Spawn(*projectile, start, dt::Quaternion::LookRotation(dir));
   if (!shot) return;
   ++shotsFired_;
-  const Vector3 dir = GameManager::Instance().CurrentLevel == 5 ? from->forward() : -node.forward();
   TerrorBehaviour1* owner = isfire.get();
   if (dt::Projectile* p = shot->GetComponent<dt::Projectile>())
     p->Initialize(dir, Vector3::zero(), owner ? &owner->gameObject() : &gameObject());

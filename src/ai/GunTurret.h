@@ -1,7 +1,9 @@
 #pragma once
 // The gun of an armed enemy: engages the player who enters its trigger zone, turns its head
 // to him and fires pooled projectiles from the rifle's muzzle at a fixed rate while in
-// range, as long as its owner's `isfire` allows it (in levels 7, 9 and 10 always).
+// range, as long as its owner's `isfire` allows it (in levels 7, 9 and 10 always). Every
+// shot flies from the fire point at the centre of the target's body, so it meets a player
+// who crouches or stands above or below the gun.
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -44,6 +46,8 @@ class GunTurret : public dt::Behaviour {
   // Engaging a target (the turret's own on/off; the component's enabled flag is the
   // enemy's life, switched off for good at his death).
   bool engaged() const { return engaged_; }
+  // Where the next shot goes: the centre of the target's collider as it is now.
+  dt::Vector3 AimPoint() const;
   float lastFireTime() const { return lastFireTime_; }
   int shotsFired() const { return shotsFired_; }
 
@@ -58,6 +62,7 @@ class GunTurret : public dt::Behaviour {
   float lastFireTime_ = -0.1f;
   float sqrFireRange_ = 400;
   dt::Ref<dt::Transform> node_;
+  dt::Ref<dt::Collider> targetBody_;  // the collider that entered, whose centre is aimed at
   dt::Ref<dt::AudioSource> audio_;
   std::vector<dt::Ref<dt::Collider>> colliders_;
   bool engaged_ = false;

@@ -1,9 +1,15 @@
 // Hit points, the shield, hurt and death bookkeeping of enemies and civilians.
 #include "ai/AiTestSupport.h"
+#include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Slider.h"
 
 using ai_test::AiFixture;
@@ -93,6 +99,53 @@ TEST_F(EnemyHealthTest, KillLowersObjectivesOnceAndAsksForTheOutcome) {
   EXPECT_EQ(gm.GameStatus, "Win");
 }
 
+// Two gunmen in a row: once the front one is dead his body falls and lies on the ground,
+// and neither the player's shots nor the player himself are stopped by it any more.
+TEST_F(EnemyHealthTest, DeadGunmanFallsAndNoLongerStopsShotsOrThePlayer) {
+  Controller();
+  Ground();
+  GameManager::Instance().Objectives = 2;
+  dt::GameObject& target = Player({-20, 0, 0});
+  dt::GameObject& front = Gunman("gunman_stationary", target, {5, 0, 0});
+  dt::GameObject& back = Gunman("gunman_stationary", target, {10, 0, 0});
+  constexpr int kShotMask = ~((1 << 2) | (1 << 8) | (1 << 9));  // as the player's guns
+  const auto struck = [&](float height) -> const dt::GameObject* {
+    dt::RaycastHit hit;
+    if (!dt::Physics::Raycast(Vector3{0, height, 0}, Vector3::right(), &hit, 50, kShotMask))
+      return nullptr;
+    const dt::Collider* c = hit.collider.get();
+    const EnemyBehaviour* e = c ? c->gameObject().GetComponentInParent<EnemyBehaviour>() : nullptr;
+    return e ? &e->gameObject() : nullptr;
+  };
+  Step();
+  ASSERT_EQ(struck(1.2f), &front);
+  CorpseFall& fall = *front.GetComponent<CorpseFall>();
+  dt::Transform& model = *fall.parts.at(0);
+  Hit(front, 1000);
+  Step(3);
+  EXPECT_TRUE(fall.falling()) << "the body falls over a short time, not at once";
+  StepSeconds(fall.fallTime + 0.2f);
+  ASSERT_TRUE(fall.fallen());
+
+  // Lying on his back on the ground, the rifle with him.
+  EXPECT_NEAR(Vector3::Dot(model.up(), Vector3::up()), 0, 0.02f);
+  EXPECT_GT(Vector3::Dot(model.up(), -front.transform().forward()), 0.98f) << "backwards";
+  EXPECT_NEAR(model.position().y, fall.restHeight, 0.01f);
+  for (const auto& part : fall.parts) EXPECT_LT(part->position().y, 1.0f) << part->name();
+
+  // Shots at any height go through where he stood to the gunman behind.
+  for (float height : {0.3f, 1.0f, 1.7f}) EXPECT_EQ(struck(height), &back) << height;
+  // The player walks through where he stood.
+  dt::CharacterController& walker = *target.GetComponent<dt::CharacterController>();
+  target.transform().SetPosition({3, 0, 0});
+  dt::Physics::SyncTransforms();
+  for (int i = 0; i < 40; ++i) {
+    walker.Move({0.1f, 0, 0});
+    Step();
+  }
+  EXPECT_GT(target.transform().position().x, 6.5f);
+}
+
 TEST_F(EnemyHealthTest, CashMachineTriggerAndBagDependOnLevelAndCount) {
   const struct {
     int level;
@@ -166,6 +219,38 @@ TEST_F(EnemyHealthTest, CivilianFleesOnceAtTenAndIsNeverKilledByHealth) {
   StepSeconds(2.1);
   EXPECT_FALSE(body);
   EXPECT_EQ(gm.Objectives, 3);
+}
+
+// A civilian walking on the navigation mesh: the flight speeds his agent up, and his death
+// stops it where he falls (also when the stop is asked for by name).
+TEST_F(EnemyHealthTest, CivilianAgentRunsWhenWoundedAndStopsAtDeath) {
+  Controller();
+  dt::GameObject& floor = Spawn("Floor", {0, -0.5f, 0});
+  floor.AddComponent<dt::BoxCollider>().size = {60, 1, 60};
+  ASSERT_TRUE(dt::NavMesh::Build());
+  dt::GameObject& civ = Make("civilian", {-20, 0, 0});
+  dt::NavMeshAgent& agent = civ.AddComponent<dt::NavMeshAgent>();
+  agent.speed = 1;
+  ASSERT_TRUE(agent.SetDestination({20, 0, 0}));
+  StepSeconds(1);
+  const float walked = civ.transform().position().x + 20;
+  EXPECT_GT(walked, 0.5f) << "he walks";
+  Hit(civ, 20);
+  Step();
+  EXPECT_EQ(agent.speed, 3) << "fleeing";
+
+  EnemyBehaviour& eb = *civ.GetComponent<EnemyBehaviour>();
+  eb.isDead = eb.isOnce = true;
+  Step();
+  const Vector3 fell = civ.transform().position();
+  StepSeconds(1.5);
+  EXPECT_EQ(civ.transform().position(), fell) << "a dead civilian walks no further";
+  EXPECT_TRUE(agent.isStopped);
+
+  static const dt::MethodId kStop = dt::MethodId::Of("Stop");
+  agent.Resume();
+  EXPECT_TRUE(agent.CallMethod(kStop, {}));
+  EXPECT_TRUE(agent.isStopped);
 }
 
 TEST_F(EnemyHealthTest, KillWithAutoAimSpendsOneCharge) {

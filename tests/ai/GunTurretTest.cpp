@@ -5,6 +5,7 @@
 #include "ai/RifleScript.h"
 #include "platform/kits/EventHub.h"
 #include "platform/kits/Projectile.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "player/playercontroller.h"
 
@@ -135,35 +136,52 @@ TEST_F(GunTurretTest, PermissionByOwnerAndLevel) {
   EXPECT_EQ(gun.shotsFired(), 0);
 }
 
-TEST_F(GunTurretTest, LevelFiveShotsFollowTheRifleOthersTheHead) {
-  for (int level : {5, 2}) {
-    GameManager::Instance().CurrentLevel = level;
-    dt::GameObject& player = Player({12, 0, 4});
+// Shots go at the middle of the body from wherever the gun stands: a crouched player at
+// the gunman's own level, a player in the street below a rooftop gunman (level 5, near the
+// wall and far out) and a player on a ledge above him are all hit.
+TEST_F(GunTurretTest, ShotsMeetTheBodyStandingOrCrouchedAboveOrBelow) {
+  const struct {
+    const char* what;
+    int level;
+    float gunHeight;
+    Vector3 player;
+    bool crouched;
+  } cases[] = {
+      {"same level, standing", 10, 0, {0, 0, -12}, false},
+      {"same level, crouched", 10, 0, {0, 0, -12}, true},
+      {"same level, crouched, level 5", 5, 0, {3, 0, -8}, true},
+      {"below a roof, near the wall", 5, 12, {0, 0, -4}, false},
+      {"below a roof, crouched, near the wall", 5, 12, {2, 0, -3}, true},
+      {"below a roof, far out", 5, 12, {4, 0, -18}, false},
+      {"below a roof, crouched, far out", 5, 12, {-5, 0, -17}, true},
+      {"on a ledge above", 2, 0, {0, 6, -10}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameManager::Instance().CurrentLevel = c.level;
+    Controller();
+    // A pad under the player, no wider than his feet (the gunman's brain is held: he floats).
+    dt::GameObject& floor = Spawn("Floor", c.player + Vector3{0, -0.5f, 0});
+    floor.AddComponent<dt::BoxCollider>().size = {1, 1, 1};
+    dt::GameObject& player = Player(c.player);
+    player.SetActive(false);
+    playercontroller& pc = player.AddComponent<playercontroller>();
+    pc.maxhitpoints = pc.hitpoints = 1000;
+    pc.crouching = c.crouched;
+    player.SetActive(true);
     GunTurret& gun = Gun(player, true);
-    StepSeconds(1.5);  // the head has turned to him meanwhile
+    gunman->transform().SetPosition({0, c.gunHeight, 0});
+    StepSeconds(0.5);  // the capsule takes the crouched size
+    const dt::Collider& body = *player.GetComponent<dt::Collider>();
+    ASSERT_EQ(body.worldShape().height, c.crouched ? pc.crouchHeight : pc.normalHeight);
+    EXPECT_EQ(gun.AimPoint(), body.worldShape().position) << "the body's centre";
+
     const int before = gun.shotsFired();
-    for (int i = 0; i < 60 && gun.shotsFired() == before; ++i) Step();
-    ASSERT_GT(gun.shotsFired(), before) << level;
-    // The newest shot is the flying one nearest the muzzle.
-    const Vector3 muzzle = gun.firePoint->position();
-    dt::Projectile* shot = nullptr;
-    for (dt::Projectile* p : Flying())
-      if (!shot || Vector3::Distance(p->transform().position(), muzzle) <
-                       Vector3::Distance(shot->transform().position(), muzzle))
-        shot = p;
-    ASSERT_NE(shot, nullptr) << level;
-    const Vector3 a = shot->transform().position();
-    Step();
-    const Vector3 dir = (shot->transform().position() - a).normalized();
-    const Vector3 rifle = gunman->GetComponentInChildren<RifleScript>()->transform().forward();
-    if (level == 5) {
-      EXPECT_GT(Vector3::Dot(dir, rifle), 0.999f);
-    } else {
-      const Vector3 toPlayer = player.transform().position() - a;
-      EXPECT_GT(Vector3::Dot(dir, -gun.transform().forward()), 0.999f) << "the head's rear axis";
-      EXPECT_GT(Vector3::Dot(dir, Vector3{toPlayer.x, 0, toPlayer.z}.normalized()), 0.99f);
-      EXPECT_LT(Vector3::Dot(dir, rifle), 0.9f);
-    }
+    StepSeconds(3);
+    const int shots = gun.shotsFired() - before;
+    ASSERT_GE(shots, 5);
+    // Every shot but those still in flight lands.
+    EXPECT_GE(1000 - pc.hitpoints, 10 * (shots - 2));
     world.UnloadScene();
   }
 }

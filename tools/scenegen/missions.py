@@ -24,8 +24,8 @@ MOVING = "enemies/gunman_moving"
 FIRING_ZONE = "enemies/firing_zone"
 FINISH_POINT = "enemies/finish_point"
 
-# Level 5 fires along the rifle (see GunTurret): a rooftop rifle tilts down by this many
-# degrees, so its shots reach the street about 25 m out.
+# A rooftop rifle tilts down towards the street by this many degrees, so the sniper looks
+# as if aiming at it (the shots themselves go at the player's body, see GunTurret).
 ROOF_PITCH = 26
 ROOF_RANGE = 45
 BOSS_HEALTH = 300
@@ -189,7 +189,7 @@ def level5():
     moving = variant(MOVING, "street_gunman", street_gunman)
     south, north = L5_SOUTH_EDGE - L5_EDGE_INSET, L5_NORTH_EDGE + L5_EDGE_INSET
     # Three snipers at the street edge of the roofs, facing the street. The first one's
-    # shots come down on the firing zone (about 25 m out, see ROOF_PITCH).
+    # range covers the firing zone.
     out += gunman("l5roof1", "RoofGunman1", (fx + 23, roof(2, 4), south), 0, sniper)
     out += gunman("l5roof2", "RoofGunman2", (-14, roof(2, 5), north), 180, sniper)
     out += gunman("l5roof3", "RoofGunman3", (28, roof(3, 4), south), 0, sniper)

@@ -136,6 +136,9 @@ void NavMeshAgent::Describe(Meta<NavMeshAgent>& m) {
   m.field("updatePosition", &NavMeshAgent::updatePosition);
   m.field("updateRotation", &NavMeshAgent::updateRotation);
   m.field("isStopped", &NavMeshAgent::isStopped);
+  m.method("Stop", &NavMeshAgent::Stop);
+  m.method("Resume", &NavMeshAgent::Resume);
+  m.method("ResetPath", &NavMeshAgent::ResetPath);
 }
 
 REGISTER_COMPONENT(NavMeshAgent);
