@@ -191,6 +191,9 @@ void weaponselector::Update() {
   }
 
   if (inventoryOn != oldinventoryOn) {
+    // Holstering and drawing act on the weapon in hand: a fixed scene number here would
+    // draw a second weapon beside the current one after a change.
+    weaponIndex = currentweapon;
     if (inventoryOn)
       StartSequence("Holster", Holster(weaponIndex));
     else

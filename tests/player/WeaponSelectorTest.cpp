@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "player/WeaponFixture.h"
 
 namespace {
@@ -53,29 +55,50 @@ TEST_F(WeaponSelectorTest, AChangeWhoseNumberLeftTheListFallsBackToWeaponZero) {
   EXPECT_TRUE(Drawn(0));
 }
 
-TEST_F(WeaponSelectorTest, InventoryHolstersAndDrawsWithTheSwitchSoundEachTime) {
-  ws->weaponIndex = 1;  // the scene's holster weapon, not necessarily the current one
+TEST_F(WeaponSelectorTest, InventoryHolstersAndDrawsTheWeaponInHandWithTheSwitchSound) {
+  // The scene names weapon 0 for holstering; after a change to weapon 2 the holster and the
+  // draw must still act on weapon 2, so there is never more than one weapon out.
+  ws->weaponIndex = 0;
   Begin();
+  ws->NextWeapons(2);
+  StepSeconds(0.6 + kReady);
+  ASSERT_TRUE(Drawn(2));
+
+  int mostOut = 0;
+  auto stepWatching = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      Step();
+      mostOut = std::max(mostOut, ActiveWeapons());
+    }
+  };
   Press("Inventory");
   Step();
   EXPECT_TRUE(ws->inventoryOn);
   EXPECT_EQ(switchAudio->clip, ws->switchsound);
   EXPECT_TRUE(switchAudio->isPlaying());
-  StepSeconds(0.2);
+  stepWatching(0.2);
   switchAudio->Stop();
+  EXPECT_EQ(ActiveWeapons(), 0);
 
-  // Holstering acted on weapon 1, which was not drawn; the drawn one stays.
-  EXPECT_FALSE(Drawn(1));
-  EXPECT_TRUE(Drawn(0));
   Press("Inventory");
   Step();
   EXPECT_FALSE(ws->inventoryOn);
   EXPECT_TRUE(switchAudio->isPlaying());
-  StepSeconds(0.45);
-  EXPECT_FALSE(Drawn(1));
-  StepSeconds(0.1);
-  EXPECT_TRUE(Drawn(1));
-  EXPECT_EQ(ws->currentweapon, 1);
+  stepWatching(0.45);
+  EXPECT_EQ(ActiveWeapons(), 0);
+  stepWatching(0.1 + kReady);
+  EXPECT_TRUE(Drawn(2));
+  EXPECT_EQ(ActiveWeapons(), 1);
+  EXPECT_EQ(ws->currentweapon, 2);
+  EXPECT_EQ(mostOut, 1);
+
+  // Holding fire now shoots from weapon 2 alone.
+  const int before0 = Shooter(0).currentammo;
+  const int before2 = Shooter(2).currentammo;
+  Press("Fire1");
+  Step(2);
+  EXPECT_EQ(Shooter(0).currentammo, before0);
+  EXPECT_EQ(Shooter(2).currentammo, before2 - 1);
 }
 
 TEST_F(WeaponSelectorTest, HolsterTakesAFifteenthOfASecondAndHidesTheWeapon) {
