@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "platform/core/Application.h"
 #include "platform/kits/Health.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Text.h"
@@ -111,6 +113,37 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
   ASSERT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
   EXPECT_FLOAT_EQ(Time::timeScale, 0);
   EXPECT_FALSE(log.ContainsError("playercontroller"));
+}
+
+TEST_F(GameplayShootingTest, AThousandPixelMouseMoveTurnsTheViewUsablyAimedOrNot) {
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  Ref<GameObject> player = world.FindWithTag("Player");
+  ASSERT_TRUE(player);
+  StepSeconds(1.5);
+  auto yaw = [&] {
+    const Vector3 f = player->transform().forward();
+    return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+  };
+  // The device layer's mouse scale turns the pixels into look units, as in a window.
+  const float units = 1000 * Application::settings().mouseLookPerPixel;
+  float turned[2] = {};
+  for (const bool aimed : {false, true}) {
+    if (aimed) Press("Aim", 100);
+    Step();
+    const float before = yaw();
+    SetAxis("Mouse X", units / 10);
+    Step(10);
+    SetAxis("Mouse X", 0);
+    Step(30);
+    turned[aimed] = std::fabs(Mathf::DeltaAngle(before, yaw()));
+    Step(80);
+  }
+  SCOPED_TRACE(testing::Message() << "free " << turned[0] << ", aimed " << turned[1]);
+  EXPECT_GT(turned[0], 90);
+  EXPECT_LT(turned[0], 180);
+  EXPECT_GT(turned[1], 45);
+  EXPECT_LT(turned[1], turned[0]);
 }
 
 }  // namespace

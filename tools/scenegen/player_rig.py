@@ -179,6 +179,11 @@ def source(oid, name, loop=False):
 
 HIP = [0.22, -0.2, 0.9]
 
+# Degrees of look per unit of "Mouse X"/"Mouse Y" (the device layer turns pixels into units,
+# data/settings/app.json). Aimed is half of free look: fine enough to line up a head, still
+# quick enough to follow a runner with a mouse.
+LOOK = {"normalSens": 6, "aimSens": 3}
+
 
 def gun_parts(wid, w, length):
     """What makes a box read as a gun: a grip under its back, and a stock on a long gun."""
@@ -290,7 +295,7 @@ def player():
                  components=[
                      {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1,
                                                    "cullingMask": ~(1 << WEAPON_LAYER)}},
-                     {"type": "camerarotate"},
+                     {"type": "camerarotate", "fields": dict(LOOK)},
                      {"type": "AudioListener"}],
                  children=[
                      obj("weaponCamera", "WeaponCamera", components=[
@@ -309,7 +314,7 @@ def player():
                    # Kinematic: the controller moves the player; vehicles take the body over.
                    {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
                    {"type": "playercontroller", "fields": fields},
-                   {"type": "playerrotate"},
+                   {"type": "playerrotate", "fields": dict(LOOK)},
                    {"type": "weaponselector", "fields": selector},
                    {"type": "Respawner"},
                ],
