@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/core/Application.h"
 #include "platform/kits/Health.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerTestSupport.h"
 #include "player/genericShooter.h"
@@ -110,7 +112,25 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
   ASSERT_NE(body, nullptr);
   EXPECT_NEAR(body->transform().position().y, at.y + 0.14f, 0.05f);
 
-  ASSERT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
+  // The scene stays in view until the failure panel: the body's own view, from eye height
+  // down to the ground.
+  Camera* view = Camera::main();
+  ASSERT_NE(view, nullptr) << "no camera left: the screen goes black";
+  EXPECT_TRUE(view->transform().IsChildOf(body->transform()));
+  const float eye = view->transform().position().y;
+  EXPECT_GT(eye, at.y + 1.4f);
+  float lowest = eye;
+  bool alwaysInView = true;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Camera* c = Camera::main();
+        alwaysInView = alwaysInView && c == view;
+        if (c) lowest = std::min(lowest, c->transform().position().y);
+        return Active("levelFailed");
+      },
+      6));
+  EXPECT_TRUE(alwaysInView);
+  EXPECT_LT(lowest, at.y + 0.6f);
   EXPECT_FLOAT_EQ(Time::timeScale, 0);
   EXPECT_FALSE(log.ContainsError("playercontroller"));
 }

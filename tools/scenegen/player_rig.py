@@ -125,9 +125,17 @@ def templates():
             {"type": "MeshRenderer", "fields": {"shape": "Cylinder",
                                                  "size": [0.01, 0.03, 0.01]}},
             {"type": "AutoDestroy", "fields": {"lifetime": 3}}])),
-        "deadbody": template(obj("deadbody", "DeadPlayer", components=[
+        # The player's object goes at death, and the only camera with it: the body carries
+        # the view on, from eye height (less the body's lift) down to the ground.
+        "deadbody": template(obj("deadbody", "DeadPlayer", layer=PLAYER_LAYER, components=[
             {"type": "MeshRenderer", "fields": {"shape": "Capsule", "center": [0, 0.25, 0],
-                                                 "size": [1.8, 0.4, 0.6]}}])),
+                                                 "size": [1.8, 0.4, 0.6]}}],
+            children=[obj("deadbodyView", "DeadPlayerView", tag="MainCamera",
+                          position=[0, 1.6, 0], components=[
+                              {"type": "Camera", "fields": dict(VIEW)},
+                              {"type": "AudioListener"},
+                              {"type": "DeadBodyView", "fields": {
+                                  "groundHeight": 0.3, "fallTime": 1.0, "roll": 70}}])])),
     }
     for field, color in IMPACTS.items():
         name = field[len("impact"):]
@@ -178,6 +186,10 @@ def source(oid, name, loop=False):
 
 
 HIP = [0.22, -0.2, 0.9]
+
+# The dead body's view: the player's field of view, without the body's own mesh in sight.
+VIEW = {"fieldOfView": 65, "nearClipPlane": 0.1,
+        "cullingMask": ~((1 << WEAPON_LAYER) | (1 << PLAYER_LAYER))}
 
 # Degrees of look per unit of "Mouse X"/"Mouse Y" (the device layer turns pixels into units,
 # data/settings/app.json). Aimed is half of free look: fine enough to line up a head, still
