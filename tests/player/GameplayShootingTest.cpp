@@ -68,6 +68,8 @@ TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
   EXPECT_GT(walked, 4.5f);
   EXPECT_LT(walked, 7.0f);
   EXPECT_EQ(gun.currentammo, magazine - 6) << "six pistol rounds of 50 for 300 hit points";
+  EXPECT_EQ(SettingsStore::Instance().GetInt("PistolBullets", -1), gun.currentammo + gun.ammo)
+      << "the pistol's rounds are kept for the next level";
   EXPECT_GE(target.transform().children().size(), 6u) << "concrete impacts";
   Step(2);  // the text shows what the firearm reported in the frame before
   auto* ammo = world.Find("ammoText");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/store/SettingsStore.h"
 #include "player/WeaponFixture.h"
 
 namespace {
@@ -157,6 +158,67 @@ TEST_F(WeaponSelectorTest, ReservesStayPerWeaponAcrossChanges) {
   StepSeconds(0.6 + kReady);
   EXPECT_EQ(ws->CurrentReserve(), 17);
   EXPECT_EQ(ws->WeaponsAmmo[0], 17) << "a redrawn weapon books its reserve only once";
+}
+
+// The inventory over a private settings store, as in a level: weapon 0 keeps its rounds
+// under "PistolBullets", weapon 1 keeps nothing, weapon 2 has no name in the list.
+class WeaponAmmoStoreTest : public WeaponFixture {
+ protected:
+  WeaponAmmoStoreTest() { ws->ammoKeys = {"Pistol", ""}; }
+  // The player goes before the store does, whatever the test left behind.
+  void TearDown() override {
+    if (player) world.Destroy(player);
+    Step();
+  }
+  // What a fresh start reads: the store as last written to disk.
+  int OnDisk(const char* key) {
+    const auto dir = dt::SettingsStore::Instance().FilePath().parent_path();
+    EXPECT_EQ(dt::SettingsStore::Open(dir), "");
+    return dt::SettingsStore::Instance().GetInt(key, -1);
+  }
+  void Fire() {
+    Press("Fire1");
+    Step(2);
+    StepSeconds(kFire);
+  }
+
+  player_test::SavedState saved;
+};
+
+TEST_F(WeaponAmmoStoreTest, SavedRoundsComeBackAtLevelStartAndEveryUseIsKept) {
+  auto& store = dt::SettingsStore::Instance();
+  store.SetInt("PistolBullets", 25);
+  Begin();
+  // Read at start; the firearm adds its own starting reserve of 40 on top, and fires it.
+  EXPECT_EQ(ws->WeaponsAmmo[0], 65);
+  EXPECT_EQ(Shooter(0).ammo, 65);
+
+  Fire();
+  EXPECT_EQ(Shooter(0).currentammo, 19);
+  EXPECT_EQ(store.GetInt("PistolBullets"), 19 + 65) << "loaded plus carried after a shot";
+  Shooter(0).currentammo = 5;
+  Press("Reload");
+  StepSeconds(kReload + 0.1);
+  EXPECT_EQ(store.GetInt("PistolBullets"), 20 + 45) << "the dropped magazine's rounds are gone";
+
+  // Putting the weapon away writes the store to disk; a weapon without a name keeps nothing.
+  ws->NextWeapons(1);
+  StepSeconds(0.6 + kReady);
+  Fire();
+  EXPECT_EQ(Shooter(1).currentammo, 19);
+  EXPECT_FALSE(store.HasKey("Bullets"));
+  EXPECT_EQ(OnDisk("PistolBullets"), 65);
+}
+
+TEST_F(WeaponAmmoStoreTest, RoundsFiredBeforeThePlayerGoesAreOnDisk) {
+  Begin();
+  EXPECT_EQ(Shooter(0).ammo, 40) << "nothing saved yet: the starting reserve";
+  Fire();
+  Fire();
+  world.Destroy(player);  // death or the end of the scene
+  player = nullptr;
+  Step();
+  EXPECT_EQ(OnDisk("PistolBullets"), 18 + 40);
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ WEAPONS = [
      "range": 200, "fire": 1.2, "reload": 2.5, "ready": 0.8, "hide": 0.6, "shell": 0.2},
 ]
 
+# Weapon -> item name of its saved rounds ("<name>Bullets" in the settings store, the names
+# first-run setup writes). The launcher's rockets are not kept.
+AMMO_KEYS = {"pistol": "Pistol", "pistol2": "Pistol2", "rifle": "AssaultRifle",
+             "machinegun": "MachineGun", "shotgun": "Shotgun"}
+
 # Surface tag -> impact template (raycastfire field), and the effect's colour.
 IMPACTS = {
     "impactnormal": "#b0b0b0ff", "impactconcrete": "#909090ff", "impactwood": "#8a5a2bff",
@@ -302,6 +307,8 @@ def player():
         "AIM": ref("crosshair"), "myaudio": ref("weaponSwitchAudio"),
         "weaponImage": ref("weaponImage"),
         "weaponSprites": [asset(f"sprites/weapons/{w['key']}") for w in WEAPONS],
+        # The settings store keeps each weapon's rounds under "<name>Bullets".
+        "ammoKeys": [AMMO_KEYS.get(w["key"], "") for w in WEAPONS],
     }
     camera = obj("playerCamera", "PlayerCamera", tag="MainCamera", position=[0, 1.75, 0],
                  components=[
