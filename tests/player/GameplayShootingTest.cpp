@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/LevelManager.h"
 #include "platform/core/Application.h"
 #include "platform/kits/Health.h"
 #include "platform/physics/BoxCollider.h"
@@ -166,6 +167,26 @@ TEST_F(GameplayShootingTest, AThousandPixelMouseMoveTurnsTheViewUsablyAimedOrNot
   EXPECT_LT(turned[0], 180);
   EXPECT_GT(turned[1], 45);
   EXPECT_LT(turned[1], turned[0]);
+}
+
+TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
+  for (const int level : {5, 10}) {
+    SCOPED_TRACE(level);
+    GameManager::Instance().CurrentLevel = level;
+    Load(4);
+    StepSeconds(2);
+    GameObject* player = world.FindWithTag("Player");
+    LevelManager* lm = LevelManager::Instance.get();
+    ASSERT_TRUE(player && lm);
+    Level_Data* record = lm->CurrentRecord();
+    ASSERT_TRUE(record && record->Spawn_Point);
+    const Vector3 want = record->Spawn_Point->forward();
+    const Vector3 got = player->transform().forward();
+    EXPECT_NEAR(Mathf::DeltaAngle(std::atan2(want.x, want.z) * Mathf::Rad2Deg,
+                                  std::atan2(got.x, got.z) * Mathf::Rad2Deg),
+                0, 1);
+    world.UnloadScene();
+  }
 }
 
 }  // namespace
