@@ -193,9 +193,12 @@ void genericShooter::doNormal() {
   HandToHitScan();
   if (!inventory) {
     if (dt::GameObject* p = player.get()) inventory = p->GetComponent<weaponselector>();
-    if (weaponselector* inv = inventory.get())
+    if (weaponselector* inv = inventory.get()) {
       inv->InitCurrentWeaponAmmo(ammo);
-    else
+      // The entry now holds the rounds saved for this weapon besides the starting reserve:
+      // the weapon carries them all, or saved rounds would only ever be shown.
+      if (inv->HasAmmoEntry()) ammo = inv->CurrentReserve();
+    } else
       ReportOnce(reportedInventory_, "no weaponselector on player");
   }
   weaponselector* inv = inventory.get();
@@ -304,6 +307,7 @@ void genericShooter::fire() {
   }
   PlayClip(fireAnim, fireAnimSpeed);
   currentammo -= 1;
+  if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
   StartSequence("ShellSequence", ShellSequence(shellejectdelay));
   if (currentammo <= 0) reload();
 }
@@ -323,7 +327,10 @@ void genericShooter::StartReload() {
 
 void genericShooter::pickAmmo(int inventoryAmmo) {
   ammo += inventoryAmmo;
-  if (weaponselector* inv = inventory.get()) inv->UpdateCurrentWeaponAmmo(ammo);
+  if (weaponselector* inv = inventory.get()) {
+    inv->UpdateCurrentWeaponAmmo(ammo);
+    inv->StoreCurrentWeaponAmmo(currentammo + ammo);
+  }
 }
 
 dt::Sequence genericShooter::ReloadSequence(float w) {
@@ -336,7 +343,10 @@ dt::Sequence genericShooter::ReloadSequence(float w) {
   const int refill = std::min(clipSize, ammo);
   currentammo = refill;
   ammo -= refill;
-  if (weaponselector* inv = inventory.get()) inv->UpdateCurrentWeaponAmmo(ammo);
+  if (weaponselector* inv = inventory.get()) {
+    inv->UpdateCurrentWeaponAmmo(ammo);
+    inv->StoreCurrentWeaponAmmo(currentammo + ammo);
+  }
   co_await Wait(w * 0.5f);
   canaim = true;
   isreloading = false;

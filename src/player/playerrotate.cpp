@@ -1,5 +1,7 @@
 #include "player/playerrotate.h"
 
+#include <cmath>
+
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -49,6 +51,7 @@ Quaternion playerrotate::BlendStep(const Quaternion& current, const Quaternion& 
 
 void playerrotate::Start() {
   originalRotation = transform().localRotation();
+  written_ = originalRotation;
 }
 
 void playerrotate::Update() {
@@ -59,6 +62,13 @@ void playerrotate::Update() {
   if (dt::Input::GetKey(dt::KeyCode::Escape)) stop = !stop;
   dt::Cursor::lockState = dt::CursorLockMode::None;
   if (stop) dt::Cursor::visible = true;
+
+  // A body placed from outside faces where it was placed: the yaw is measured from there.
+  dt::Transform& t = transform();
+  if (std::fabs(dt::Quaternion::Dot(t.localRotation(), written_)) < 1 - 1e-6f) {
+    originalRotation = t.localRotation();
+    rotationX = 0;
+  }
 
   const float frame = dt::Time::deltaTime;
   sensitivityX = dt::Input::GetButton(kAim) ? aimSens : normalSens;
@@ -90,8 +100,8 @@ void playerrotate::Update() {
   } else {
     tRotation = originalRotation * Quaternion::AngleAxis(rotationX, Vector3::up());
   }
-  dt::Transform& t = transform();
   t.SetLocalRotation(BlendStep(t.localRotation(), tRotation, totalOffsetX, smoothFactor, frame));
+  written_ = t.localRotation();
 }
 
 void playerrotate::OnApplicationQuit() {

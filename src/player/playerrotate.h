@@ -37,4 +37,9 @@ class playerrotate : public dt::Behaviour {
   void Start() override;
   void Update() override;
   void OnApplicationQuit() override;
+
+ private:
+  // The body's rotation as this component last left it; a different one at the next step
+  // means someone placed the body (the level's spawn point, a vehicle exit).
+  dt::Quaternion written_;
 };

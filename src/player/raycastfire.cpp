@@ -8,6 +8,7 @@
 #include "platform/kits/Tween.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Image.h"
 #include "player/weaponselector.h"
@@ -61,9 +62,29 @@ void raycastfire::OnEnable() {
   inventory = gameObject().world().FindObjectOfType<weaponselector>();
 }
 
+bool raycastfire::CrosshairPoint(Vector3* point) {
+  if (!view_) view_ = dt::Camera::main();
+  const dt::Camera* cam = view_.get();
+  if (!cam) return false;
+  const dt::Transform& v = cam->transform();
+  const Vector3 look = v.forward();
+  dt::RaycastHit centre;
+  *point = dt::Physics::Raycast(v.position(), look, &centre, range, mask)
+               ? centre.point
+               : v.position() + look * range;
+  return true;
+}
+
 void raycastfire::Update() {
   dt::Transform& t = transform();
   fwrd = t.forward();
+  // The hit-scan rides on the weapon, which sits elsewhere at the hip than aimed: the shot
+  // heads for the point under the crosshair so that both poses hit what the player sees.
+  Vector3 point;
+  if (CrosshairPoint(&point)) {
+    const Vector3 toPoint = point - t.position();
+    if (toPoint.sqrMagnitude() > 1e-6f) fwrd = toPoint.normalized();
+  }
   const float u1 = dt::Random::Range(-inaccuracy, inaccuracy);
   const float u2 = dt::Random::Range(-inaccuracy, inaccuracy);
   ray = dt::Ray(t.position(), fwrd + t.up() * u1 + t.right() * u2);

@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 
 namespace dt {
+class Camera;
 class Image;
 }  // namespace dt
 
@@ -58,7 +59,11 @@ class raycastfire : public dt::Behaviour {
   const dt::Template* ImpactFor(std::string_view tag) const;
   void PlaceImpact(const dt::Template* impact, const dt::RaycastHit& at);
   dt::GameObject* Attacker();
+  // The point under the screen centre, within `range` of the main camera; false without
+  // a main camera.
+  bool CrosshairPoint(dt::Vector3* point);
 
   dt::Ref<dt::GameObject> attacker_;
+  dt::Ref<dt::Camera> view_;
   bool reportedMuzzle_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/playercontroller.h"
@@ -36,6 +37,7 @@ void weaponselector::Describe(dt::Meta<weaponselector>& m) {
   m.field("oldinventoryOn", &weaponselector::oldinventoryOn);
   m.field("weaponImage", &weaponselector::weaponImage);
   m.field("weaponSprites", &weaponselector::weaponSprites);
+  m.field("ammoKeys", &weaponselector::ammoKeys);
   m.method("NextWeapons", &weaponselector::NextWeapons);
   m.method("showAIM", &weaponselector::showAIM);
   m.method("InitCurrentWeaponAmmo", &weaponselector::InitCurrentWeaponAmmo);
@@ -49,6 +51,35 @@ void weaponselector::Awake() {
   canswitch = true;
   currentweapon = 0;
   if (WeaponsAmmo.empty()) FillAmmoList();
+  LoadSavedAmmo();
+}
+
+void weaponselector::LoadSavedAmmo() {
+  bulletKeys_.assign(Weapons.size(), std::string());
+  for (std::size_t i = 0; i < ammoKeys.size() && i < Weapons.size(); ++i)
+    if (!ammoKeys[i].empty()) bulletKeys_[i] = ammoKeys[i] + "Bullets";
+  // Each firearm adds its own starting reserve on its first draw.
+  for (std::size_t i = 0; i < bulletKeys_.size() && i < WeaponsAmmo.size(); ++i)
+    if (!bulletKeys_[i].empty())
+      WeaponsAmmo[i] = dt::SettingsStore::Instance().GetInt(bulletKeys_[i], WeaponsAmmo[i]);
+}
+
+void weaponselector::StoreCurrentWeaponAmmo(int rounds) {
+  if (currentweapon < 0 || currentweapon >= static_cast<int>(bulletKeys_.size())) return;
+  const std::string& key = bulletKeys_[static_cast<std::size_t>(currentweapon)];
+  if (key.empty()) return;
+  dt::SettingsStore::Instance().SetInt(key, rounds);
+  ammoUnsaved_ = true;
+}
+
+void weaponselector::FlushSavedAmmo() {
+  if (!ammoUnsaved_) return;
+  ammoUnsaved_ = false;
+  dt::SettingsStore::Instance().Save();
+}
+
+void weaponselector::OnDestroy() {
+  FlushSavedAmmo();
 }
 
 void weaponselector::Start() {
@@ -86,6 +117,10 @@ void weaponselector::ShowSprite(int index) {
   ReportOnce("weaponselector on '" + gameObject().Path() + "': weapon " + std::to_string(index) +
              " has no picture in weaponSprites (" + std::to_string(weaponSprites.size()) +
              " entries)");
+}
+
+bool weaponselector::HasAmmoEntry() const {
+  return currentweapon >= 0 && currentweapon < static_cast<int>(WeaponsAmmo.size());
 }
 
 int weaponselector::CurrentReserve() const {
@@ -141,6 +176,7 @@ dt::Sequence weaponselector::ChangeWeapon(int nextWeapon) {
     cur->BroadcastMessage("doRetract", {}, dt::SendMessageOptions::DontRequireReceiver);
   co_await Wait(kSwitchTime);
   if (dt::GameObject* cur = WeaponAt(currentweapon, "current weapon")) cur->SetActive(false);
+  FlushSavedAmmo();
   currentweapon = nextWeapon < static_cast<int>(Weapons.size()) ? nextWeapon : 0;
   ShowSprite(currentweapon);
   dt::GameObject* next = WeaponAt(currentweapon, "weapon");
@@ -154,6 +190,7 @@ dt::Sequence weaponselector::Holster(int index) {
     w->BroadcastMessage("doRetract", {}, dt::SendMessageOptions::DontRequireReceiver);
   co_await Wait(kHolsterTime);
   if (dt::GameObject* w = WeaponAt(index, "weaponIndex")) w->SetActive(false);
+  FlushSavedAmmo();
   oldhideweapons = hideweapons;
 }
 
@@ -191,6 +228,9 @@ void weaponselector::Update() {
   }
 
   if (inventoryOn != oldinventoryOn) {
+    // Holstering and drawing act on the weapon in hand: a fixed scene number here would
+    // draw a second weapon beside the current one after a change.
+    weaponIndex = currentweapon;
     if (inventoryOn)
       StartSequence("Holster", Holster(weaponIndex));
     else

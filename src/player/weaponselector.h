@@ -40,12 +40,16 @@ class weaponselector : public dt::Behaviour {
   dt::Ref<playercontroller> playercontrol;
   dt::Ref<dt::Image> weaponImage;
   std::vector<const dt::Sprite*> weaponSprites;
+  // Per weapon number, the item name whose "<name>Bullets" key in the settings store keeps
+  // the weapon's rounds between levels; an empty name (or none) keeps nothing.
+  std::vector<std::string> ammoKeys;
 
   static void Describe(dt::Meta<weaponselector>& m);
 
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   // Switches to weapon `WeaponNo` (0.5 s later); numbers outside the list are ignored.
   void NextWeapons(int WeaponNo);
@@ -56,8 +60,13 @@ class weaponselector : public dt::Behaviour {
   // Sets the current weapon's reserve (after a reload or a pickup).
   void UpdateCurrentWeaponAmmo(int amountAmmo);
 
+  // Keeps the current weapon's loaded plus carried rounds in the store, after each shot,
+  // reload or pickup; written to disk when the weapon is put away or the player goes.
+  void StoreCurrentWeaponAmmo(int rounds);
+
   // The current weapon's reserve, or 0 when the list has no entry for it.
   int CurrentReserve() const;
+  bool HasAmmoEntry() const;
 
  private:
   dt::Sequence SelectWeapon(int index);
@@ -68,7 +77,12 @@ class weaponselector : public dt::Behaviour {
   void ShowSprite(int index);
   void ReportOnce(const std::string& line);
   void FillAmmoList();
+  // Reads every kept weapon's saved rounds into its reserve entry.
+  void LoadSavedAmmo();
+  void FlushSavedAmmo();
 
   std::vector<std::string> reported_;
   std::string ammoLine_;
+  std::vector<std::string> bulletKeys_;  // per weapon number; empty: not kept
+  bool ammoUnsaved_ = false;
 };

@@ -255,4 +255,36 @@ TEST_F(FirearmTest, HeldGrenadeButtonThrowsNoMoreThanOncePerSecond) {
   EXPECT_LT(hand.throws[1] - hand.throws[0], 1.0 + 2 * kFrame);
 }
 
+TEST_F(FirearmTest, AimedAndHipShotsBothStrikeThePointUnderTheCrosshair) {
+  // The hip pose sits right of and below the camera, the aimed pose under its centre; the
+  // hit-scan rides on the weapon, set up so that it lies at the camera at the hip.
+  genericShooter& g = Shooter(0);
+  raycastfire& rf = *g.rayfirer->GetComponent<raycastfire>();
+  g.normalposition = {0.22f, -0.2f, 0.9f};
+  g.aimposition = {0, -0.12f, 0.8f};
+  g.spreadNormal = g.spreadAim = 0;
+  Weapon(0).transform().SetLocalPosition(g.normalposition);
+  g.rayfirer->transform().SetLocalPosition(g.normalposition * -1.0f);
+  dt::GameObject& wall = player_test::Box(world, "wall", {0, 1.75f, 3.5f}, {6, 6, 1});
+  Begin();
+  for (const float distance : {3.0f, 20.0f}) {
+    wall.transform().SetPosition({0, 1.75f, distance + 0.5f});
+    for (const bool aimed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (aimed ? "aimed" : "hip") << " at " << distance);
+      if (aimed) Hold("Aim");
+      StepSeconds(2);
+      ASSERT_EQ(g.nextField, aimed ? g.aimFOV : g.normalFOV);
+      const int before = g.currentammo;
+      Press("Fire1");
+      Step(2);
+      ASSERT_EQ(g.currentammo, before - 1);
+      EXPECT_NEAR(rf.hit.point.x, 0, 0.01f);
+      EXPECT_NEAR(rf.hit.point.y, 1.75f, 0.01f);
+      EXPECT_NEAR(rf.hit.point.z, distance, 0.01f);
+      if (aimed) Release("Aim");
+      StepSeconds(kFire);
+    }
+  }
+}
+
 }  // namespace

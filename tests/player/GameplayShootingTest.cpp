@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "level/LevelManager.h"
+#include "platform/core/Application.h"
 #include "platform/kits/Health.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerTestSupport.h"
 #include "player/genericShooter.h"
@@ -64,6 +69,8 @@ TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
   EXPECT_GT(walked, 4.5f);
   EXPECT_LT(walked, 7.0f);
   EXPECT_EQ(gun.currentammo, magazine - 6) << "six pistol rounds of 50 for 300 hit points";
+  EXPECT_EQ(SettingsStore::Instance().GetInt("PistolBullets", -1), gun.currentammo + gun.ammo)
+      << "the pistol's rounds are kept for the next level";
   EXPECT_GE(target.transform().children().size(), 6u) << "concrete impacts";
   Step(2);  // the text shows what the firearm reported in the frame before
   auto* ammo = world.Find("ammoText");
@@ -108,9 +115,78 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
   ASSERT_NE(body, nullptr);
   EXPECT_NEAR(body->transform().position().y, at.y + 0.14f, 0.05f);
 
-  ASSERT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
+  // The scene stays in view until the failure panel: the body's own view, from eye height
+  // down to the ground.
+  Camera* view = Camera::main();
+  ASSERT_NE(view, nullptr) << "no camera left: the screen goes black";
+  EXPECT_TRUE(view->transform().IsChildOf(body->transform()));
+  const float eye = view->transform().position().y;
+  EXPECT_GT(eye, at.y + 1.4f);
+  float lowest = eye;
+  bool alwaysInView = true;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Camera* c = Camera::main();
+        alwaysInView = alwaysInView && c == view;
+        if (c) lowest = std::min(lowest, c->transform().position().y);
+        return Active("levelFailed");
+      },
+      6));
+  EXPECT_TRUE(alwaysInView);
+  EXPECT_LT(lowest, at.y + 0.6f);
   EXPECT_FLOAT_EQ(Time::timeScale, 0);
   EXPECT_FALSE(log.ContainsError("playercontroller"));
+}
+
+TEST_F(GameplayShootingTest, AThousandPixelMouseMoveTurnsTheViewUsablyAimedOrNot) {
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  Ref<GameObject> player = world.FindWithTag("Player");
+  ASSERT_TRUE(player);
+  StepSeconds(1.5);
+  auto yaw = [&] {
+    const Vector3 f = player->transform().forward();
+    return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+  };
+  // The device layer's mouse scale turns the pixels into look units, as in a window.
+  const float units = 1000 * Application::settings().mouseLookPerPixel;
+  float turned[2] = {};
+  for (const bool aimed : {false, true}) {
+    if (aimed) Press("Aim", 100);
+    Step();
+    const float before = yaw();
+    SetAxis("Mouse X", units / 10);
+    Step(10);
+    SetAxis("Mouse X", 0);
+    Step(30);
+    turned[aimed] = std::fabs(Mathf::DeltaAngle(before, yaw()));
+    Step(80);
+  }
+  SCOPED_TRACE(testing::Message() << "free " << turned[0] << ", aimed " << turned[1]);
+  EXPECT_GT(turned[0], 90);
+  EXPECT_LT(turned[0], 180);
+  EXPECT_GT(turned[1], 45);
+  EXPECT_LT(turned[1], turned[0]);
+}
+
+TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
+  for (const int level : {5, 10}) {
+    SCOPED_TRACE(level);
+    GameManager::Instance().CurrentLevel = level;
+    Load(4);
+    StepSeconds(2);
+    GameObject* player = world.FindWithTag("Player");
+    LevelManager* lm = LevelManager::Instance.get();
+    ASSERT_TRUE(player && lm);
+    Level_Data* record = lm->CurrentRecord();
+    ASSERT_TRUE(record && record->Spawn_Point);
+    const Vector3 want = record->Spawn_Point->forward();
+    const Vector3 got = player->transform().forward();
+    EXPECT_NEAR(Mathf::DeltaAngle(std::atan2(want.x, want.z) * Mathf::Rad2Deg,
+                                  std::atan2(got.x, got.z) * Mathf::Rad2Deg),
+                0, 1);
+    world.UnloadScene();
+  }
 }
 
 }  // namespace

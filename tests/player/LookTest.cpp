@@ -132,4 +132,21 @@ TEST_F(LookTest, ClimbingFacesTheLadderAndRebasesTheYaw) {
   EXPECT_NEAR(Yaw(), 96, 0.01f);
 }
 
+TEST_F(LookTest, ABodyPlacedFromOutsideFacesWhereItWasPlacedAndTurnsFromThere) {
+  // The level places the player at the spawn point a few frames after the look started.
+  SetAxis("Mouse X", 2);
+  Step();
+  SetAxis("Mouse X", 0);
+  Step(10);
+  body->transform().SetRotation(dt::Quaternion::Euler(0, 90, 0));
+  Step(60);
+  EXPECT_NEAR(Yaw(), 90, 0.01f);
+  EXPECT_FLOAT_EQ(yaw->rotationX, 0);
+  SetAxis("Mouse X", 1);
+  Step();
+  SetAxis("Mouse X", 0);
+  Step(10);
+  EXPECT_NEAR(Yaw(), 96, 0.01f);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/store/SettingsStore.h"
 #include "player/WeaponFixture.h"
 
 namespace {
@@ -53,29 +56,50 @@ TEST_F(WeaponSelectorTest, AChangeWhoseNumberLeftTheListFallsBackToWeaponZero) {
   EXPECT_TRUE(Drawn(0));
 }
 
-TEST_F(WeaponSelectorTest, InventoryHolstersAndDrawsWithTheSwitchSoundEachTime) {
-  ws->weaponIndex = 1;  // the scene's holster weapon, not necessarily the current one
+TEST_F(WeaponSelectorTest, InventoryHolstersAndDrawsTheWeaponInHandWithTheSwitchSound) {
+  // The scene names weapon 0 for holstering; after a change to weapon 2 the holster and the
+  // draw must still act on weapon 2, so there is never more than one weapon out.
+  ws->weaponIndex = 0;
   Begin();
+  ws->NextWeapons(2);
+  StepSeconds(0.6 + kReady);
+  ASSERT_TRUE(Drawn(2));
+
+  int mostOut = 0;
+  auto stepWatching = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      Step();
+      mostOut = std::max(mostOut, ActiveWeapons());
+    }
+  };
   Press("Inventory");
   Step();
   EXPECT_TRUE(ws->inventoryOn);
   EXPECT_EQ(switchAudio->clip, ws->switchsound);
   EXPECT_TRUE(switchAudio->isPlaying());
-  StepSeconds(0.2);
+  stepWatching(0.2);
   switchAudio->Stop();
+  EXPECT_EQ(ActiveWeapons(), 0);
 
-  // Holstering acted on weapon 1, which was not drawn; the drawn one stays.
-  EXPECT_FALSE(Drawn(1));
-  EXPECT_TRUE(Drawn(0));
   Press("Inventory");
   Step();
   EXPECT_FALSE(ws->inventoryOn);
   EXPECT_TRUE(switchAudio->isPlaying());
-  StepSeconds(0.45);
-  EXPECT_FALSE(Drawn(1));
-  StepSeconds(0.1);
-  EXPECT_TRUE(Drawn(1));
-  EXPECT_EQ(ws->currentweapon, 1);
+  stepWatching(0.45);
+  EXPECT_EQ(ActiveWeapons(), 0);
+  stepWatching(0.1 + kReady);
+  EXPECT_TRUE(Drawn(2));
+  EXPECT_EQ(ActiveWeapons(), 1);
+  EXPECT_EQ(ws->currentweapon, 2);
+  EXPECT_EQ(mostOut, 1);
+
+  // Holding fire now shoots from weapon 2 alone.
+  const int before0 = Shooter(0).currentammo;
+  const int before2 = Shooter(2).currentammo;
+  Press("Fire1");
+  Step(2);
+  EXPECT_EQ(Shooter(0).currentammo, before0);
+  EXPECT_EQ(Shooter(2).currentammo, before2 - 1);
 }
 
 TEST_F(WeaponSelectorTest, HolsterTakesAFifteenthOfASecondAndHidesTheWeapon) {
@@ -134,6 +158,67 @@ TEST_F(WeaponSelectorTest, ReservesStayPerWeaponAcrossChanges) {
   StepSeconds(0.6 + kReady);
   EXPECT_EQ(ws->CurrentReserve(), 17);
   EXPECT_EQ(ws->WeaponsAmmo[0], 17) << "a redrawn weapon books its reserve only once";
+}
+
+// The inventory over a private settings store, as in a level: weapon 0 keeps its rounds
+// under "PistolBullets", weapon 1 keeps nothing, weapon 2 has no name in the list.
+class WeaponAmmoStoreTest : public WeaponFixture {
+ protected:
+  WeaponAmmoStoreTest() { ws->ammoKeys = {"Pistol", ""}; }
+  // The player goes before the store does, whatever the test left behind.
+  void TearDown() override {
+    if (player) world.Destroy(player);
+    Step();
+  }
+  // What a fresh start reads: the store as last written to disk.
+  int OnDisk(const char* key) {
+    const auto dir = dt::SettingsStore::Instance().FilePath().parent_path();
+    EXPECT_EQ(dt::SettingsStore::Open(dir), "");
+    return dt::SettingsStore::Instance().GetInt(key, -1);
+  }
+  void Fire() {
+    Press("Fire1");
+    Step(2);
+    StepSeconds(kFire);
+  }
+
+  player_test::SavedState saved;
+};
+
+TEST_F(WeaponAmmoStoreTest, SavedRoundsComeBackAtLevelStartAndEveryUseIsKept) {
+  auto& store = dt::SettingsStore::Instance();
+  store.SetInt("PistolBullets", 25);
+  Begin();
+  // Read at start; the firearm adds its own starting reserve of 40 on top, and fires it.
+  EXPECT_EQ(ws->WeaponsAmmo[0], 65);
+  EXPECT_EQ(Shooter(0).ammo, 65);
+
+  Fire();
+  EXPECT_EQ(Shooter(0).currentammo, 19);
+  EXPECT_EQ(store.GetInt("PistolBullets"), 19 + 65) << "loaded plus carried after a shot";
+  Shooter(0).currentammo = 5;
+  Press("Reload");
+  StepSeconds(kReload + 0.1);
+  EXPECT_EQ(store.GetInt("PistolBullets"), 20 + 45) << "the dropped magazine's rounds are gone";
+
+  // Putting the weapon away writes the store to disk; a weapon without a name keeps nothing.
+  ws->NextWeapons(1);
+  StepSeconds(0.6 + kReady);
+  Fire();
+  EXPECT_EQ(Shooter(1).currentammo, 19);
+  EXPECT_FALSE(store.HasKey("Bullets"));
+  EXPECT_EQ(OnDisk("PistolBullets"), 65);
+}
+
+TEST_F(WeaponAmmoStoreTest, RoundsFiredBeforeThePlayerGoesAreOnDisk) {
+  Begin();
+  EXPECT_EQ(Shooter(0).ammo, 40) << "nothing saved yet: the starting reserve";
+  Fire();
+  Fire();
+  world.Destroy(player);  // death or the end of the scene
+  player = nullptr;
+  Step();
+  EXPECT_EQ(OnDisk("PistolBullets"), 18 + 40);
 }
 
 }  // namespace

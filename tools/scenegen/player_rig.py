@@ -43,6 +43,11 @@ WEAPONS = [
      "range": 200, "fire": 1.2, "reload": 2.5, "ready": 0.8, "hide": 0.6, "shell": 0.2},
 ]
 
+# Weapon -> item name of its saved rounds ("<name>Bullets" in the settings store, the names
+# first-run setup writes). The launcher's rockets are not kept.
+AMMO_KEYS = {"pistol": "Pistol", "pistol2": "Pistol2", "rifle": "AssaultRifle",
+             "machinegun": "MachineGun", "shotgun": "Shotgun"}
+
 # Surface tag -> impact template (raycastfire field), and the effect's colour.
 IMPACTS = {
     "impactnormal": "#b0b0b0ff", "impactconcrete": "#909090ff", "impactwood": "#8a5a2bff",
@@ -125,9 +130,17 @@ def templates():
             {"type": "MeshRenderer", "fields": {"shape": "Cylinder",
                                                  "size": [0.01, 0.03, 0.01]}},
             {"type": "AutoDestroy", "fields": {"lifetime": 3}}])),
-        "deadbody": template(obj("deadbody", "DeadPlayer", components=[
+        # The player's object goes at death, and the only camera with it: the body carries
+        # the view on, from eye height (less the body's lift) down to the ground.
+        "deadbody": template(obj("deadbody", "DeadPlayer", layer=PLAYER_LAYER, components=[
             {"type": "MeshRenderer", "fields": {"shape": "Capsule", "center": [0, 0.25, 0],
-                                                 "size": [1.8, 0.4, 0.6]}}])),
+                                                 "size": [1.8, 0.4, 0.6]}}],
+            children=[obj("deadbodyView", "DeadPlayerView", tag="MainCamera",
+                          position=[0, 1.6, 0], components=[
+                              {"type": "Camera", "fields": dict(VIEW)},
+                              {"type": "AudioListener"},
+                              {"type": "DeadBodyView", "fields": {
+                                  "groundHeight": 0.3, "fallTime": 1.0, "roll": 70}}])])),
     }
     for field, color in IMPACTS.items():
         name = field[len("impact"):]
@@ -178,6 +191,15 @@ def source(oid, name, loop=False):
 
 
 HIP = [0.22, -0.2, 0.9]
+
+# The dead body's view: the player's field of view, without the body's own mesh in sight.
+VIEW = {"fieldOfView": 65, "nearClipPlane": 0.1,
+        "cullingMask": ~((1 << WEAPON_LAYER) | (1 << PLAYER_LAYER))}
+
+# Degrees of look per unit of "Mouse X"/"Mouse Y" (the device layer turns pixels into units,
+# data/settings/app.json). Aimed is half of free look: fine enough to line up a head, still
+# quick enough to follow a runner with a mouse.
+LOOK = {"normalSens": 6, "aimSens": 3}
 
 
 def gun_parts(wid, w, length):
@@ -285,12 +307,14 @@ def player():
         "AIM": ref("crosshair"), "myaudio": ref("weaponSwitchAudio"),
         "weaponImage": ref("weaponImage"),
         "weaponSprites": [asset(f"sprites/weapons/{w['key']}") for w in WEAPONS],
+        # The settings store keeps each weapon's rounds under "<name>Bullets".
+        "ammoKeys": [AMMO_KEYS.get(w["key"], "") for w in WEAPONS],
     }
     camera = obj("playerCamera", "PlayerCamera", tag="MainCamera", position=[0, 1.75, 0],
                  components=[
                      {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1,
                                                    "cullingMask": ~(1 << WEAPON_LAYER)}},
-                     {"type": "camerarotate"},
+                     {"type": "camerarotate", "fields": dict(LOOK)},
                      {"type": "AudioListener"}],
                  children=[
                      obj("weaponCamera", "WeaponCamera", components=[
@@ -309,7 +333,7 @@ def player():
                    # Kinematic: the controller moves the player; vehicles take the body over.
                    {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
                    {"type": "playercontroller", "fields": fields},
-                   {"type": "playerrotate"},
+                   {"type": "playerrotate", "fields": dict(LOOK)},
                    {"type": "weaponselector", "fields": selector},
                    {"type": "Respawner"},
                ],

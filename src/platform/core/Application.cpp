@@ -121,6 +121,15 @@ void Application::ReloadSettings() {
   get("termsConditions", s.settings.termsConditions);
   if (j.contains("demoLevel") && j["demoLevel"].is_number_integer())
     s.settings.demoLevel = j["demoLevel"].get<int>();
+  auto getScale = [&](const char* key, float& out) {
+    if (!j.contains(key)) return;
+    if (j[key].is_number() && j[key].get<double>() > 0)
+      out = j[key].get<float>();
+    else
+      Log::Error(path + ": " + key + " must be a number above 0; using " + std::to_string(out));
+  };
+  getScale("mouseLookPerPixel", s.settings.mouseLookPerPixel);
+  getScale("touchLookPerPixel", s.settings.touchLookPerPixel);
 }
 
 const Application::Settings& Application::settings() {

@@ -22,6 +22,10 @@ class Application {
     std::string termsConditions;
     // The level the headless demo plays (a run with no display and nothing asked for).
     int demoLevel = 5;
+    // "Mouse X"/"Mouse Y" units per pixel of look: a mouse moves many more pixels for a
+    // turn than a thumb drags across a phone, so each device has its own scale.
+    float mouseLookPerPixel = 0.025f;
+    float touchLookPerPixel = 0.1f;
   };
 
   static RuntimePlatform platform();

@@ -51,8 +51,6 @@ struct TouchButtonBinding {
 };
 
 struct DeviceBindings {
-  // Axis units per pixel of mouse motion ("Mouse X" right, "Mouse Y" up).
-  static constexpr float kMouseUnitsPerPixel = 0.1f;
   // Look axes per frame at full stick tilt.
   static constexpr float kStickLookRate = 0.6f;
   // Sticks ignore tilts below this.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -92,7 +93,9 @@ struct DeviceInput::Impl {
 
   std::array<bool, SDL_NUM_SCANCODES> keyHeld{}, keyTapped{};
   std::array<bool, 8> mouseHeld{}, mouseTapped{};
-  float lookDx = 0, lookDy = 0;  // pixels since the last poll, y up
+  // Pixels since the last poll, y up: the look finger's and the mouse's, scaled apart.
+  float lookDx = 0, lookDy = 0;
+  float mouseDx = 0, mouseDy = 0;
   std::vector<SDL_GameController*> pads;
   std::vector<PointerEvent> pointerEvents;
   int width = 1, height = 1;
@@ -337,8 +340,8 @@ void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      m.lookDx += static_cast<float>(e.motion.xrel);
-      m.lookDy -= static_cast<float>(e.motion.yrel);
+      m.mouseDx += static_cast<float>(e.motion.xrel);
+      m.mouseDy -= static_cast<float>(e.motion.yrel);
       m.pointerEvents.push_back(
           {PointerPhase::Move, kMouse, 0, mousePixels(e.motion.windowID, e.motion.x, e.motion.y)});
       break;
@@ -426,9 +429,10 @@ void DeviceInput::Poll(JoystickState& s) {
     s.SetAxis(m.horizontal, d.x);
     s.SetAxis(m.vertical, d.y);
   }
-  s.SetAxis(m.mouseX, m.lookDx * DeviceBindings::kMouseUnitsPerPixel);
-  s.SetAxis(m.mouseY, m.lookDy * DeviceBindings::kMouseUnitsPerPixel);
-  m.lookDx = m.lookDy = 0;
+  const Application::Settings& look = Application::settings();
+  s.SetAxis(m.mouseX, m.lookDx * look.touchLookPerPixel + m.mouseDx * look.mouseLookPerPixel);
+  s.SetAxis(m.mouseY, m.lookDy * look.touchLookPerPixel + m.mouseDy * look.mouseLookPerPixel);
+  m.lookDx = m.lookDy = m.mouseDx = m.mouseDy = 0;
   m.keyTapped.fill(false);
   m.mouseTapped.fill(false);
 }
@@ -440,7 +444,7 @@ void DeviceInput::ReleaseAll() {
   m.keyTapped.fill(false);
   m.mouseHeld.fill(false);
   m.mouseTapped.fill(false);
-  m.lookDx = m.lookDy = 0;
+  m.lookDx = m.lookDy = m.mouseDx = m.mouseDy = 0;
   m.ui.Cancel();
   m.mouseCaptured = false;
   m.pressPointer = kNoFinger;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -142,10 +143,11 @@ TEST_F(DeviceInputFixture, KeysAndMouseDriveTheNamedInputs) {
   EXPECT_TRUE(Input::GetButton("Aim"));
 
   // Mouse motion is look, per frame: right and up are positive.
+  const float mouseScale = Application::settings().mouseLookPerPixel;
   Send(MouseMotion(10, 10, 30, -20));
   Step();
-  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 30 * DeviceBindings::kMouseUnitsPerPixel);
-  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse Y"), 20 * DeviceBindings::kMouseUnitsPerPixel);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 30 * mouseScale);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse Y"), 20 * mouseScale);
   Step();
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0);
 }
@@ -237,7 +239,8 @@ TEST_F(DeviceUiFixture, TapsPressButtonsAndTheLeftThumbDrivesTheStick) {
   Send(Finger(SDL_FINGERDOWN, 2, 0.8f, 0.2f));
   Send(Finger(SDL_FINGERMOTION, 2, 0.8f + 10.0f / kWidth, 0.2f));
   Step();
-  EXPECT_NEAR(Input::GetAxisRaw("Mouse X"), 10 * DeviceBindings::kMouseUnitsPerPixel, 1e-3);
+  // A finger drags far fewer pixels for a turn than a mouse moves: it has its own scale.
+  EXPECT_NEAR(Input::GetAxisRaw("Mouse X"), 10 * Application::settings().touchLookPerPixel, 1e-3);
   Send(Finger(SDL_FINGERUP, 1, 0.6f, 0.3f));
   Step();
   EXPECT_FALSE(device->stick().visible);
@@ -321,7 +324,7 @@ TEST_F(DeviceInputFixture, AClickIntoTheViewTakesTheMouseForLookingUntilLetGo) {
   EXPECT_TRUE(click()) << "then the button fires";
   Send(MouseMotion(640, 360, 40, 0));
   Step();
-  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 40 * DeviceBindings::kMouseUnitsPerPixel);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 40 * Application::settings().mouseLookPerPixel);
 
   Send(Key("Escape", true));
   Send(Key("Escape", false));
