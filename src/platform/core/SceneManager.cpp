@@ -122,13 +122,15 @@ bool AsyncOperation::ReadyToBuild() {
   if (pacedFrames_ == 0) return parsed();
   if (done_) return false;
   ++framesSeen_;
-  if (framesSeen_ < pacedFrames_) {
-    progress_ = 0.9f * static_cast<float>(framesSeen_) / static_cast<float>(pacedFrames_);
+  // Parsed (0.9) one frame before the build, as a load from a quick disk shows it.
+  const int parsedAt = std::max(pacedFrames_ - 1, 1);
+  if (framesSeen_ < parsedAt) {
+    progress_ = 0.9f * static_cast<float>(framesSeen_) / static_cast<float>(parsedAt);
     return false;
   }
   if (worker_.joinable()) worker_.join();
   progress_ = 0.9f;
-  return true;
+  return framesSeen_ >= pacedFrames_;
 }
 
 void AsyncOperation::Run() {
