@@ -15,7 +15,7 @@ bool ToLong(const std::string& s, long* out) {
 const char* CommandLine::Usage() {
   return "usage: downtown [--headless] [--scene N] [--frames F] [--seed S] [--data-dir DIR]\n"
          "                [--level N] [--script FILE] [--record FILE] [--screenshot FILE]\n"
-         "                [--fullscreen] [--bench]\n";
+         "                [--fullscreen] [--verbose] [--bench]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
@@ -44,6 +44,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       headless = true;
     } else if (a == "--fullscreen") {
       fullscreen = true;
+    } else if (a == "--verbose") {
+      verbose = true;
     } else if (a == "--bench") {
       bench = true;
     } else if (a == "--help" || a == "-h") {

@@ -17,6 +17,8 @@ struct CommandLine {
   int level = 0;  // 0: as saved
   std::string script, record, screenshot;
   bool fullscreen = false;
+  // The debug log on the console as well as in the data directory's last-run.log.
+  bool verbose = false;
   bool help = false;
   // Measure instead of play: frame cost per level (--level: that one only; --frames: per
   // level, default 3600), scene loads and the settings store; prints a table.

@@ -27,24 +27,30 @@ constexpr long kOutcomeFrames = 60L * 4;
 
 int RunDemo(const CommandLine& cl) {
   const int level = Application::settings().demoLevel;
-  Log::Info("no display: playing the demo, level " + std::to_string(level) +
-            " by the level pilot (saved progress is not touched)");
+  Log::Say("no display: playing the demo, level " + std::to_string(level) +
+           " by the level pilot (saved progress is not touched)");
   const PrivateDataDir dir({}, "downtown-demo-");
   if (!dir.ok()) {
-    std::fprintf(stderr, "downtown: %s\n", dir.error().c_str());
+    Log::SayError("downtown: " + dir.error());
     return 1;
   }
+  // Kept with the demo's throw-away data; closed before that goes.
+  const std::string logError = Log::OpenFile((dir.path() / "last-run.log").string());
+  if (!logError.empty()) Log::Say("the debug log is not kept (" + logError + ")");
+  struct CloseLog {
+    ~CloseLog() { Log::CloseFile(); }
+  } closeLog;
   Random::InitState(cl.seed.value_or(1));
   GameManager::Instance().CurrentLevel = level;
 
   World world(std::make_unique<FixedClock>(kFrame));
   std::string error;
   if (!world.LoadSceneNow(kGameplayScene, &error)) {
-    std::fprintf(stderr, "downtown: %s\n", error.c_str());
+    Log::SayError("downtown: " + error);
     return 1;
   }
-  Log::Info("demo: scene " + std::to_string(world.activeSceneIndex()) + " \"" +
-            world.activeSceneName() + "\"");
+  Log::Say("demo: scene " + std::to_string(world.activeSceneIndex()) + " \"" +
+           world.activeSceneName() + "\"");
   const int coinsBefore = GameCurrency::Instance().Currency();
   LevelPilot pilot(world);
   pilot.Begin(level);
@@ -54,7 +60,7 @@ int RunDemo(const CommandLine& cl) {
     pilot.Drive();
     world.Tick();
     if (!world.lastLoadError().empty()) {
-      std::fprintf(stderr, "downtown: %s\n", world.lastLoadError().c_str());
+      Log::SayError("downtown: " + world.lastLoadError());
       return 1;
     }
     if (LevelPilot::LevelOver() && over++ == 0) endedAt = GameManager::Instance().CurrentTime;
@@ -67,11 +73,11 @@ int RunDemo(const CommandLine& cl) {
                 : *status == "Loose" ? "lost"
                                      : "going on",
                 over ? endedAt : GameManager::Instance().CurrentTime);
-  Log::Info(line);
+  Log::Say(line);
   const int coinsAfter = GameCurrency::Instance().Currency();
-  Log::Info("demo: coins " + std::to_string(coinsBefore) + " -> " + std::to_string(coinsAfter));
+  Log::Say("demo: coins " + std::to_string(coinsBefore) + " -> " + std::to_string(coinsAfter));
   world.Quit();
-  Log::Info("ran " + std::to_string(Time::frameCount) + " frames");
+  Log::Say("ran " + std::to_string(Time::frameCount) + " frames");
   return 0;
 }
 

@@ -32,24 +32,49 @@ constexpr int kGameplayScene = 4;
 // Frames left out of the frame rate of a timed run: shaders, the font atlas and the
 // sounds settle in first.
 constexpr long kWarmUpFrames = 30;
+// The data directory's copy of the last run's whole log, debug lines and all.
+constexpr const char* kLogFile = "last-run.log";
 
-// Opens the data directory and the settings store; false (with the message printed) when
-// the directory cannot be used.
+// Prints the message; returns the exit status of a failed run.
+int Fail(const std::string& message) {
+  Log::SayError("downtown: " + message);
+  return 1;
+}
+
+// Opens the data directory, the run's log file in it and the settings store; false (with
+// the message said) when the directory cannot be used.
 bool OpenSavedState(const CommandLine& cl) {
   std::optional<std::filesystem::path> override;
   if (!cl.dataDir.empty()) override = cl.dataDir;
   DataDirectory::Resolved dir = DataDirectory::Resolve(override);
   if (!dir.Ok()) {
-    std::fprintf(stderr, "downtown: %s\n", dir.error.c_str());
+    Fail(dir.error);
     return false;
   }
-  std::string error = SettingsStore::Open(dir.path);
-  if (!error.empty()) {
-    std::fprintf(stderr, "downtown: %s\n", error.c_str());
+  // Opened first, so the store's own messages are kept in it too.
+  const std::string logError = Log::OpenFile((dir.path / kLogFile).string());
+  if (std::string error = SettingsStore::Open(dir.path); !error.empty()) {
+    Fail(error);
     return false;
   }
+  if (!logError.empty()) Log::Say("the debug log is not kept (" + logError + ")");
   Analytics::SetDirectory(dir.path);
   return true;
+}
+
+// Closes the run's log file on every way out of the run.
+struct LogFileGuard {
+  LogFileGuard() = default;
+  LogFileGuard(const LogFileGuard&) = delete;
+  LogFileGuard& operator=(const LogFileGuard&) = delete;
+  ~LogFileGuard() { Log::CloseFile(); }
+};
+
+// Tells the operator of every scene the run enters, with its frame, so a recorded input
+// script can be lined up with the run.
+void SayScene(const World& world) {
+  Log::Say("scene " + std::to_string(world.activeSceneIndex()) + " loaded: " +
+           world.activeSceneName() + " (frame " + std::to_string(Time::frameCount) + ")");
 }
 
 // Fixed steps until the window is up and playing; then the wall clock. Screenshot runs
@@ -57,6 +82,7 @@ bool OpenSavedState(const CommandLine& cl) {
 class GameClock final : public Clock {
  public:
   double Advance() override { return real_ ? realClock_.Advance() : fixed_.Advance(); }
+  bool fixedStep() const override { return !real_; }
   void UseRealTime() {
     real_ = true;
     Restart();
@@ -95,11 +121,6 @@ bool Unseen(const std::string& videoDriver) {
   return videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "dummy";
 }
 
-// Prints the message; returns the exit status of a failed run.
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "downtown: %s\n", message.c_str());
-  return 1;
-}
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
@@ -109,10 +130,11 @@ int RunGame(const CommandLine& cl) {
   if (!askedFor && !HasDisplay()) return RunDemo(cl);
   if (!askedFor && !DriverChosen())
     if (const std::string driver = Window::ProbeVideoDriver(); Unseen(driver)) {
-      Log::Info("the display cannot be reached (video driver '" + driver + "')");
+      Log::Say("the display cannot be reached (video driver '" + driver + "')");
       return RunDemo(cl);
     }
   if (cl.seed) Random::InitState(*cl.seed);
+  const LogFileGuard logFile;
   if (!OpenSavedState(cl)) return 1;
   if (cl.level > 0) GameManager::Instance().CurrentLevel = cl.level;
 
@@ -131,7 +153,7 @@ int RunGame(const CommandLine& cl) {
   const bool screenshot = !cl.screenshot.empty();
   if (!cl.headless) {
     if (!HasDisplay() && !screenshot) {
-      Log::Info("no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+      Log::Say("no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
     } else {
       WindowOptions options;
       options.fullscreen = cl.fullscreen;
@@ -140,11 +162,11 @@ int RunGame(const CommandLine& cl) {
       window = std::make_unique<GameWindow>(world);
       std::string error;
       if (!window->Open(options, &error)) {
-        Log::Info("cannot open the game window (" + error + "): running headless");
+        Log::Say("cannot open the game window (" + error + "): running headless");
         window.reset();
       } else if (!screenshot && !DriverChosen() && Unseen(window->window().videoDriver())) {
-        Log::Info("the display cannot be reached (video driver '" + window->window().videoDriver() +
-                  "'): running headless");
+        Log::Say("the display cannot be reached (video driver '" + window->window().videoDriver() +
+                 "'): running headless");
         window.reset();
       }
     }
@@ -162,7 +184,8 @@ int RunGame(const CommandLine& cl) {
   // A level asked for on the command line is played at once.
   const int scene = cl.sceneGiven ? cl.scene : cl.level > 0 ? kGameplayScene : 0;
   if (!world.LoadSceneNow(scene, &error)) return Fail(error);
-  Log::Info("scene " + std::to_string(scene) + " loaded: " + world.activeSceneName());
+  SayScene(world);
+  int scenesSaid = world.scenesLoaded();
 
   const long frames = cl.frames >= 0 ? cl.frames
                       : screenshot   ? kScreenshotFrames
@@ -193,12 +216,16 @@ int RunGame(const CommandLine& cl) {
       status = Fail(world.lastLoadError());
       break;
     }
+    if (world.scenesLoaded() != scenesSaid) {
+      scenesSaid = world.scenesLoaded();
+      SayScene(world);
+    }
     if (!window) continue;
     if (screenshot && f == frames) {
       if (!window->SaveScreenshot(cl.screenshot, &error))
         status = Fail(error);
       else
-        Log::Info("screenshot written to " + cl.screenshot);
+        Log::Say("screenshot written to " + cl.screenshot);
       shotTaken = true;
     }
     window->Present();
@@ -212,7 +239,7 @@ int RunGame(const CommandLine& cl) {
     std::snprintf(line, sizeof line, "window %dx%d: %ld frames in %.2f s, %.1f frames per second",
                   window->window().width(), window->window().height(), timed, seconds,
                   seconds > 0 ? static_cast<double>(timed) / seconds : 0.0);
-    Log::Info(line);
+    Log::Say(line);
   }
   if (screenshot && !shotTaken && status == 0)
     status = Fail(frames == 0 ? "--screenshot needs at least one frame"
@@ -227,7 +254,7 @@ int RunGame(const CommandLine& cl) {
   world.Quit();
   SettingsStore::Instance().Save();
   if (window) window->Close();
-  Log::Info("ran " + std::to_string(Time::frameCount) + " frames");
+  Log::Say("ran " + std::to_string(Time::frameCount) + " frames");
   return status;
 }
 

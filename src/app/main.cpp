@@ -7,6 +7,7 @@
 #include "app/Bench.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     std::fputs(dt::CommandLine::Usage(), stdout);
     return 0;
   }
+  dt::Log::SetVerbose(cl.verbose);
   if (cl.bench) return dt::RunBench(cl);
   return dt::RunGame(cl);
 }

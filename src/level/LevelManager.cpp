@@ -125,8 +125,8 @@ void LevelManager::ActivateLevel() {
   SetActive(r->Level_Object, true);
   GameManager::Instance().Objectives = r->Objective;
   LevelTime = r->Level_Time;
-  dt::Log::Info("Level " + std::to_string(Current) + ": " + r->Instruction + " (objectives " +
-                std::to_string(r->Objective) + ")");
+  dt::Log::Say("Level " + std::to_string(Current) + ": " + r->Instruction + " (objectives " +
+               std::to_string(r->Objective) + ")");
 }
 
 void LevelManager::SpawnPlayer(dt::Transform* point) {
@@ -258,6 +258,8 @@ void LevelManager::LevelCheck() {
 
 dt::Sequence LevelManager::LevelCompleted() {
   Analytics::LogEvent(LevelName("Game_Completed_"));
+  dt::Log::Say(LevelName("Level ") + " won after " + std::to_string(static_cast<int>(LevelTime)) +
+               " s");
   co_await Wait(2.0f);
   UpdateLevel();
   BucksCheck();
@@ -266,6 +268,8 @@ dt::Sequence LevelManager::LevelCompleted() {
 
 dt::Sequence LevelManager::LevelFailedSequence() {
   Analytics::LogEvent(LevelName("Game_Failed_"));
+  dt::Log::Say(LevelName("Level ") + " lost after " + std::to_string(static_cast<int>(LevelTime)) +
+               " s");
   co_await Wait(5.0f);
   dt::Time::timeScale = 0;
   // A player who holds a revive potion is offered it first; declining shows the failure
@@ -310,6 +314,11 @@ void LevelManager::BucksCheck() {
                                                    500.0f * static_cast<float>(heads), 2));
   GameCurrency::Instance().SetCurrency(static_cast<int>(Preferences::Instance().TotalBucks()));
   SetText(TotalBucks, std::to_string(GameCurrency::Instance().Currency()));
+  dt::Log::Say(LevelName("Level ") + " rewards: time " +
+               std::to_string(static_cast<int>(TimeBucks)) + ", health " +
+               std::to_string(static_cast<int>(HealthBucks)) + ", head shots " +
+               std::to_string(500 * heads) + "; coins " +
+               std::to_string(GameCurrency::Instance().Currency()));
 }
 
 dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int count) {

@@ -9,7 +9,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   CommandLine cl;
   std::string err;
   ASSERT_TRUE(cl.Parse({"--headless", "--scene", "4", "--frames", "300", "--seed", "7",
-                        "--data-dir", "/tmp/x", "--level", "3", "--script", "s.json"},
+                        "--data-dir", "/tmp/x", "--level", "3", "--script", "s.json", "--verbose"},
                        &err))
       << err;
   EXPECT_TRUE(cl.headless);
@@ -19,6 +19,8 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(cl.dataDir, "/tmp/x");
   EXPECT_EQ(cl.level, 3);
   EXPECT_EQ(cl.script, "s.json");
+  EXPECT_TRUE(cl.verbose);
+  EXPECT_FALSE(CommandLine().verbose) << "the debug log stays off the console by default";
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {

@@ -52,6 +52,8 @@ TEST(DemoTest, APlainStartWithoutADisplayPlaysTheDemoLevelAndSavesNothing) {
   EXPECT_NE(r.out.find("playing the demo, level 5"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Level 5: "), std::string::npos) << "the level's objective line";
   EXPECT_NE(r.out.find("demo: level 5 won"), std::string::npos) << "the pilot wins the level";
+  EXPECT_EQ(r.out.find("target: playerController"), std::string::npos)
+      << "the enemies' developer lines stay in the debug log";
   const std::string coins = "demo: coins 0 -> ";
   const std::size_t at = r.out.find(coins);
   ASSERT_NE(at, std::string::npos) << r.out;

@@ -1,7 +1,11 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +27,11 @@ struct BuildList {
 BuildList& List() {
   static BuildList l;
   return l;
+}
+
+int TestDelayMs() {
+  const char* v = std::getenv("DOWNTOWN_SLOW_LOADS_MS");
+  return v ? std::clamp(std::atoi(v), 0, 10000) : 0;
 }
 }  // namespace
 
@@ -95,9 +104,10 @@ int SceneManager::ActiveSceneIndex() {
   return w ? w->activeSceneIndex() : -1;
 }
 
-std::shared_ptr<AsyncOperation> AsyncOperation::Begin(int buildIndex) {
+std::shared_ptr<AsyncOperation> AsyncOperation::Begin(int buildIndex, int pacedFrames) {
   std::shared_ptr<AsyncOperation> op(new AsyncOperation());
   op->index_ = buildIndex;
+  op->pacedFrames_ = std::max(pacedFrames, 0);
   op->doc_ = std::make_unique<SceneDoc>();
   if (!SceneManager::ScenePath(buildIndex, &op->file_, &op->error_)) {
     op->failed_ = true;
@@ -108,7 +118,27 @@ std::shared_ptr<AsyncOperation> AsyncOperation::Begin(int buildIndex) {
   return op;
 }
 
+bool AsyncOperation::ReadyToBuild() {
+  if (pacedFrames_ == 0) return parsed();
+  if (done_) return false;
+  ++framesSeen_;
+  // Parsed (0.9) one frame before the build, as a load from a quick disk shows it.
+  const int parsedAt = std::max(pacedFrames_ - 1, 1);
+  if (framesSeen_ < parsedAt) {
+    progress_ = 0.9f * static_cast<float>(framesSeen_) / static_cast<float>(parsedAt);
+    return false;
+  }
+  if (worker_.joinable()) worker_.join();
+  progress_ = 0.9f;
+  return framesSeen_ >= pacedFrames_;
+}
+
 void AsyncOperation::Run() {
+  if (const int ms = TestDelayMs(); ms > 0) {
+    std::random_device seed;
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(0, ms)(seed)));
+  }
   std::ifstream in(file_, std::ios::binary | std::ios::ate);
   if (!in) {
     error_ = file_ + ": cannot open the file";
@@ -124,11 +154,12 @@ void AsyncOperation::Run() {
     std::size_t n = std::min(kChunk, size - read);
     in.read(text.data() + read, static_cast<std::streamsize>(n));
     read += n;
-    progress_ =
-        0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
+    if (!pacedFrames_)
+      progress_ =
+          0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
   }
   if (!SceneLoader::ParseDoc(text, file_, doc_.get(), &error_)) failed_ = true;
-  progress_ = 0.9f;
+  if (!pacedFrames_) progress_ = 0.9f;
   parsed_ = true;
 }
 

@@ -31,6 +31,9 @@ class Clock {
   virtual ~Clock() = default;
   // Real seconds since the previous call (the first call returns the fixed start step).
   virtual double Advance() = 0;
+  // True while every frame lasts a set time (headless runs, screenshots, tests): the
+  // world then keeps everything else, background loads too, to the frame count.
+  virtual bool fixedStep() const { return false; }
 };
 
 // Headless runs and tests: every frame lasts exactly `step` seconds.
@@ -38,6 +41,7 @@ class FixedClock final : public Clock {
  public:
   explicit FixedClock(double step = 1.0 / 60.0) : step_(step) {}
   double Advance() override { return step_; }
+  bool fixedStep() const override { return true; }
   void SetStep(double step) { step_ = step; }
 
  private:

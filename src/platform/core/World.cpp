@@ -378,7 +378,7 @@ void World::RequestSceneLoad(int buildIndex) {
 }
 
 std::shared_ptr<AsyncOperation> World::RequestSceneLoadAsync(int buildIndex) {
-  auto op = AsyncOperation::Begin(buildIndex);
+  auto op = AsyncOperation::Begin(buildIndex, clock_->fixedStep() ? kFixedClockLoadFrames : 0);
   pendingAsync_ = op;
   return op;
 }
@@ -399,6 +399,7 @@ bool World::ReplaceScene(const std::string& file, int index, const void* parsedD
   std::vector<std::unique_ptr<GameObject>> built = SceneLoader::Detach(*this, *scene);
   UnloadScene();
   sceneIndex_ = index;
+  ++scenesLoaded_;
   sceneName_ = scene->name;
   Time::timeSinceLevelLoad = 0;
   Adopt(std::move(built));
@@ -422,7 +423,7 @@ bool World::LoadSceneFile(const std::string& path, std::string* error) {
 }
 
 void World::RunPendingLoad() {
-  if (pendingAsync_ && pendingAsync_->parsed()) {
+  if (pendingAsync_ && pendingAsync_->ReadyToBuild()) {
     auto op = std::move(pendingAsync_);
     pendingAsync_.reset();
     if (op->failed()) {

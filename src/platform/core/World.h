@@ -94,6 +94,8 @@ class World {
   bool LoadSceneFile(const std::string& path, std::string* error = nullptr);
   int activeSceneIndex() const { return sceneIndex_; }
   const std::string& activeSceneName() const { return sceneName_; }
+  // Scenes built so far; a scene loaded again (a retry) counts again.
+  int scenesLoaded() const { return scenesLoaded_; }
   // The last load error (bad data found while loading at the end of a frame).
   const std::string& lastLoadError() const { return lastLoadError_; }
   // Destroys every object of the current scene at once, with their hooks.
@@ -172,6 +174,7 @@ class World {
   bool quitRequested_ = false;
 
   int sceneIndex_ = -1;
+  int scenesLoaded_ = 0;
   std::string sceneName_;
   std::string lastLoadError_;
   int pendingLoad_ = -1;

@@ -316,8 +316,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenAt(const fs::path& directory,
     }
     const fs::path aside = MoveAside(path, error);
     if (aside.empty()) return store;
-    Log::Error("The settings file " + path.string() + " is damaged (" + problem.message +
-               "); moved it to " + aside.string() + " and starting with fresh settings");
+    Log::SayError("The settings file " + path.string() + " is damaged (" + problem.message +
+                  "); moved it to " + aside.string() + " and starting with fresh settings");
   }
   return store;
 }
@@ -332,7 +332,7 @@ SettingsStore& SettingsStore::Instance() {
     } else {
       current.reset(new SettingsStore());
     }
-    if (!error.empty()) Log::Error(error + "; settings will not be saved");
+    if (!error.empty()) Log::SayError(error + "; settings will not be saved");
   }
   return *current;
 }
@@ -415,7 +415,7 @@ bool SettingsStore::Save() {
     const std::string why = sqlite3_errmsg(db);
     if (!sqlite3_get_autocommit(db)) db_->Exec("ROLLBACK");
     if (!lastSaveFailed_)
-      Log::Error("Cannot save settings to " + path_.string() + " (" + what + ": " + why + ")");
+      Log::SayError("Cannot save settings to " + path_.string() + " (" + what + ": " + why + ")");
     lastSaveFailed_ = true;
     return false;
   };
@@ -447,7 +447,7 @@ bool SettingsStore::Save() {
   for (auto& [key, e] : entries_) e.dirty = false;
   dirtyCount_ = 0;
   pendingDeleteAll_ = false;
-  if (lastSaveFailed_) Log::Info("Settings saved to " + path_.string() + " again");
+  if (lastSaveFailed_) Log::Say("Settings saved to " + path_.string() + " again");
   lastSaveFailed_ = false;
   return true;
 }

@@ -25,7 +25,7 @@ GameWindow::~GameWindow() {
 bool GameWindow::Open(const WindowOptions& options, std::string* error) {
   Close();
   if (!window_.Open(options, error)) return false;
-  Log::Info(window_.description());
+  Log::Say(window_.description());
 
   renderer_ = &world_.System<GlRenderer>();
   if (!renderer_->Init(error)) {
@@ -57,7 +57,7 @@ bool GameWindow::Open(const WindowOptions& options, std::string* error) {
       Log::Info(std::to_string(n) + " sounds ready");
     }
   } else {
-    Log::Info("no sound output (" + audioError + "): sound is muted");
+    Log::Say("no sound output (" + audioError + "): sound is muted");
   }
   focused_ = true;
   cursorLock_ = cursorVisible_ = -1;

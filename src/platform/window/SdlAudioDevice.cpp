@@ -71,8 +71,8 @@ bool SdlAudioDevice::Open(AudioMixer& mixer, std::string* error) {
       return false;
     }
     impl_->audible = false;
-    Log::Info(noCard ? "no sound card: sound is muted"
-                     : "no sound output (" + first + "): sound is muted");
+    Log::Say(noCard ? "no sound card: sound is muted"
+                    : "no sound output (" + first + "): sound is muted");
   }
   SDL_PauseAudioDevice(impl_->device, 0);
   return true;

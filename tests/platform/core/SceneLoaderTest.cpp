@@ -197,6 +197,47 @@ TEST_F(SceneLoaderTest, AsyncLoadReportsProgressAndReplacesScene) {
   EXPECT_EQ(world.ObjectCount(), 3000u);
 }
 
+// A slow worker (a slow disk, a busy machine) must not move the frame at which a run on a
+// fixed clock sees the new scene; on a clock of real time the load stays in the background.
+TEST_F(SceneLoaderTest, OnAFixedClockAnAsyncLoadTakesTheSameFramesHoweverSlowTheWorker) {
+  struct SlowLoads {
+    SlowLoads() { setenv("DOWNTOWN_SLOW_LOADS_MS", "40", 1); }
+    ~SlowLoads() { unsetenv("DOWNTOWN_SLOW_LOADS_MS"); }
+  } slow;
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const int target = round % 2 == 0 ? 1 : 0;
+    Write("scenes/b.json", R"({"name": "b", "objects": [{"id": "y", "name": "Y"}]})");
+    auto op = world.RequestSceneLoadAsync(target);
+    int frames = 0;
+    float last = 0;
+    while (!op->isDone() && frames < 10000) {
+      EXPECT_NE(world.activeSceneIndex(), target) << "built early, at frame " << frames;
+      Step();
+      ++frames;
+      EXPECT_GE(op->progress(), last);
+      last = op->progress();
+    }
+    EXPECT_EQ(frames, kFixedClockLoadFrames);
+    EXPECT_EQ(world.activeSceneIndex(), target);
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  }
+
+  struct RealTime final : Clock {
+    double Advance() override { return 1.0 / 60.0; }
+  };
+  World real(std::make_unique<RealTime>());
+  ASSERT_TRUE(real.LoadSceneNow(0));
+  auto op = real.RequestSceneLoadAsync(1);
+  for (int i = 0; i < 5000 && !op->parsed(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(op->parsed());
+  real.Tick();
+  EXPECT_TRUE(op->isDone()) << "built in the first frame after the worker finished";
+  EXPECT_EQ(real.activeSceneIndex(), 1);
+}
+
 TEST_F(SceneLoaderTest, UnknownBuildIndexIsAClearError) {
   std::string err;
   EXPECT_FALSE(world.LoadSceneNow(7, &err));

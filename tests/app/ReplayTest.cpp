@@ -1,0 +1,69 @@
+// A recorded road through the front end replays frame for frame on the headless clock,
+// however long the background scene loads take on this machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hardening/RunDowntown.h"
+#include "platform/store/StoreTestDir.h"
+
+namespace dt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The frame-stamped scene lines of a run's console.
+std::vector<std::string> SceneLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("scene ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST(ReplayTest, AScriptedRoadThroughTheFrontEndSeesEveryLoadAtTheSameFrame) {
+  TempDir scratch;
+  const fs::path script = scratch.Path() / "road.json";
+  // Menu, level selection, level 1 (its load starts 1 s after the pick), vehicle, play,
+  // pause, back to the menu (a load from the gameplay scene), and on to level selection.
+  // Each click lands on the scene the one before it loaded.
+  std::ofstream(script) << R"({"events": [
+    {"frame": 5, "click": "canvas/playButton"},
+    {"frame": 30, "click": "canvas/LevelScroll/LevelStrip/Level1"},
+    {"frame": 160, "click": "canvas/playButton"},
+    {"frame": 260, "click": "hud/pauseButton"},
+    {"frame": 270, "click": "panels/pausePanel/pauseMenuButton"},
+    {"frame": 340, "click": "canvas/playButton"}]})";
+  // The loader's test hook: every background load waits a random 0..250 ms first, so two
+  // runs never get the same timing from the machine.
+  setenv("DOWNTOWN_SLOW_LOADS_MS", "250", 1);
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> logs;
+  for (int run = 0; run < 2; ++run) {
+    TempDir data;
+    const RunResult r = RunDowntown({"--headless", "--scene", "1", "--frames", "400", "--data-dir",
+                                     data.Path().string(), "--script", script.string()},
+                                    scratch.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    runs.push_back(SceneLines(r.out));
+    logs.push_back(ReadWhole(data.Path() / "last-run.log"));
+  }
+  unsetenv("DOWNTOWN_SLOW_LOADS_MS");
+
+  ASSERT_EQ(runs[0].size(), 6u) << "every click found its button: "
+                                << ::testing::PrintToString(runs[0]);
+  const char* scenes[] = {"scene 1 ", "scene 2 ", "scene 3 ", "scene 4 ", "scene 1 ", "scene 2 "};
+  for (std::size_t i = 0; i < runs[0].size(); ++i)
+    EXPECT_EQ(runs[0][i].rfind(scenes[i], 0), 0u) << runs[0][i];
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(logs[0], logs[1]) << "the whole log, debug lines too, replays";
+  EXPECT_EQ(logs[0].find("UI click"), std::string::npos) << logs[0];
+}
+
+}  // namespace
+}  // namespace dt::test
