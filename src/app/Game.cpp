@@ -21,6 +21,7 @@
 #include "platform/window/Window.h"
 #include "services/Analytics.h"
 #include "state/GameManager.h"
+#include "state/LockInApps.h"
 
 namespace dt {
 
@@ -33,8 +34,8 @@ constexpr int kGameplayScene = 4;
 // sounds settle in first.
 constexpr long kWarmUpFrames = 30;
 
-// Opens the data directory and the settings store; false (with the message printed) when
-// the directory cannot be used.
+// Opens the data directory and the settings store and runs the first-run set-up; false (with the
+// message printed) when the directory cannot be used.
 bool OpenSavedState(const CommandLine& cl) {
   std::optional<std::filesystem::path> override;
   if (!cl.dataDir.empty()) override = cl.dataDir;
@@ -49,6 +50,8 @@ bool OpenSavedState(const CommandLine& cl) {
     return false;
   }
   Analytics::SetDirectory(dir.path);
+  // Before any scene reads the store: a start straight into a menu or a level must not skip it.
+  LockInApps::RunFirstTimeSetup();
   return true;
 }
 
