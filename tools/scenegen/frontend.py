@@ -275,6 +275,7 @@ def vehicleselect_scene():
         "PlayBtn": ref("playButton"), "loading": ref("loadingPanel"),
         "FillBar": ref("loadingFill"),
         "locks": [ref(f"thumb{i}Lock") for i in range(1, n + 1)],
+        "notEnoughCash": ref("notEnoughCash"),
         "leftButton": ref("leftButton"), "RightButton": ref("rightButton"),
     }
     vehicles = obj("vehicles", "Vehicles", children=[
@@ -295,8 +296,12 @@ def vehicleselect_scene():
              bold=True, align="MiddleRight"),
         text("balanceLabel", "Coins", pos=(-260, -40), size=(100, 40), anchor=(1, 1), font=20),
     ] + specs + [
-        image("lockImage", "#000000a0", pos=(0, 40), size=(120, 120), active=False, children=[
-            text("lockImageText", "Locked", size=(120, 40), font=20, bold=True)]),
+        # Beside the price, clear of the description panel above.
+        image("lockImage", "#000000c0", pos=(-200, -110), size=(120, 50), active=False, children=[
+            text("lockImageText", "Locked", size=(120, 50), font=20, bold=True)]),
+        # Shown for a moment when a buy is refused for want of coins.
+        text("notEnoughCash", "Not enough coins", pos=(260, -180), size=(240, 50), font=22,
+             bold=True, color="#ff6b6bff", active=False),
         image("priceFrame", "#2a2f45ff", pos=(0, -110), size=(260, 50), children=[
             text("priceText", "", size=(260, 50), font=26, bold=True)]),
         btn("leftButton", "<", [binding(bs, "LeftFun", "BusSelection")], pos=(-380, 40),
