@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the front-end scenes (build indices 0 to 3): data/scenes/loading.json,
-mainmenu.json, levelselect.json and vehicleselect.json. Run from the repository root;
-commit the output."""
+mainmenu.json, levelselect.json and vehicleselect.json, and the rewarded-video placeholder
+data/templates/frontend/ad_placeholder.json. Run from the repository root; commit the output."""
 
 import os
 import sys
@@ -328,8 +328,27 @@ def vehicleselect_scene():
         vehicles, screen]}
 
 
+# --- the rewarded-video stand-in of the local advertising service ------------------------------
+
+def ad_placeholder_template():
+    """Drawn over every screen while a rewarded video plays; it blocks taps to what lies below
+    and counts down the seconds to the reward."""
+    root = canvas("adPlaceholder", 100, [
+        full_panel("adPanel", "#000000f0", [
+            text("adTitle", "Advertisement", pos=(0, 60), size=(800, 70), font=44, bold=True),
+            text("adCountdown", "", pos=(0, -20), size=(800, 50), font=26),
+        ], active=True)])
+    root["name"] = "AdPlaceholder"
+    root["components"].append({"type": "AdPlaceholder", "fields": {
+        "countdown": ref("adCountdown", "Text"), "countdownFormat": "Your reward in {0} s"}})
+    return {"objects": [root]}
+
+
 def main():
     ensure_sprites()
+    templates = os.path.join(REPO, "data", "templates", "frontend")
+    os.makedirs(templates, exist_ok=True)
+    write(os.path.join(templates, "ad_placeholder.json"), ad_placeholder_template())
     scenes = os.path.join(REPO, "data", "scenes")
     write(os.path.join(scenes, "loading.json"), loading_scene())
     write(os.path.join(scenes, "mainmenu.json"), mainmenu_scene())
