@@ -21,6 +21,7 @@
 #include "platform/window/Window.h"
 #include "services/Analytics.h"
 #include "state/GameManager.h"
+#include "state/LockInApps.h"
 
 namespace dt {
 
@@ -41,8 +42,8 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Opens the data directory, the run's log file in it and the settings store; false (with
-// the message said) when the directory cannot be used.
+// Opens the data directory, the run's log file in it and the settings store, and runs the
+// first-run set-up; false (with the message said) when the directory cannot be used.
 bool OpenSavedState(const CommandLine& cl) {
   std::optional<std::filesystem::path> override;
   if (!cl.dataDir.empty()) override = cl.dataDir;
@@ -59,6 +60,8 @@ bool OpenSavedState(const CommandLine& cl) {
   }
   if (!logError.empty()) Log::Say("the debug log is not kept (" + logError + ")");
   Analytics::SetDirectory(dir.path);
+  // Before any scene reads the store: a start straight into a menu or a level must not skip it.
+  LockInApps::RunFirstTimeSetup();
   return true;
 }
 

@@ -1,14 +1,18 @@
 #include "services/Advertising.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 namespace {
+constexpr const char* kPlaceholderTemplate = "templates/frontend/ad_placeholder";
+
 std::unique_ptr<IAdvertising>& Slot() {
   static std::unique_ptr<IAdvertising> s;
   return s;
@@ -53,8 +57,14 @@ void LocalAdvertising::ShowRewardedVideo(int slot) {
   if (!w || videoShowing) return;
   videoShowing = true;
   dt::Log::Info("ads: rewarded video in slot " + std::to_string(slot));
-  dt::GameObject& panel = w->CreateObject("AdPlaceholder");
-  panel.AddComponent<AdPlaceholder>();
+  const auto* tpl = dt::AssetRegistry::Get().Find<dt::Template>(kPlaceholderTemplate);
+  dt::GameObject* panel = tpl ? w->Instantiate(*tpl) : nullptr;
+  if (!panel) {
+    dt::Log::Error(std::string("ads: no placeholder template '") + kPlaceholderTemplate +
+                   "'; the video plays unseen");
+    panel = &w->CreateObject("AdPlaceholder");
+  }
+  if (!panel->GetComponent<AdPlaceholder>()) panel->AddComponent<AdPlaceholder>();
 }
 
 void LocalAdvertising::OpenRatingPage() {
@@ -69,13 +79,42 @@ void AdPlaceholder::Start() {
   StartSequence("Play", Play());
 }
 
+void AdPlaceholder::ShowSecondsLeft(int seconds) {
+  dt::Text* t = countdown.get();
+  if (!t) return;
+  std::string line = countdownFormat;
+  if (const auto at = line.find("{0}"); at != std::string::npos)
+    line.replace(at, 3, std::to_string(seconds));
+  t->text = std::move(line);
+}
+
 dt::Sequence AdPlaceholder::Play() {
   auto* local = dynamic_cast<LocalAdvertising*>(&Advertising::Service());
-  float length = local ? local->rewardedLength : 0.0f;
-  co_await WaitRealtime(length);
+  const float length = local ? local->rewardedLength : 0.0f;
+  // Each wait runs to the next whole second left, measured from the start so the waits
+  // add up to the length exactly.
+  const float end = dt::Time::realtimeSinceStartup + length;
+  for (int shown = static_cast<int>(std::ceil(length)); shown > 0; --shown) {
+    ShowSecondsLeft(shown);
+    co_await WaitRealtime(end - static_cast<float>(shown - 1) - dt::Time::realtimeSinceStartup);
+  }
+  finished_ = true;
   if (local) local->videoShowing = false;
   Advertising::Service().RewardedVideoWatched.Raise();
   gameObject().world().Destroy(&gameObject());
+}
+
+void AdPlaceholder::OnDestroy() {
+  if (finished_) return;
+  if (auto* local = dynamic_cast<LocalAdvertising*>(&Advertising::Service())) {
+    local->videoShowing = false;
+    dt::Log::Info("ads: rewarded video cut short, no reward");
+  }
+}
+
+void AdPlaceholder::Describe(dt::Meta<AdPlaceholder>& m) {
+  m.field("countdown", &AdPlaceholder::countdown);
+  m.field("countdownFormat", &AdPlaceholder::countdownFormat);
 }
 
 REGISTER_COMPONENT(AdPlaceholder);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/ui/Text.h"
 
 class IAdvertising {
  public:
@@ -69,11 +70,22 @@ class LocalAdvertising final : public IAdvertising {
   std::string appName_, supportEmail_, ratingUrl_;
 };
 
-// The full-screen stand-in for a rewarded video: after the service's length in real time
-// it reports the video watched and removes itself.
+// The full-screen stand-in for a rewarded video (templates/frontend/ad_placeholder): it
+// counts down the service's length in real time, then reports the video watched and removes
+// itself. Destroyed before that (a scene change cuts the video short), it pays nothing and
+// ends the service's showing state, so the next video can play.
 class AdPlaceholder : public dt::Behaviour {
  public:
+  dt::Ref<dt::Text> countdown;
+  // "{0}" stands for the whole seconds left.
+  std::string countdownFormat = "{0}";
+
   void Start() override;
+  void OnDestroy() override;
   dt::Sequence Play();
-  static void Describe(dt::Meta<AdPlaceholder>&) {}
+  static void Describe(dt::Meta<AdPlaceholder>& m);
+
+ private:
+  void ShowSecondsLeft(int seconds);
+  bool finished_ = false;
 };

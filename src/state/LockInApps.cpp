@@ -10,27 +10,37 @@ constexpr const char* kLockedItems[] = {
     "Buks5",   "Drink",   "AutoAim", "AutoHeadShoot", "AutoRelode"};
 constexpr const char* kEmptyAmmo[] = {"Pistol2Bullets", "AssaultRifleBullets", "MachineGunBullets",
                                       "ShotgunBullets"};
+
+void SetIntIfMissing(dt::SettingsStore& store, const char* key, int value) {
+  if (!store.HasKey(key)) store.SetInt(key, value);
+}
 }  // namespace
 
 void LockInApps::RunFirstTimeSetup() {
   auto& store = dt::SettingsStore::Instance();
   if (store.GetBool("isNotFirstTime", false)) return;
 
+  // A data directory may already hold progress without the flag (an older build skipped
+  // this set-up when started straight into a level): keep every key that exists and only
+  // add the starting values that are missing. Wiping the store here once lost that progress.
   auto& prefs = Preferences::Instance();
-  prefs.Reset();
+  // Any Preferences write stores all of its keys, so note the missing ones first.
+  const bool noHeadShoot = !store.HasKey("autoHeadShoot");
+  const bool noAim = !store.HasKey("autoAim");
+  const bool noReload = !store.HasKey("autoReload");
+  const bool noPotion = !store.HasKey("revivePotion");
+
   store.SetBool("isNotFirstTime", true);
+  SetIntIfMissing(store, "Pistol1", 0);  // the first pistol is owned from the start
+  for (const char* key : kLockedItems) SetIntIfMissing(store, key, 1);
+  for (const char* key : kEmptyAmmo) SetIntIfMissing(store, key, 0);
+  SetIntIfMissing(store, "PistolBullets", 20);
 
-  store.SetBool("Pistol1", false);  // the first pistol is owned from the start
-  for (const char* key : kLockedItems) store.SetBool(key, true);
-
-  for (const char* key : kEmptyAmmo) store.SetInt(key, 0);
-  store.SetInt("PistolBullets", 20);
-
-  // Each property write saves and flushes, which also flushes the writes above.
-  prefs.SetAutoHeadShoot(2);
-  prefs.SetAutoAim(2);
-  prefs.SetAutoReload(2);
-  prefs.SetRevivePotion(1);
+  if (noHeadShoot) prefs.SetAutoHeadShoot(2);
+  if (noAim) prefs.SetAutoAim(2);
+  if (noReload) prefs.SetAutoReload(2);
+  if (noPotion) prefs.SetRevivePotion(1);
+  store.Save();  // when no property write above flushed
 }
 
 REGISTER_COMPONENT(LockInApps);

@@ -1,15 +1,15 @@
 #pragma once
 // First-run initialisation of the settings store: owned and locked store items, starting
-// ammunition and assist charges. Runs once per installation, when the component's object
-// is created (the loading scene carries it).
+// ammunition and assist charges. Runs once per data directory: the game runs it as soon as
+// the store is open, whatever scene it starts in; the loading scene carries it too.
 #include "platform/core/GameObject.h"
 
 class LockInApps : public dt::Behaviour {
  public:
   void Awake() override { RunFirstTimeSetup(); }
 
-  // Does nothing once "isNotFirstTime" reads true; otherwise wipes the store and writes
-  // the starting state.
+  // Does nothing once "isNotFirstTime" reads true; otherwise writes the starting state for
+  // every key that does not exist yet (existing keys are kept) and flushes.
   static void RunFirstTimeSetup();
 
   static void Describe(dt::Meta<LockInApps>&) {}

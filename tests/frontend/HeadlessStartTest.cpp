@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hardening/RunDowntown.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestDir.h"
 
 namespace dt::test {
@@ -48,6 +49,39 @@ TEST(HeadlessStartTest, TheLoadingScreenLeadsToTheMainMenuAfterConsentOnce) {
   RunResult again = RunDowntown(common, scratch.Path());
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(Events(data.Path()), (std::vector<std::string>{"MainMenu", "MainMenu"}));
+}
+
+// First-run set-up belongs to the data directory, not to the loading screen: a start straight
+// into the menu or a level runs it, and a later plain start keeps what was won meanwhile.
+TEST(HeadlessStartTest, FirstRunSetUpRunsOnceWhateverSceneTheGameStartsIn) {
+  const std::vector<std::vector<std::string>> firstStarts = {{"--scene", "1"}, {"--level", "2"}};
+  for (const auto& start : firstStarts) {
+    SCOPED_TRACE(start.front());
+    TempDir data, scratch;
+    std::vector<std::string> args = {"--headless", "--data-dir", data.Path().string(), "--frames",
+                                     "5"};
+    std::vector<std::string> first = args;
+    first.insert(first.end(), start.begin(), start.end());
+    RunResult r = RunDowntown(first, scratch.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    ASSERT_EQ(SettingsStore::Open(data.Path()), "");
+    SettingsStore& store = SettingsStore::Instance();
+    EXPECT_EQ(store.GetInt("isNotFirstTime", -1), 1);
+    EXPECT_EQ(store.GetInt("PistolBullets", -1), 20);
+    EXPECT_EQ(store.GetInt("revivePotion", -1), 1);
+    store.SetInt("COINS_EARNED", 4200);  // what a player won in that run
+    store.SetInt("levelUnlock", 3);
+    ASSERT_TRUE(store.Save());
+    SettingsStore::Close();
+
+    r = RunDowntown(args, scratch.Path());  // a plain start, through the loading screen
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(SettingsStore::Open(data.Path()), "");
+    EXPECT_EQ(SettingsStore::Instance().GetInt("COINS_EARNED", -1), 4200);
+    EXPECT_EQ(SettingsStore::Instance().GetInt("levelUnlock", -1), 3);
+    SettingsStore::Close();
+  }
 }
 
 }  // namespace

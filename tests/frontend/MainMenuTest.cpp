@@ -3,6 +3,8 @@
 #include "frontend/FrontendFixture.h"
 #include "frontend/mainmenu/RateSystem.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
 #include "services/Advertising.h"
 
 namespace dt::test {
@@ -50,6 +52,45 @@ TEST_F(MainMenuTest, AWatchedVideoPaysOnlyWhileTheMenuIsEnabled) {
   Any("MainMenu")->SetActive(true);
   Advertising::Service().RewardedVideoWatched.Raise();
   EXPECT_EQ(GameCurrency::Instance().Currency(), 450) << "subscribed again once enabled";
+}
+
+TEST_F(MainMenuTest, TheVideoShowsACountdownOverTheMenuAndBlocksItsButtons) {
+  Ads().rewardedLength = 2.5f;
+  ASSERT_TRUE(Tap("freeCoinsButton"));
+  Step();
+  ASSERT_TRUE(Active("AdPlaceholder"));
+  EXPECT_EQ(TextOf("adCountdown"), "Your reward in 3 s");
+  const Canvas* menu = Any("playButton")->GetComponentInParent<Canvas>();
+  const Vector2 play = menu->CanvasToScreen(UIRect::CanvasRectOf(*Any("playButton")).center());
+  EXPECT_EQ(UI::Raycast(world, play), nullptr) << "the panel covers the menu";
+  GameObject* hit = UI::RaycastObject(world, play);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Path().rfind("AdPlaceholder/", 0), 0u) << hit->Path();
+  StepSeconds(0.6);
+  EXPECT_EQ(TextOf("adCountdown"), "Your reward in 2 s");
+  StepSeconds(1.0);
+  EXPECT_EQ(TextOf("adCountdown"), "Your reward in 1 s");
+  StepSeconds(1.0);
+  EXPECT_FALSE(Active("AdPlaceholder"));
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 100);
+}
+
+TEST_F(MainMenuTest, AVideoCutShortByASceneChangePaysNothingAndTheNextOnePlays) {
+  Ads().rewardedLength = 1.0f;
+  ASSERT_TRUE(Tap("freeCoinsButton"));
+  StepSeconds(0.3);
+  ASSERT_TRUE(Ads().videoShowing);
+  Load(2);
+  StepSeconds(1.0);
+  EXPECT_FALSE(Ads().videoShowing);
+  Load(1);
+  Step();
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 0) << "a cut-short video pays nothing";
+
+  ASSERT_TRUE(Tap("freeCoinsButton"));
+  EXPECT_TRUE(Active("AdPlaceholder"));
+  StepSeconds(1.1);
+  EXPECT_EQ(GameCurrency::Instance().Currency(), 100);
 }
 
 TEST_F(MainMenuTest, BackKeyAsksBeforeQuittingOnAndroidOnly) {

@@ -68,6 +68,9 @@ TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
   EXPECT_EQ(GameCurrency::Instance().Currency(), 2999);
   EXPECT_EQ(SettingsStore::Instance().GetInt("Vehicle2"), 0);
   EXPECT_TRUE(log.Contains("yOU DON HAVE ENOUGH  CASH"));
+  EXPECT_TRUE(Active("notEnoughCash")) << "the player sees why, not only the log";
+  StepSeconds(bs->notEnoughCashTime + 0.1);
+  EXPECT_FALSE(Active("notEnoughCash"));
 
   Coins(5000);
   ASSERT_TRUE(Tap("buyButton"));
@@ -82,6 +85,7 @@ TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
 
   bs->BuyButton();  // owned already
   EXPECT_EQ(GameCurrency::Instance().Currency(), 2000);
+  EXPECT_FALSE(Active("notEnoughCash"));
 }
 
 TEST_F(VehicleSelectTest, PlayNeedsAnOwnedVehicleAndSavesTheChoice) {

@@ -33,19 +33,48 @@ void ExpectFirstRunState() {
 }
 
 TEST_F(LockInAppsTest, FirstRunWritesTheStartingStateAndKeepsIt) {
-  // Left-overs of an earlier install are wiped on the first run.
-  Store().SetInt("COINS_EARNED", 900);
-  Store().SetInt("minimapZoom", 3);
-  ASSERT_TRUE(Store().Save());
-  Restart();
-
   LockInApps::RunFirstTimeSetup();
   ExpectFirstRunState();
-  EXPECT_FALSE(Store().HasKey("minimapZoom"));
   EXPECT_FALSE(Store().HasPendingChanges());
 
   Restart();  // everything above was flushed
   ExpectFirstRunState();
+}
+
+TEST_F(LockInAppsTest, AFirstRunOverSavedProgressKeepsEveryKeyAndAddsOnlyTheMissingOnes) {
+  // Progress saved without the flag (a start straight into a level) must survive the set-up.
+  // A flag holding anything but 1 counts as not set.
+  for (const int flag : {-1, 2}) {
+    SCOPED_TRACE(flag);
+    Store().DeleteAll();
+    if (flag >= 0) Store().SetInt("isNotFirstTime", flag);
+    Store().SetInt("COINS_EARNED", 900);
+    Store().SetInt("levelUnlock", 4);
+    Store().SetInt("autoAim", 7);
+    Store().SetBool("Pistol3", false);
+    Store().SetInt("ShotgunBullets", 35);
+    Store().SetInt("minimapZoom", 3);
+    ASSERT_TRUE(Store().Save());
+    Restart();
+
+    LockInApps::RunFirstTimeSetup();
+    EXPECT_FALSE(Store().HasPendingChanges());
+    Restart();
+    EXPECT_EQ(Store().GetInt("isNotFirstTime", -1), 1);
+    EXPECT_EQ(GameCurrency::Instance().Currency(), 900);
+    EXPECT_EQ(Preferences::Instance().LevelUnlock(), 4);
+    EXPECT_EQ(Preferences::Instance().AutoAim(), 7);
+    EXPECT_FALSE(Store().GetBool("Pistol3", true));
+    EXPECT_EQ(Store().GetInt("ShotgunBullets", -1), 35);
+    EXPECT_EQ(Store().GetInt("minimapZoom", -1), 3);
+    // The keys that were missing get their starting values.
+    EXPECT_EQ(Store().GetInt("Pistol1", -1), 0);
+    EXPECT_TRUE(Store().GetBool("Pistol2", false));
+    EXPECT_EQ(Store().GetInt("PistolBullets", -1), 20);
+    EXPECT_EQ(Preferences::Instance().AutoHeadShoot(), 2);
+    EXPECT_EQ(Preferences::Instance().AutoReload(), 2);
+    EXPECT_EQ(Preferences::Instance().RevivePotion(), 1);
+  }
 }
 
 TEST_F(LockInAppsTest, LaterRunsChangeNothing) {
@@ -60,14 +89,6 @@ TEST_F(LockInAppsTest, LaterRunsChangeNothing) {
   EXPECT_EQ(Preferences::Instance().AutoAim(), 9);
   EXPECT_EQ(GameCurrency::Instance().Currency(), 300);
   EXPECT_FALSE(Store().GetBool("Pistol3", true));
-}
-
-TEST_F(LockInAppsTest, AFlagHoldingAnythingButOneCountsAsFirstRun) {
-  Store().SetInt("isNotFirstTime", 2);
-  Store().SetInt("COINS_EARNED", 900);
-  ASSERT_TRUE(Store().Save());
-  LockInApps::RunFirstTimeSetup();
-  ExpectFirstRunState();
 }
 
 }  // namespace

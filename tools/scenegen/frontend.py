@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the front-end scenes (build indices 0 to 3): data/scenes/loading.json,
-mainmenu.json, levelselect.json and vehicleselect.json. Run from the repository root;
-commit the output."""
+mainmenu.json, levelselect.json and vehicleselect.json, and the rewarded-video placeholder
+data/templates/frontend/ad_placeholder.json. Run from the repository root; commit the output."""
 
 import os
 import sys
@@ -275,6 +275,7 @@ def vehicleselect_scene():
         "PlayBtn": ref("playButton"), "loading": ref("loadingPanel"),
         "FillBar": ref("loadingFill"),
         "locks": [ref(f"thumb{i}Lock") for i in range(1, n + 1)],
+        "notEnoughCash": ref("notEnoughCash"),
         "leftButton": ref("leftButton"), "RightButton": ref("rightButton"),
     }
     vehicles = obj("vehicles", "Vehicles", children=[
@@ -295,8 +296,12 @@ def vehicleselect_scene():
              bold=True, align="MiddleRight"),
         text("balanceLabel", "Coins", pos=(-260, -40), size=(100, 40), anchor=(1, 1), font=20),
     ] + specs + [
-        image("lockImage", "#000000a0", pos=(0, 40), size=(120, 120), active=False, children=[
-            text("lockImageText", "Locked", size=(120, 40), font=20, bold=True)]),
+        # Beside the price, clear of the description panel above.
+        image("lockImage", "#000000c0", pos=(-200, -110), size=(120, 50), active=False, children=[
+            text("lockImageText", "Locked", size=(120, 50), font=20, bold=True)]),
+        # Shown for a moment when a buy is refused for want of coins.
+        text("notEnoughCash", "Not enough coins", pos=(260, -180), size=(240, 50), font=22,
+             bold=True, color="#ff6b6bff", active=False),
         image("priceFrame", "#2a2f45ff", pos=(0, -110), size=(260, 50), children=[
             text("priceText", "", size=(260, 50), font=26, bold=True)]),
         btn("leftButton", "<", [binding(bs, "LeftFun", "BusSelection")], pos=(-380, 40),
@@ -323,8 +328,27 @@ def vehicleselect_scene():
         vehicles, screen]}
 
 
+# --- the rewarded-video stand-in of the local advertising service ------------------------------
+
+def ad_placeholder_template():
+    """Drawn over every screen while a rewarded video plays; it blocks taps to what lies below
+    and counts down the seconds to the reward."""
+    root = canvas("adPlaceholder", 100, [
+        full_panel("adPanel", "#000000f0", [
+            text("adTitle", "Advertisement", pos=(0, 60), size=(800, 70), font=44, bold=True),
+            text("adCountdown", "", pos=(0, -20), size=(800, 50), font=26),
+        ], active=True)])
+    root["name"] = "AdPlaceholder"
+    root["components"].append({"type": "AdPlaceholder", "fields": {
+        "countdown": ref("adCountdown", "Text"), "countdownFormat": "Your reward in {0} s"}})
+    return {"objects": [root]}
+
+
 def main():
     ensure_sprites()
+    templates = os.path.join(REPO, "data", "templates", "frontend")
+    os.makedirs(templates, exist_ok=True)
+    write(os.path.join(templates, "ad_placeholder.json"), ad_placeholder_template())
     scenes = os.path.join(REPO, "data", "scenes")
     write(os.path.join(scenes, "loading.json"), loading_scene())
     write(os.path.join(scenes, "mainmenu.json"), mainmenu_scene())

@@ -169,7 +169,8 @@ def panels():
             text(f"briefing{n}Text", brief, pos=(0, 20), size=(900, 90), font=22),
             button(f"briefing{n}Go", "Go", GC, "HideInstruction", pos=(0, -120)),
         ]))
-    hints = [full_panel(f"hint{n}", "#000000e0", [
+    # Below the failure panel's buttons, which stay in sight and in reach.
+    hints = [image(f"hint{n}", "#000000e0", pos=(0, -245), size=(1000, 220), active=False, children=[
         text(f"hint{n}Text", t, pos=(0, 40), size=(900, 60), font=26),
         button(f"hint{n}Close", "OK", f"hint{n}", "SetActive", component="GameObject",
                arg=("Bool", False), pos=(0, -80)),

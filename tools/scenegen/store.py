@@ -109,7 +109,8 @@ def _store_panel(ws):
     character["active"] = False  # shown from its own tab
     char_tab = _button("tabZezedu", char_name, [_show("itemZezedu")] +
                        [_show(f"item{i}", False) for i in range(len(ITEMS))],
-                       pos=(0, 150), size=(140, 40), font=15, color="#5f3dc4ff")
+                       pos=(-375 + 150 * len(ITEMS), 200), size=(140, 44), font=15,
+                       color="#5f3dc4ff")  # last in the row of tabs, clear of the pages
     for t in tabs:  # a weapon tab hides the character page
         t["components"][2]["fields"]["onClick"].append(_show("itemZezedu", False))
     items = [{"itemImage": ref(f"item{i}", "Image"), "itemName": name, "itemPrice": price,

@@ -111,6 +111,10 @@ void BusSelection::BuyButton() {
   GameCurrency& coins = GameCurrency::Instance();
   if (!p || coins.Currency() < *p || Owned(v)) {
     dt::Log::Info("yOU DON HAVE ENOUGH  CASH");
+    if (p && !Owned(v)) {
+      StopSequence("ShowNotEnoughCash");
+      StartSequence("ShowNotEnoughCash", ShowNotEnoughCash());
+    }
     return;
   }
   SetActive(buyButton, false);
@@ -142,6 +146,12 @@ dt::Sequence BusSelection::LoadingSequence() {
   while (!op->isDone()) co_await dt::NextFrame();
 }
 
+dt::Sequence BusSelection::ShowNotEnoughCash() {
+  SetActive(notEnoughCash, true);
+  co_await Wait(notEnoughCashTime);
+  SetActive(notEnoughCash, false);
+}
+
 void BusSelection::Update() {
   if (!async || async->isDone()) return;
   if (dt::Image* bar = FillBar.get()) {
@@ -170,6 +180,8 @@ void BusSelection::Describe(dt::Meta<BusSelection>& m) {
   m.field("loading", &BusSelection::loading);
   m.field("FillBar", &BusSelection::FillBar);
   m.field("locks", &BusSelection::locks);
+  m.field("notEnoughCash", &BusSelection::notEnoughCash);
+  m.field("notEnoughCashTime", &BusSelection::notEnoughCashTime);
   m.field("cameraOffset", &BusSelection::cameraOffset);
   m.field("leftButton", &BusSelection::leftButton);
   m.field("RightButton", &BusSelection::RightButton);

@@ -26,6 +26,9 @@ class BusSelection : public dt::Behaviour {
   std::shared_ptr<dt::AsyncOperation> async;
   dt::Ref<dt::Image> FillBar;
   std::vector<dt::Ref<dt::GameObject>> locks;
+  // The on-screen note for a buy refused for want of coins, and how long it stays (seconds).
+  dt::Ref<dt::GameObject> notEnoughCash;
+  float notEnoughCashTime = 2.0f;
   dt::Ref<dt::Transform> cameraOffset;
   dt::Ref<dt::GameObject> leftButton, RightButton, Bus;
 
@@ -53,5 +56,6 @@ class BusSelection : public dt::Behaviour {
   const int* PriceOf(int n);
   dt::GameObject* LockOf(int n);
   dt::Sequence LoadingSequence();
+  dt::Sequence ShowNotEnoughCash();
   bool reported_ = false;
 };
