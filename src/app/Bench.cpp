@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BenchStress.h"
 #include "app/LevelPilot.h"
 #include "app/PrivateDataDir.h"
 #include "level/LevelManager.h"
@@ -38,6 +39,7 @@ namespace {
 
 constexpr int kGameplayScene = 4;
 constexpr long kDefaultFrames = 3600;
+constexpr long kStressFrames = 600;
 constexpr int kWarmLoads = 5;
 constexpr int kStoreWrites = 300;
 constexpr long kOutcomeFrames = 300;  // time on the win or lose panel before a retry
@@ -361,6 +363,8 @@ int RunBench(const CommandLine& cl) {
                 f.max, 100 * f.pausedShare, f.restarts, f.wins, f.firing, f.peakMiB);
     std::fflush(stdout);
   }
+
+  if (!RunStressTable(kStressFrames, seed)) status = 1;
 
   std::printf("\nScene load (cold: first load in a fresh process; warm: median of %d reloads)\n",
               kWarmLoads);
