@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/GameObject.h"
@@ -156,6 +157,14 @@ struct PhysicsWorld::Impl {
     ColliderState* b;
     bool trigger;
     bool announced = false;  // its enter was delivered, so an exit is owed
+    std::uint64_t seen = 0;  // the last step that touched it
+  };
+
+  // An enter (index into touches) or an exit (index into active) of this step.
+  struct Change {
+    PairKey key;
+    bool enter;
+    std::size_t index;
   };
 
   explicit Impl(World& w)
@@ -203,6 +212,18 @@ struct PhysicsWorld::Impl {
     });
   }
 
+  // Whether a tagged trigger may pair with the other object: with a collider carrying the
+  // tag, or with a rigid body one of whose solid parts does.
+  static bool SensorAccepts(const BodyState& sensor, const BodyState& other) {
+    if (!sensor.trigger()) return true;
+    const std::string& tag = sensor.owner->collider->triggerTag;
+    if (tag.empty()) return true;
+    if (other.owner) return other.owner->collider->gameObject().tag() == tag;
+    for (const ColliderState* c : other.solids)
+      if (c->collider->gameObject().tag() == tag) return true;
+    return false;
+  }
+
   bool ShouldCollide(const BodyState& a, const BodyState& b) const {
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
     // A body whose colliders all moved away (or are triggers) carries only an empty shape.
@@ -216,6 +237,7 @@ struct PhysicsWorld::Impl {
     const bool trigger = a.trigger() || b.trigger();
     if (!a.dynamic() && !b.dynamic() && !(trigger && (a.moving() || b.moving()))) return false;
     if (!LayersCollide(a.layer(), b.layer())) return false;
+    if (trigger && (!SensorAccepts(a, b) || !SensorAccepts(b, a))) return false;
     return !BodiesIgnored(a, b);
   }
 
@@ -618,8 +640,11 @@ struct PhysicsWorld::Impl {
     return {};
   }
 
+  // Marks this step's touches on the pairs already in contact and gathers the new ones; no
+  // sort of the whole set, only of what changed (see DiffTouches).
   void CollectTouches() {
     touches.clear();
+    ++touchStep;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -629,25 +654,21 @@ struct PhysicsWorld::Impl {
       ColliderState* a = Resolve(m->getBody0(), p0.m_index0);
       ColliderState* b = Resolve(m->getBody1(), p0.m_index1);
       if (!a || !b || a == b) continue;
-      float minDistance = p0.getDistance();
-      for (int k = 1; k < points; ++k)
-        minDistance = std::min(minDistance, m->getContactPoint(k).getDistance());
       bool aIsBody0 = true;
       if (a->collider->instanceId() > b->collider->instanceId()) {
         std::swap(a, b);
         aIsBody0 = false;
       }
-      touches.push_back({PairKey{a->collider->instanceId(), b->collider->instanceId()}, a, b,
-                         minDistance, m, aIsBody0});
+      const PairKey key{a->collider->instanceId(), b->collider->instanceId()};
+      if (auto it = activeIndex.find(key); it != activeIndex.end()) {
+        active[it->second].seen = touchStep;
+        continue;
+      }
+      float minDistance = p0.getDistance();
+      for (int k = 1; k < points; ++k)
+        minDistance = std::min(minDistance, m->getContactPoint(k).getDistance());
+      touches.push_back({key, a, b, minDistance, m, aIsBody0});
     }
-    auto less = [](const Touch& x, const Touch& y) {
-      return x.key.lo != y.key.lo ? x.key.lo < y.key.lo : x.key.hi < y.key.hi;
-    };
-    std::sort(touches.begin(), touches.end(), less);
-    // Several manifolds for one pair of colliders count once.
-    touches.erase(std::unique(touches.begin(), touches.end(),
-                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                  touches.end());
   }
 
   static bool Reportable(const ColliderState& a, const ColliderState& b, bool trigger) {
@@ -683,40 +704,76 @@ struct PhysicsWorld::Impl {
     return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
   }
 
-  // Compares this step's touches with the pairs already in contact: new ones enter, missing
-  // ones exit.
+  // A trigger that names a tag touches only colliders whose object carries it.
+  static bool TagAccepts(const ColliderState& trigger, const ColliderState& other) {
+    return !trigger.trigger || trigger.collider->triggerTag.empty() ||
+           other.collider->gameObject().tag() == trigger.collider->triggerTag;
+  }
+
+  void AddActive(const ActivePair& p) {
+    activeIndex.emplace(p.key, static_cast<std::uint32_t>(active.size()));
+    active.push_back(p);
+  }
+
+  void RemoveActiveAt(std::size_t i) {
+    activeIndex.erase(active[i].key);
+    if (i + 1 != active.size()) {
+      active[i] = active.back();
+      activeIndex[active[i].key] = static_cast<std::uint32_t>(i);
+    }
+    active.pop_back();
+  }
+
+  // New touches enter, pairs not touched this step exit. Only those changes are sorted, so
+  // their events come in the order of the pairs' instance ids, as a full sort would give.
   void DiffTouches() {
-    next.clear();
-    std::size_t i = 0, j = 0;
-    while (i < touches.size() || j < active.size()) {
-      if (j == active.size() || (i < touches.size() && KeyLess(touches[i].key, active[j].key))) {
-        const Touch& t = touches[i++];
-        if (t.minDistance > kTouchDistance) continue;
+    auto less = [](const Touch& x, const Touch& y) { return KeyLess(x.key, y.key); };
+    std::sort(touches.begin(), touches.end(), less);
+    changes.clear();
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+      Touch& t = touches[i];
+      // Several manifolds for one pair of colliders count once, at their nearest point.
+      if (!changes.empty() && changes.back().enter && touches[changes.back().index].key == t.key)
+        continue;
+      for (std::size_t k = i + 1; k < touches.size() && touches[k].key == t.key; ++k)
+        t.minDistance = std::min(t.minDistance, touches[k].minDistance);
+      if (t.minDistance > kTouchDistance) continue;
+      const bool trigger = t.a->trigger || t.b->trigger;
+      if (!Reportable(*t.a, *t.b, trigger)) continue;
+      if (trigger && (!TagAccepts(*t.a, *t.b) || !TagAccepts(*t.b, *t.a))) continue;
+      changes.push_back({t.key, true, i});
+    }
+    for (std::size_t j = 0; j < active.size(); ++j)
+      if (active[j].seen != touchStep) changes.push_back({active[j].key, false, j});
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& x, const Change& y) { return KeyLess(x.key, y.key); });
+    for (const Change& c : changes) {
+      if (c.enter) {
+        const Touch& t = touches[c.index];
         const bool trigger = t.a->trigger || t.b->trigger;
-        if (!Reportable(*t.a, *t.b, trigger)) continue;
-        next.push_back({t.key, t.a, t.b, trigger});
         if (trigger)
           events.push_back(MakeEvent(EventKind::TriggerEnter, *t.a, *t.b));
         else
           AddCollisionEvent(t);
-      } else if (i == touches.size() || KeyLess(active[j].key, touches[i].key)) {
-        const ActivePair& p = active[j++];
+      } else {
+        const ActivePair& p = active[c.index];
         if (p.trigger && p.announced)
           events.push_back(MakeEvent(EventKind::TriggerExit, *p.a, *p.b));
-      } else {
-        next.push_back(active[j]);
-        ++i;
-        ++j;
       }
     }
-    active.swap(next);
+    // Exits leave from the back, so the indices of the ones still to go stay valid.
+    for (std::size_t j = active.size(); j-- > 0;)
+      if (active[j].seen != touchStep) RemoveActiveAt(j);
+    for (const Change& c : changes)
+      if (c.enter) {
+        const Touch& t = touches[c.index];
+        AddActive({t.key, t.a, t.b, t.a->trigger || t.b->trigger, false, touchStep});
+      }
   }
 
   ActivePair* FindActive(const PairKey& key) {
-    auto it =
-        std::lower_bound(active.begin(), active.end(), key,
-                         [](const ActivePair& p, const PairKey& k) { return KeyLess(p.key, k); });
-    return it != active.end() && it->key == key ? &*it : nullptr;
+    auto it = activeIndex.find(key);
+    return it != activeIndex.end() ? &active[it->second] : nullptr;
   }
 
   template <class Fn>
@@ -830,7 +887,8 @@ struct PhysicsWorld::Impl {
         ColliderState* o = p.a == &cs ? p.b : p.a;
         owed.push_back({o->collider, o->rigidbody});
       }
-    std::erase_if(active, [&](const ActivePair& p) { return p.a == &cs || p.b == &cs; });
+    for (std::size_t j = active.size(); j-- > 0;)
+      if (active[j].a == &cs || active[j].b == &cs) RemoveActiveAt(j);
     if (owed.empty()) return;
     Collider& self = *cs.collider;
     const bool selfHears = !self.enabled() && self.gameObject().activeInHierarchy();
@@ -1333,7 +1391,11 @@ struct PhysicsWorld::Impl {
   std::uint64_t syncedFrame = 0;
 
   std::vector<Touch> touches;
-  std::vector<ActivePair> active, next;
+  // Pairs in contact, unordered, found by key through the index.
+  std::vector<ActivePair> active;
+  std::unordered_map<PairKey, std::uint32_t, PairHash> activeIndex;
+  std::vector<Change> changes;
+  std::uint64_t touchStep = 0;
   std::vector<Event> events, dispatching;
   struct OwedExit {
     Ref<Collider> other;
@@ -1374,6 +1436,7 @@ void PhysicsWorld::OnSceneUnload() {
   impl_->unloading = true;
   impl_->events.clear();
   impl_->active.clear();
+  impl_->activeIndex.clear();
 }
 
 void PhysicsWorld::OnSceneLoaded() {
