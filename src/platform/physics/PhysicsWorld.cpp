@@ -43,6 +43,8 @@ constexpr float kMinExtent = 1e-4f;
 // Below these speeds for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.25f;
+// Up to this many rigid bodies, a moved static collider checks their boxes one by one.
+constexpr std::size_t kDirectWakeBodies = 32;
 
 }  // namespace
 
@@ -50,7 +52,22 @@ namespace detail {
 
 struct BodyState;
 
-struct ColliderState {
+// Colliders on one transform form a chain; the first listens to the transform and puts
+// the whole chain on the dirty list when it moves (or its layer or tag changes).
+struct ColliderState final : Transform::ChangeListener {
+  void TransformChanged(Transform&) override {
+    for (ColliderState* cs = this; cs; cs = cs->nextOnTransform) cs->MarkDirty();
+  }
+  void MarkDirty() {
+    if (queued) return;
+    queued = true;
+    dirty->push_back(this);
+  }
+
+  std::vector<ColliderState*>* dirty = nullptr;
+  ColliderState* nextOnTransform = nullptr;
+  bool queued = false;  // on the dirty list
+  bool polled = false;  // synced every step (controllers and parts of rigid bodies)
   Collider* collider = nullptr;
   CharacterController* controller = nullptr;
   std::unique_ptr<btCollisionShape> shape;
@@ -69,6 +86,7 @@ struct ColliderState {
   std::size_t index = 0;                           // in Impl::colliders
   std::uint64_t serial = 0;                        // this stay in the world
   int layer = 0;                                   // as last pushed to the broadphase
+  std::string tag;                                 // likewise, for tagged triggers
 };
 
 struct BodyState {
@@ -179,6 +197,7 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     // Components outlive nothing here: forget them so their later hooks are no-ops.
     for (auto& cs : colliders) {
+      cs->collider->transform().SetChangeListener(nullptr);
       cs->collider->state_ = nullptr;
       cs->collider->attachedBody_ = nullptr;
       if (cs->own && cs->own->inWorld) dynamics.removeCollisionObject(cs->own->object.get());
@@ -333,6 +352,7 @@ struct PhysicsWorld::Impl {
   // Puts a collider into the world: into its rigid body if it is a solid part of one,
   // otherwise as an object of its own.
   void Home(ColliderState& cs) {
+    polledStale = true;
     ReadFields(cs);
     cs.shape = MakeShape(cs);
     SetAttached(cs, FindBody(cs));
@@ -515,7 +535,23 @@ struct PhysicsWorld::Impl {
   }
 
   // Wakes the dynamic bodies near an object that cannot wake them itself (a static one).
+  // With few rigid bodies in the world their boxes are checked directly, which is much
+  // cheaper than a query of the broadphase full of characters and props.
   void WakeAround(const btCollisionObject& obj) {
+    if (bodies.empty()) return;
+    btVector3 mn, mx;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    mn -= margin;
+    mx += margin;
+    if (bodies.size() <= kDirectWakeBodies) {
+      for (auto& b : bodies) {
+        if (!b->dynamic() || !b->inWorld) continue;
+        const btBroadphaseProxy* p = b->rigid->getBroadphaseHandle();
+        if (p && TestAabbAgainstAabb2(mn, mx, p->m_aabbMin, p->m_aabbMax)) b->rigid->activate(true);
+      }
+      return;
+    }
     struct Waker : btBroadphaseAabbCallback {
       bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -524,16 +560,18 @@ struct PhysicsWorld::Impl {
         return true;
       }
     } waker;
-    btVector3 mn, mx;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
-    const btVector3 margin(0.05f, 0.05f, 0.05f);
-    broadphase.aabbTest(mn - margin, mx + margin, waker);
+    broadphase.aabbTest(mn, mx, waker);
   }
 
   void SyncCollider(ColliderState& cs) {
     Collider& c = *cs.collider;
     Transform& t = c.transform();
     RefreshLayer(cs.layer, c.gameObject().layer(), cs.body);
+    if (cs.tag != c.gameObject().tag()) {
+      cs.tag = c.gameObject().tag();
+      // Tagged triggers choose their pairs by tag as the pairs form.
+      if (cs.body) RefreshPairs(*cs.body);
+    }
     const bool moved = t.changeStamp() != cs.stamp;
     const bool trigger = c.isTrigger && !cs.controller;
     const ShapeSpec spec = c.shape();
@@ -604,12 +642,42 @@ struct PhysicsWorld::Impl {
     b.preVelocity = FromBt(body.getLinearVelocity());
   }
 
-  void SyncAll() {
+  // Controllers and parts of rigid bodies are synced every step (they move, and their
+  // fields may change); other colliders only when on the dirty list.
+  void RebuildPolled() {
+    polledStale = false;
+    polled.clear();
+    for (auto& cs : colliders) {
+      cs->polled = cs->controller || cs->rigidbody;
+      if (cs->polled) polled.push_back(cs.get());
+    }
+  }
+
+  // `full`: every collider, for field changes that no move announced.
+  void SyncAll(bool full = false) {
     syncedFrame = Time::frameCount;
     synced = true;
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    if (polledStale) RebuildPolled();
+    if (full)
+      for (auto& cs : colliders) MarkDirty(*cs);
+    // A sync may rehome colliders (so the polled set goes stale) but adds none to the list.
+    visits = static_cast<int>(polled.size());
+    for (std::size_t i = 0; i < polled.size(); ++i) SyncCollider(*polled[i]);
+    syncing.swap(dirty);
+    for (ColliderState* cs : syncing) {
+      if (!cs) continue;  // left the world meanwhile
+      cs->queued = false;
+      cs->collider->transform().RearmChangeNotice();
+      if (!cs->polled || full) {
+        SyncCollider(*cs);
+        ++visits;
+      }
+    }
+    syncing.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
   }
+
+  static void MarkDirty(ColliderState& cs) { cs.MarkDirty(); }
 
   // Before a query: once a frame is enough (see Physics.h).
   void SyncForQuery() {
@@ -921,8 +989,40 @@ struct PhysicsWorld::Impl {
     cs.index = colliders.size();
     cs.serial = ++nextSerial;
     c.state_ = &cs;
+    cs.dirty = &dirty;
+    cs.tag = c.gameObject().tag();
     colliders.push_back(std::move(owned));
     Home(cs);
+    Chain(cs);
+    // Fields set right after the collider joined are read at the next sync.
+    cs.MarkDirty();
+    polledStale = true;
+  }
+
+  void Chain(ColliderState& cs) {
+    Transform& t = cs.collider->transform();
+    cs.nextOnTransform = static_cast<ColliderState*>(t.changeListener());
+    t.SetChangeListener(&cs);
+  }
+
+  void Unchain(ColliderState& cs) {
+    Transform& t = cs.collider->transform();
+    auto* head = static_cast<ColliderState*>(t.changeListener());
+    if (head == &cs) {
+      t.SetChangeListener(cs.nextOnTransform);
+    } else {
+      for (ColliderState* p = head; p; p = p->nextOnTransform)
+        if (p->nextOnTransform == &cs) {
+          p->nextOnTransform = cs.nextOnTransform;
+          break;
+        }
+    }
+    cs.nextOnTransform = nullptr;
+    if (cs.queued) {
+      std::replace(dirty.begin(), dirty.end(), &cs, static_cast<ColliderState*>(nullptr));
+      std::replace(syncing.begin(), syncing.end(), &cs, static_cast<ColliderState*>(nullptr));
+      cs.queued = false;
+    }
   }
 
   void RemoveCollider(Collider& c, bool quiet) {
@@ -943,6 +1043,8 @@ struct PhysicsWorld::Impl {
       }
     }
     Unhome(*cs);
+    Unchain(*cs);
+    polledStale = true;
     c.state_ = nullptr;
     const std::size_t i = cs->index;
     if (i + 1 != colliders.size()) {
@@ -1387,6 +1489,11 @@ struct PhysicsWorld::Impl {
   std::uint32_t layerMask[32] = {};
   std::unordered_set<PairKey, PairHash> ignored;
   bool hitTriggers = true;
+  // Colliders whose transform, layer or tag changed since the last sync (null: removed).
+  std::vector<ColliderState*> dirty, syncing;
+  std::vector<ColliderState*> polled;
+  bool polledStale = true;
+  int visits = 0;  // colliders the last sync looked at
   bool synced = false;
   std::uint64_t syncedFrame = 0;
 
@@ -1505,7 +1612,7 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
 }
 
 void PhysicsWorld::SyncTransforms() {
-  impl_->SyncAll();
+  impl_->SyncAll(true);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
@@ -1535,6 +1642,9 @@ int PhysicsWorld::bodyCount() const {
 }
 int PhysicsWorld::colliderCount() const {
   return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld::syncVisitCount() const {
+  return impl_->visits;
 }
 int PhysicsWorld::activePairCount() const {
   return static_cast<int>(impl_->active.size());
