@@ -17,6 +17,8 @@ struct CommandLine {
   int level = 0;  // 0: as saved
   std::string script, record, screenshot;
   bool fullscreen = false;
+  // --window WxH: the windowed size in pixels (0: the default 1280 x 720).
+  int windowWidth = 0, windowHeight = 0;
   bool help = false;
   // Measure instead of play: frame cost per level (--level: that one only; --frames: per
   // level, default 3600), scene loads and the settings store; prints a table.
