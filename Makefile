@@ -38,7 +38,9 @@ bench: $(RELEASE)/Makefile
 	@echo
 	@$(RELEASE)/downtown --bench $(ARGS)
 	@echo
-	@$(WINDOWED) $(RELEASE)/downtown --level 1 --frames 1200 --data-dir $$(mktemp -d) 2>&1 | grep 'frames per second'
+	@for size in 1280x720 1920x1080; do \
+	  $(WINDOWED) $(RELEASE)/downtown --level 1 --frames 1200 --window $$size --data-dir $$(mktemp -d) 2>&1 | grep 'frames per second'; \
+	done
 
 # The windowed frame rate is measured under Xvfb when there is no display.
 WINDOWED = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")

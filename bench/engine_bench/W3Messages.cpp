@@ -1,4 +1,5 @@
 // W3: 1000 objects answering "Damage"; 1000 random sends a frame; 200 looping sequences.
+// Measured twice: sends by the precomputed method id, and by name looked up per call.
 #include <cstdio>
 
 #include "Workloads.h"
@@ -28,38 +29,52 @@ class Target : public dt::Component {
 
 namespace bench {
 
-void RunW3() {
-  std::vector<double> runs;
-  long delivered = 0, ticks = 0;
+// One W3 run: `byName` sends by the method's name, looked up on every call (what an engine
+// without interned ids pays), otherwise by the id resolved once.
+double RunW3Once(bool byName, long* delivered, long* ticks) {
   const dt::MethodId damage = dt::MethodId::Of("Damage");
-  for (int rep = 0; rep < kRepetitions; ++rep) {
-    dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
-    dt::Random::InitState(42);
-    std::vector<dt::GameObject*> objs;
-    std::vector<Target*> comps;
-    for (int i = 0; i < 1000; ++i) {
-      dt::GameObject& go = world.CreateObject("t");
-      Target& t = go.AddComponent<Target>();
-      if (i < 200) t.StartSequence(t.Tick());
-      objs.push_back(&go);
-      comps.push_back(&t);
-    }
-    const dt::Value one(1.0f);
-    Stopwatch sw;
-    for (int f = 0; f < 1000; ++f) {
-      for (int m = 0; m < 1000; ++m)
-        objs[static_cast<size_t>(dt::Random::Range(0, 1000))]->SendMessage(damage, one);
-      world.Tick();
-    }
-    runs.push_back(sw.Micros() / 1000.0);
-    delivered = ticks = 0;
-    for (Target* t : comps) {
-      delivered += t->received;
-      ticks += t->ticks;
-    }
+  dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
+  dt::Random::InitState(42);
+  std::vector<dt::GameObject*> objs;
+  std::vector<Target*> comps;
+  for (int i = 0; i < 1000; ++i) {
+    dt::GameObject& go = world.CreateObject("t");
+    Target& t = go.AddComponent<Target>();
+    if (i < 200) t.StartSequence(t.Tick());
+    objs.push_back(&go);
+    comps.push_back(&t);
   }
-  std::printf("W3 %.2f\n", Median(runs));
-  std::printf("W3 check: messages %ld (expected 1000000), ticks %ld\n", delivered, ticks);
+  const dt::Value one(1.0f);
+  Stopwatch sw;
+  for (int f = 0; f < 1000; ++f) {
+    for (int m = 0; m < 1000; ++m) {
+      dt::GameObject* go = objs[static_cast<size_t>(dt::Random::Range(0, 1000))];
+      if (byName)
+        go->SendMessage("Damage", one);
+      else
+        go->SendMessage(damage, one);
+    }
+    world.Tick();
+  }
+  const double perFrame = sw.Micros() / 1000.0;
+  *delivered = *ticks = 0;
+  for (Target* t : comps) {
+    *delivered += t->received;
+    *ticks += t->ticks;
+  }
+  return perFrame;
+}
+
+void RunW3() {
+  for (const bool byName : {false, true}) {
+    std::vector<double> runs;
+    long delivered = 0, ticks = 0;
+    for (int rep = 0; rep < kRepetitions; ++rep)
+      runs.push_back(RunW3Once(byName, &delivered, &ticks));
+    const char* form = byName ? "W3 by name" : "W3";
+    std::printf("%s %.2f\n", form, Median(runs));
+    std::printf("%s check: messages %ld (expected 1000000), ticks %ld\n", form, delivered, ticks);
+  }
 }
 
 }  // namespace bench

@@ -15,13 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "app/BenchStress.h"
 #include "app/LevelPilot.h"
 #include "app/PrivateDataDir.h"
 #include "level/LevelManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
@@ -38,6 +41,7 @@ namespace {
 
 constexpr int kGameplayScene = 4;
 constexpr long kDefaultFrames = 3600;
+constexpr long kStressFrames = 600;
 constexpr int kWarmLoads = 5;
 constexpr int kStoreWrites = 300;
 constexpr long kOutcomeFrames = 300;  // time on the win or lose panel before a retry
@@ -106,8 +110,21 @@ struct LevelFigures {
   int wins = 0;            // of those, won by the pilot
   long firing = 0;         // frames the pilot fired at an enemy in the crosshair
   double peakMiB = 0;
+  bool content = false;  // the level holds more than its spawn point
   std::string error;
 };
+
+// Whether the level's object under "Levels" holds anything beside its spawn point: levels
+// still waiting for their missions are fought in an empty street.
+bool LevelHasContent(const World& world, int level) {
+  const std::string name = "Level" + std::to_string(level);
+  for (const auto& go : world.objects()) {
+    const Transform& t = go->transform();
+    if (go->name() == name && t.parent() && t.parent()->gameObject().name() == "Levels")
+      return t.childCount() > 1;
+  }
+  return false;
+}
 
 LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   LevelFigures fig;
@@ -121,6 +138,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   ResetPeakResident();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
   if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
+  fig.content = LevelHasContent(world, level);
   LevelPilot pilot(world);
   pilot.Begin(level);
   std::vector<double> micros;
@@ -344,10 +362,11 @@ int RunBench(const CommandLine& cl) {
       "finish point)\n\n");
   std::printf(
       "Frame cost, %ld frames a level (simulation: everything but rendering; restarts: "
-      "won or lost, then retried; firing: frames spent shooting an enemy in sight)\n",
+      "won or lost, then retried; firing: frames spent shooting an enemy in sight; content: "
+      "none for a level with nothing but its spawn point yet)\n",
       frames);
-  std::printf("%5s %10s %10s %10s %7s %8s %5s %7s %12s\n", "level", "median us", "p99 us", "max us",
-              "paused", "restarts", "wins", "firing", "peak RSS MiB");
+  std::printf("%5s %10s %10s %10s %7s %8s %5s %7s %12s %8s\n", "level", "median us", "p99 us",
+              "max us", "paused", "restarts", "wins", "firing", "peak RSS MiB", "content");
   int status = 0;
   for (int level = cl.level > 0 ? cl.level : 1; level <= (cl.level > 0 ? cl.level : levels);
        ++level) {
@@ -357,10 +376,13 @@ int RunBench(const CommandLine& cl) {
       status = 1;
       continue;
     }
-    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %7ld %12.1f\n", f.level, f.median, f.p99,
-                f.max, 100 * f.pausedShare, f.restarts, f.wins, f.firing, f.peakMiB);
+    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %7ld %12.1f %8s\n", f.level, f.median,
+                f.p99, f.max, 100 * f.pausedShare, f.restarts, f.wins, f.firing, f.peakMiB,
+                f.content ? "yes" : "none");
     std::fflush(stdout);
   }
+
+  if (!RunStressTable(kStressFrames, seed)) status = 1;
 
   std::printf("\nScene load (cold: first load in a fresh process; warm: median of %d reloads)\n",
               kWarmLoads);

@@ -10,12 +10,26 @@ bool ToLong(const std::string& s, long* out) {
   auto [p, ec] = std::from_chars(s.data(), end, *out);
   return ec == std::errc() && p == end;
 }
+
+constexpr long kMaxWindowSide = 16384;
+
+// "1280x720" into its two sides, each from 1 to kMaxWindowSide.
+bool ToSize(const std::string& s, int* w, int* h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  long a = 0, b = 0;
+  if (!ToLong(s.substr(0, x), &a) || !ToLong(s.substr(x + 1), &b)) return false;
+  if (a < 1 || b < 1 || a > kMaxWindowSide || b > kMaxWindowSide) return false;
+  *w = static_cast<int>(a);
+  *h = static_cast<int>(b);
+  return true;
+}
 }  // namespace
 
 const char* CommandLine::Usage() {
   return "usage: downtown [--headless] [--scene N] [--frames F] [--seed S] [--data-dir DIR]\n"
          "                [--level N] [--script FILE] [--record FILE] [--screenshot FILE]\n"
-         "                [--fullscreen] [--verbose] [--bench]\n";
+         "                [--fullscreen] [--window WxH] [--verbose] [--bench]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
@@ -46,6 +60,14 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       fullscreen = true;
     } else if (a == "--verbose") {
       verbose = true;
+    } else if (a == "--window") {
+      std::string v;
+      if (!value(&v)) return false;
+      if (!ToSize(v, &windowWidth, &windowHeight)) {
+        *error = "--window expects WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxWindowSide) +
+                 ", got '" + v + "'";
+        return false;
+      }
     } else if (a == "--bench") {
       bench = true;
     } else if (a == "--help" || a == "-h") {

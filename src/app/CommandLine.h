@@ -19,6 +19,8 @@ struct CommandLine {
   bool fullscreen = false;
   // The debug log on the console as well as in the data directory's last-run.log.
   bool verbose = false;
+  // --window WxH: the windowed size in pixels (0: the default 1280 x 720).
+  int windowWidth = 0, windowHeight = 0;
   bool help = false;
   // Measure instead of play: frame cost per level (--level: that one only; --frames: per
   // level, default 3600), scene loads and the settings store; prints a table.

@@ -160,6 +160,10 @@ int RunGame(const CommandLine& cl) {
     } else {
       WindowOptions options;
       options.fullscreen = cl.fullscreen;
+      if (cl.windowWidth > 0) {
+        options.width = cl.windowWidth;
+        options.height = cl.windowHeight;
+      }
       // Timed runs (--frames) and screenshots draw as fast as they can.
       options.vsync = !screenshot && cl.frames < 0;
       window = std::make_unique<GameWindow>(world);

@@ -8,9 +8,10 @@ namespace {
 TEST(CommandLineTest, ParsesEveryOption) {
   CommandLine cl;
   std::string err;
-  ASSERT_TRUE(cl.Parse({"--headless", "--scene", "4", "--frames", "300", "--seed", "7",
-                        "--data-dir", "/tmp/x", "--level", "3", "--script", "s.json", "--verbose"},
-                       &err))
+  ASSERT_TRUE(cl.Parse(
+      {"--headless", "--scene", "4", "--frames", "300", "--seed", "7", "--data-dir", "/tmp/x",
+       "--level", "3", "--script", "s.json", "--verbose", "--window", "1920x1080"},
+      &err))
       << err;
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(cl.scene, 4);
@@ -21,6 +22,8 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(cl.script, "s.json");
   EXPECT_TRUE(cl.verbose);
   EXPECT_FALSE(CommandLine().verbose) << "the debug log stays off the console by default";
+  EXPECT_EQ(cl.windowWidth, 1920);
+  EXPECT_EQ(cl.windowHeight, 1080);
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
@@ -37,6 +40,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
       {{"--data-dir", ""}, "--data-dir needs a directory"},
       {{"--wat"}, "unknown option '--wat'"},
       {{"--seed", "12abc"}, "--seed expects a whole number"},
+      {{"--window", "1280"}, "--window expects WIDTHxHEIGHT, each from 1 to 16384, got '1280'"},
+      {{"--window", "0x720"}, "--window expects WIDTHxHEIGHT"},
+      {{"--window", "1280x-5"}, "--window expects WIDTHxHEIGHT"},
+      {{"--window"}, "--window needs a value"},
   };
   for (const Case& c : cases) {
     CommandLine cl;

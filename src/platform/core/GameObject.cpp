@@ -5,6 +5,19 @@
 
 namespace dt {
 
+void GameObject::SetTag(std::string t) {
+  if (t == tag_) return;
+  tag_ = std::move(t);
+  transform_.NotifyChange();
+}
+
+void GameObject::SetLayer(int l) {
+  l = l < 0 ? 0 : (l > 31 ? 31 : l);
+  if (l == layer_) return;
+  layer_ = l;
+  transform_.NotifyChange();
+}
+
 namespace {
 const ClassInfo& TransformInfo() {
   static const ClassInfo info{"Transform", {}, {}};

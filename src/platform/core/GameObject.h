@@ -23,10 +23,11 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  // Tag and layer changes are told to the transform's change listener (physics re-pairs).
+  void SetTag(std::string t);
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+  void SetLayer(int l);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

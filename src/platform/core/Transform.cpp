@@ -15,6 +15,7 @@ std::uint64_t NextStamp() {
 
 void Transform::MarkDirty() {
   changeStamp_ = NextStamp();
+  NotifyChange();
   if (dirty_) {
     // Descendants of a dirty node are dirty already; only their stamps move on.
     for (Transform* c : children_) c->MarkDirty();

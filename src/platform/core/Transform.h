@@ -77,6 +77,27 @@ class Transform final : public Component {
   // Changes whenever the world pose may have changed (physics syncs on it).
   std::uint64_t changeStamp() const { return changeStamp_; }
 
+  // Hears that the world pose, or the object's layer or tag, may have changed: once, until
+  // it re-arms the notice. Physics listens so that it visits only what moved.
+  class ChangeListener {
+   public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+   protected:
+    ~ChangeListener() = default;
+  };
+  void SetChangeListener(ChangeListener* listener) {
+    listener_ = listener;
+    noticed_ = false;
+  }
+  ChangeListener* changeListener() const { return listener_; }
+  void RearmChangeNotice() { noticed_ = false; }
+  void NotifyChange() {
+    if (!listener_ || noticed_) return;
+    noticed_ = true;
+    listener_->TransformChanged(*this);
+  }
+
  private:
   friend class World;
   void MarkDirty();
@@ -88,6 +109,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t changeStamp_ = 1;
+  ChangeListener* listener_ = nullptr;
+  bool noticed_ = false;
 
   mutable bool dirty_ = true;
   mutable Vector3 worldPosition_{};

@@ -13,6 +13,8 @@ namespace {
 // Time events are due once the elapsed time reaches them, allowing for the rounding of
 // summed frame times (150 frames of 1/60 s reach 2.5 s).
 constexpr double kTimeSlack = 1e-6;
+// Applied frame events are dropped in batches of at least this many.
+constexpr std::size_t kDropApplied = 256;
 }  // namespace
 
 ScriptedInput::ScriptedInput(World& world, InputScript script) : world_(world), pointer_(world) {
@@ -41,6 +43,10 @@ void ScriptedInput::Queue(ScriptEvent e) {
   }
   e.atTime = false;
   e.frame += frame_ + 1;
+  if (nextFrame_ >= kDropApplied && nextFrame_ * 2 >= byFrame_.size()) {
+    byFrame_.erase(byFrame_.begin(), byFrame_.begin() + static_cast<std::ptrdiff_t>(nextFrame_));
+    nextFrame_ = 0;
+  }
   Entry entry{order_++, std::move(e)};
   auto at = std::upper_bound(byFrame_.begin() + static_cast<std::ptrdiff_t>(nextFrame_),
                              byFrame_.end(), entry.event.frame,

@@ -33,6 +33,9 @@ class ScriptedInput final : public InputDevice {
   int failedClicks() const { return failedClicks_; }
   // The frame of the last poll (-1 before the first).
   long long frame() const { return frame_; }
+  // Frame events kept: those still due, and applied ones not yet dropped (they go once they
+  // outnumber the rest, so a long run fed every frame keeps a short list).
+  std::size_t keptEvents() const { return byFrame_.size(); }
 
  private:
   struct Entry {

@@ -194,6 +194,7 @@ void Collider::AppendTriangles(std::vector<Vector3>& v, std::vector<int>& idx,
 void Collider::Describe(Meta<Collider>& m) {
   m.field("isTrigger", &Collider::isTrigger);
   m.field("center", &Collider::center);
+  m.field("triggerTag", &Collider::triggerTag);
 }
 
 }  // namespace dt

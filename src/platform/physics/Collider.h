@@ -3,6 +3,7 @@
 // active object: solid colliders under a Rigidbody move with that body, the others are
 // static (they follow their Transform when it moves). Triggers report overlaps instead of
 // blocking. The object's lossy scale applies to the shape.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,6 +47,10 @@ class Collider : public Component {
 
   bool isTrigger = false;
   Vector3 center{};
+  // A trigger with a tag meets only colliders whose object carries that tag: it makes no
+  // pairs and no callbacks with the rest (a sight zone that waits for the player). Read
+  // when pairs form; empty: every collider.
+  std::string triggerTag;
 
   // World-space box around the shape (from the fields, so also while disabled).
   Bounds bounds() const;

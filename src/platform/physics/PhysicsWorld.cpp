@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/GameObject.h"
@@ -42,6 +43,8 @@ constexpr float kMinExtent = 1e-4f;
 // Below these speeds for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.25f;
+// Up to this many rigid bodies, a moved static collider checks their boxes one by one.
+constexpr std::size_t kDirectWakeBodies = 32;
 
 }  // namespace
 
@@ -49,7 +52,22 @@ namespace detail {
 
 struct BodyState;
 
-struct ColliderState {
+// Colliders on one transform form a chain; the first listens to the transform and puts
+// the whole chain on the dirty list when it moves (or its layer or tag changes).
+struct ColliderState final : Transform::ChangeListener {
+  void TransformChanged(Transform&) override {
+    for (ColliderState* cs = this; cs; cs = cs->nextOnTransform) cs->MarkDirty();
+  }
+  void MarkDirty() {
+    if (queued) return;
+    queued = true;
+    dirty->push_back(this);
+  }
+
+  std::vector<ColliderState*>* dirty = nullptr;
+  ColliderState* nextOnTransform = nullptr;
+  bool queued = false;  // on the dirty list
+  bool polled = false;  // synced every step (controllers and parts of rigid bodies)
   Collider* collider = nullptr;
   CharacterController* controller = nullptr;
   std::unique_ptr<btCollisionShape> shape;
@@ -68,6 +86,7 @@ struct ColliderState {
   std::size_t index = 0;                           // in Impl::colliders
   std::uint64_t serial = 0;                        // this stay in the world
   int layer = 0;                                   // as last pushed to the broadphase
+  std::string tag;                                 // likewise, for tagged triggers
 };
 
 struct BodyState {
@@ -156,6 +175,14 @@ struct PhysicsWorld::Impl {
     ColliderState* b;
     bool trigger;
     bool announced = false;  // its enter was delivered, so an exit is owed
+    std::uint64_t seen = 0;  // the last step that touched it
+  };
+
+  // An enter (index into touches) or an exit (index into active) of this step.
+  struct Change {
+    PairKey key;
+    bool enter;
+    std::size_t index;
   };
 
   explicit Impl(World& w)
@@ -170,6 +197,7 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     // Components outlive nothing here: forget them so their later hooks are no-ops.
     for (auto& cs : colliders) {
+      cs->collider->transform().SetChangeListener(nullptr);
       cs->collider->state_ = nullptr;
       cs->collider->attachedBody_ = nullptr;
       if (cs->own && cs->own->inWorld) dynamics.removeCollisionObject(cs->own->object.get());
@@ -203,6 +231,18 @@ struct PhysicsWorld::Impl {
     });
   }
 
+  // Whether a tagged trigger may pair with the other object: with a collider carrying the
+  // tag, or with a rigid body one of whose solid parts does.
+  static bool SensorAccepts(const BodyState& sensor, const BodyState& other) {
+    if (!sensor.trigger()) return true;
+    const std::string& tag = sensor.owner->collider->triggerTag;
+    if (tag.empty()) return true;
+    if (other.owner) return other.owner->collider->gameObject().tag() == tag;
+    for (const ColliderState* c : other.solids)
+      if (c->collider->gameObject().tag() == tag) return true;
+    return false;
+  }
+
   bool ShouldCollide(const BodyState& a, const BodyState& b) const {
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
     // A body whose colliders all moved away (or are triggers) carries only an empty shape.
@@ -216,6 +256,7 @@ struct PhysicsWorld::Impl {
     const bool trigger = a.trigger() || b.trigger();
     if (!a.dynamic() && !b.dynamic() && !(trigger && (a.moving() || b.moving()))) return false;
     if (!LayersCollide(a.layer(), b.layer())) return false;
+    if (trigger && (!SensorAccepts(a, b) || !SensorAccepts(b, a))) return false;
     return !BodiesIgnored(a, b);
   }
 
@@ -311,6 +352,7 @@ struct PhysicsWorld::Impl {
   // Puts a collider into the world: into its rigid body if it is a solid part of one,
   // otherwise as an object of its own.
   void Home(ColliderState& cs) {
+    polledStale = true;
     ReadFields(cs);
     cs.shape = MakeShape(cs);
     SetAttached(cs, FindBody(cs));
@@ -493,7 +535,23 @@ struct PhysicsWorld::Impl {
   }
 
   // Wakes the dynamic bodies near an object that cannot wake them itself (a static one).
+  // With few rigid bodies in the world their boxes are checked directly, which is much
+  // cheaper than a query of the broadphase full of characters and props.
   void WakeAround(const btCollisionObject& obj) {
+    if (bodies.empty()) return;
+    btVector3 mn, mx;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    mn -= margin;
+    mx += margin;
+    if (bodies.size() <= kDirectWakeBodies) {
+      for (auto& b : bodies) {
+        if (!b->dynamic() || !b->inWorld) continue;
+        const btBroadphaseProxy* p = b->rigid->getBroadphaseHandle();
+        if (p && TestAabbAgainstAabb2(mn, mx, p->m_aabbMin, p->m_aabbMax)) b->rigid->activate(true);
+      }
+      return;
+    }
     struct Waker : btBroadphaseAabbCallback {
       bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -502,16 +560,18 @@ struct PhysicsWorld::Impl {
         return true;
       }
     } waker;
-    btVector3 mn, mx;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
-    const btVector3 margin(0.05f, 0.05f, 0.05f);
-    broadphase.aabbTest(mn - margin, mx + margin, waker);
+    broadphase.aabbTest(mn, mx, waker);
   }
 
   void SyncCollider(ColliderState& cs) {
     Collider& c = *cs.collider;
     Transform& t = c.transform();
     RefreshLayer(cs.layer, c.gameObject().layer(), cs.body);
+    if (cs.tag != c.gameObject().tag()) {
+      cs.tag = c.gameObject().tag();
+      // Tagged triggers choose their pairs by tag as the pairs form.
+      if (cs.body) RefreshPairs(*cs.body);
+    }
     const bool moved = t.changeStamp() != cs.stamp;
     const bool trigger = c.isTrigger && !cs.controller;
     const ShapeSpec spec = c.shape();
@@ -582,12 +642,42 @@ struct PhysicsWorld::Impl {
     b.preVelocity = FromBt(body.getLinearVelocity());
   }
 
-  void SyncAll() {
+  // Controllers and parts of rigid bodies are synced every step (they move, and their
+  // fields may change); other colliders only when on the dirty list.
+  void RebuildPolled() {
+    polledStale = false;
+    polled.clear();
+    for (auto& cs : colliders) {
+      cs->polled = cs->controller || cs->rigidbody;
+      if (cs->polled) polled.push_back(cs.get());
+    }
+  }
+
+  // `full`: every collider, for field changes that no move announced.
+  void SyncAll(bool full = false) {
     syncedFrame = Time::frameCount;
     synced = true;
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    if (polledStale) RebuildPolled();
+    if (full)
+      for (auto& cs : colliders) MarkDirty(*cs);
+    // A sync may rehome colliders (so the polled set goes stale) but adds none to the list.
+    visits = static_cast<int>(polled.size());
+    for (std::size_t i = 0; i < polled.size(); ++i) SyncCollider(*polled[i]);
+    syncing.swap(dirty);
+    for (ColliderState* cs : syncing) {
+      if (!cs) continue;  // left the world meanwhile
+      cs->queued = false;
+      cs->collider->transform().RearmChangeNotice();
+      if (!cs->polled || full) {
+        SyncCollider(*cs);
+        ++visits;
+      }
+    }
+    syncing.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
   }
+
+  static void MarkDirty(ColliderState& cs) { cs.MarkDirty(); }
 
   // Before a query: once a frame is enough (see Physics.h).
   void SyncForQuery() {
@@ -618,8 +708,11 @@ struct PhysicsWorld::Impl {
     return {};
   }
 
+  // Marks this step's touches on the pairs already in contact and gathers the new ones; no
+  // sort of the whole set, only of what changed (see DiffTouches).
   void CollectTouches() {
     touches.clear();
+    ++touchStep;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -629,25 +722,21 @@ struct PhysicsWorld::Impl {
       ColliderState* a = Resolve(m->getBody0(), p0.m_index0);
       ColliderState* b = Resolve(m->getBody1(), p0.m_index1);
       if (!a || !b || a == b) continue;
-      float minDistance = p0.getDistance();
-      for (int k = 1; k < points; ++k)
-        minDistance = std::min(minDistance, m->getContactPoint(k).getDistance());
       bool aIsBody0 = true;
       if (a->collider->instanceId() > b->collider->instanceId()) {
         std::swap(a, b);
         aIsBody0 = false;
       }
-      touches.push_back({PairKey{a->collider->instanceId(), b->collider->instanceId()}, a, b,
-                         minDistance, m, aIsBody0});
+      const PairKey key{a->collider->instanceId(), b->collider->instanceId()};
+      if (auto it = activeIndex.find(key); it != activeIndex.end()) {
+        active[it->second].seen = touchStep;
+        continue;
+      }
+      float minDistance = p0.getDistance();
+      for (int k = 1; k < points; ++k)
+        minDistance = std::min(minDistance, m->getContactPoint(k).getDistance());
+      touches.push_back({key, a, b, minDistance, m, aIsBody0});
     }
-    auto less = [](const Touch& x, const Touch& y) {
-      return x.key.lo != y.key.lo ? x.key.lo < y.key.lo : x.key.hi < y.key.hi;
-    };
-    std::sort(touches.begin(), touches.end(), less);
-    // Several manifolds for one pair of colliders count once.
-    touches.erase(std::unique(touches.begin(), touches.end(),
-                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                  touches.end());
   }
 
   static bool Reportable(const ColliderState& a, const ColliderState& b, bool trigger) {
@@ -683,40 +772,76 @@ struct PhysicsWorld::Impl {
     return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
   }
 
-  // Compares this step's touches with the pairs already in contact: new ones enter, missing
-  // ones exit.
+  // A trigger that names a tag touches only colliders whose object carries it.
+  static bool TagAccepts(const ColliderState& trigger, const ColliderState& other) {
+    return !trigger.trigger || trigger.collider->triggerTag.empty() ||
+           other.collider->gameObject().tag() == trigger.collider->triggerTag;
+  }
+
+  void AddActive(const ActivePair& p) {
+    activeIndex.emplace(p.key, static_cast<std::uint32_t>(active.size()));
+    active.push_back(p);
+  }
+
+  void RemoveActiveAt(std::size_t i) {
+    activeIndex.erase(active[i].key);
+    if (i + 1 != active.size()) {
+      active[i] = active.back();
+      activeIndex[active[i].key] = static_cast<std::uint32_t>(i);
+    }
+    active.pop_back();
+  }
+
+  // New touches enter, pairs not touched this step exit. Only those changes are sorted, so
+  // their events come in the order of the pairs' instance ids, as a full sort would give.
   void DiffTouches() {
-    next.clear();
-    std::size_t i = 0, j = 0;
-    while (i < touches.size() || j < active.size()) {
-      if (j == active.size() || (i < touches.size() && KeyLess(touches[i].key, active[j].key))) {
-        const Touch& t = touches[i++];
-        if (t.minDistance > kTouchDistance) continue;
+    auto less = [](const Touch& x, const Touch& y) { return KeyLess(x.key, y.key); };
+    std::sort(touches.begin(), touches.end(), less);
+    changes.clear();
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+      Touch& t = touches[i];
+      // Several manifolds for one pair of colliders count once, at their nearest point.
+      if (!changes.empty() && changes.back().enter && touches[changes.back().index].key == t.key)
+        continue;
+      for (std::size_t k = i + 1; k < touches.size() && touches[k].key == t.key; ++k)
+        t.minDistance = std::min(t.minDistance, touches[k].minDistance);
+      if (t.minDistance > kTouchDistance) continue;
+      const bool trigger = t.a->trigger || t.b->trigger;
+      if (!Reportable(*t.a, *t.b, trigger)) continue;
+      if (trigger && (!TagAccepts(*t.a, *t.b) || !TagAccepts(*t.b, *t.a))) continue;
+      changes.push_back({t.key, true, i});
+    }
+    for (std::size_t j = 0; j < active.size(); ++j)
+      if (active[j].seen != touchStep) changes.push_back({active[j].key, false, j});
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& x, const Change& y) { return KeyLess(x.key, y.key); });
+    for (const Change& c : changes) {
+      if (c.enter) {
+        const Touch& t = touches[c.index];
         const bool trigger = t.a->trigger || t.b->trigger;
-        if (!Reportable(*t.a, *t.b, trigger)) continue;
-        next.push_back({t.key, t.a, t.b, trigger});
         if (trigger)
           events.push_back(MakeEvent(EventKind::TriggerEnter, *t.a, *t.b));
         else
           AddCollisionEvent(t);
-      } else if (i == touches.size() || KeyLess(active[j].key, touches[i].key)) {
-        const ActivePair& p = active[j++];
+      } else {
+        const ActivePair& p = active[c.index];
         if (p.trigger && p.announced)
           events.push_back(MakeEvent(EventKind::TriggerExit, *p.a, *p.b));
-      } else {
-        next.push_back(active[j]);
-        ++i;
-        ++j;
       }
     }
-    active.swap(next);
+    // Exits leave from the back, so the indices of the ones still to go stay valid.
+    for (std::size_t j = active.size(); j-- > 0;)
+      if (active[j].seen != touchStep) RemoveActiveAt(j);
+    for (const Change& c : changes)
+      if (c.enter) {
+        const Touch& t = touches[c.index];
+        AddActive({t.key, t.a, t.b, t.a->trigger || t.b->trigger, false, touchStep});
+      }
   }
 
   ActivePair* FindActive(const PairKey& key) {
-    auto it =
-        std::lower_bound(active.begin(), active.end(), key,
-                         [](const ActivePair& p, const PairKey& k) { return KeyLess(p.key, k); });
-    return it != active.end() && it->key == key ? &*it : nullptr;
+    auto it = activeIndex.find(key);
+    return it != activeIndex.end() ? &active[it->second] : nullptr;
   }
 
   template <class Fn>
@@ -830,7 +955,8 @@ struct PhysicsWorld::Impl {
         ColliderState* o = p.a == &cs ? p.b : p.a;
         owed.push_back({o->collider, o->rigidbody});
       }
-    std::erase_if(active, [&](const ActivePair& p) { return p.a == &cs || p.b == &cs; });
+    for (std::size_t j = active.size(); j-- > 0;)
+      if (active[j].a == &cs || active[j].b == &cs) RemoveActiveAt(j);
     if (owed.empty()) return;
     Collider& self = *cs.collider;
     const bool selfHears = !self.enabled() && self.gameObject().activeInHierarchy();
@@ -863,8 +989,40 @@ struct PhysicsWorld::Impl {
     cs.index = colliders.size();
     cs.serial = ++nextSerial;
     c.state_ = &cs;
+    cs.dirty = &dirty;
+    cs.tag = c.gameObject().tag();
     colliders.push_back(std::move(owned));
     Home(cs);
+    Chain(cs);
+    // Fields set right after the collider joined are read at the next sync.
+    cs.MarkDirty();
+    polledStale = true;
+  }
+
+  void Chain(ColliderState& cs) {
+    Transform& t = cs.collider->transform();
+    cs.nextOnTransform = static_cast<ColliderState*>(t.changeListener());
+    t.SetChangeListener(&cs);
+  }
+
+  void Unchain(ColliderState& cs) {
+    Transform& t = cs.collider->transform();
+    auto* head = static_cast<ColliderState*>(t.changeListener());
+    if (head == &cs) {
+      t.SetChangeListener(cs.nextOnTransform);
+    } else {
+      for (ColliderState* p = head; p; p = p->nextOnTransform)
+        if (p->nextOnTransform == &cs) {
+          p->nextOnTransform = cs.nextOnTransform;
+          break;
+        }
+    }
+    cs.nextOnTransform = nullptr;
+    if (cs.queued) {
+      std::replace(dirty.begin(), dirty.end(), &cs, static_cast<ColliderState*>(nullptr));
+      std::replace(syncing.begin(), syncing.end(), &cs, static_cast<ColliderState*>(nullptr));
+      cs.queued = false;
+    }
   }
 
   void RemoveCollider(Collider& c, bool quiet) {
@@ -885,6 +1043,8 @@ struct PhysicsWorld::Impl {
       }
     }
     Unhome(*cs);
+    Unchain(*cs);
+    polledStale = true;
     c.state_ = nullptr;
     const std::size_t i = cs->index;
     if (i + 1 != colliders.size()) {
@@ -1329,11 +1489,20 @@ struct PhysicsWorld::Impl {
   std::uint32_t layerMask[32] = {};
   std::unordered_set<PairKey, PairHash> ignored;
   bool hitTriggers = true;
+  // Colliders whose transform, layer or tag changed since the last sync (null: removed).
+  std::vector<ColliderState*> dirty, syncing;
+  std::vector<ColliderState*> polled;
+  bool polledStale = true;
+  int visits = 0;  // colliders the last sync looked at
   bool synced = false;
   std::uint64_t syncedFrame = 0;
 
   std::vector<Touch> touches;
-  std::vector<ActivePair> active, next;
+  // Pairs in contact, unordered, found by key through the index.
+  std::vector<ActivePair> active;
+  std::unordered_map<PairKey, std::uint32_t, PairHash> activeIndex;
+  std::vector<Change> changes;
+  std::uint64_t touchStep = 0;
   std::vector<Event> events, dispatching;
   struct OwedExit {
     Ref<Collider> other;
@@ -1374,6 +1543,7 @@ void PhysicsWorld::OnSceneUnload() {
   impl_->unloading = true;
   impl_->events.clear();
   impl_->active.clear();
+  impl_->activeIndex.clear();
 }
 
 void PhysicsWorld::OnSceneLoaded() {
@@ -1442,7 +1612,7 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
 }
 
 void PhysicsWorld::SyncTransforms() {
-  impl_->SyncAll();
+  impl_->SyncAll(true);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
@@ -1472,6 +1642,9 @@ int PhysicsWorld::bodyCount() const {
 }
 int PhysicsWorld::colliderCount() const {
   return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld::syncVisitCount() const {
+  return impl_->visits;
 }
 int PhysicsWorld::activePairCount() const {
   return static_cast<int>(impl_->active.size());

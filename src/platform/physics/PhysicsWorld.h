@@ -35,7 +35,9 @@ class PhysicsWorld final : public WorldSystem {
   bool GetIgnoreLayerCollision(int a, int b) const;
   void IgnoreCollision(Collider& a, Collider& b, bool ignore);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
-  // Pushes every transform moved since the last sync to the simulation.
+  // Pushes every transform moved since the last sync to the simulation, and re-reads the
+  // fields of every collider (a resting static collider's fields are otherwise read only
+  // when it joins the world, moves, or changes layer or tag).
   void SyncTransforms();
 
   // --- queries (see Physics) ---
@@ -52,6 +54,9 @@ class PhysicsWorld final : public WorldSystem {
   int bodyCount() const;
   int colliderCount() const;
   int activePairCount() const;
+  // Colliders the last sync looked at: those that moved (or changed layer or tag), joined,
+  // or are synced every step (controllers, parts of rigid bodies).
+  int syncVisitCount() const;
 
   // --- used by the physics components ---
   void AddCollider(Collider& c);

@@ -12,6 +12,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool videoInit = false;
   int width = 0, height = 0;
+  int windowedWidth = 1280, windowedHeight = 720;  // the size to return to from fullscreen
   std::string description, driver;
 };
 
@@ -28,6 +29,17 @@ struct ContextRequest {
 // 3.3 core first; forward-compatible for drivers that insist; 3.2 core as the last resort
 // (the shaders are written to compile as GLSL 1.50 too).
 constexpr ContextRequest kRequests[] = {{3, 3, false}, {3, 3, true}, {3, 2, true}};
+
+// The size of the desktop the window is on (or would open on), or false.
+bool DesktopSize(SDL_Window* window, int* w, int* h) {
+  const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return false;
+  if (mode.w < 1 || mode.h < 1) return false;
+  *w = mode.w;
+  *h = mode.h;
+  return true;
+}
 }  // namespace
 
 std::string Window::ProbeVideoDriver() {
@@ -57,6 +69,12 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl_->windowedWidth = o.width;
+  impl_->windowedHeight = o.height;
+  // A fullscreen window is made at the desktop's size: without a window manager (a bare X
+  // server) nobody else resizes it, and its GL surface would keep the windowed size.
+  int width = o.width, height = o.height;
+  if (o.fullscreen) DesktopSize(nullptr, &width, &height);
 
   std::string lastError = "no context request succeeded";
   for (const ContextRequest& r : kRequests) {
@@ -70,7 +88,7 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+                                     SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!impl_->window) {
       lastError = std::string("cannot open a window: ") + SDL_GetError();
       break;  // a different context version will not help
@@ -153,8 +171,16 @@ void Window::SetVsync(bool on) {
 }
 
 void Window::SetFullscreen(bool on) {
-  if (!impl_->window) return;
+  if (!impl_->window || on == fullscreen()) return;
+  // The window itself takes the desktop's size too (see Open), and its own size back.
+  int width = impl_->windowedWidth, height = impl_->windowedHeight;
+  if (on) {
+    SDL_GetWindowSize(impl_->window, &impl_->windowedWidth, &impl_->windowedHeight);
+    DesktopSize(impl_->window, &width, &height);
+  }
+  if (on) SDL_SetWindowSize(impl_->window, width, height);
   SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on) SDL_SetWindowSize(impl_->window, width, height);
   OnResized();
 }
 

@@ -75,6 +75,40 @@ TEST_F(InputFixture, ButtonDownAndUpOnlyInTheirFrame) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down held", "held", "held", "up", "", ""}));
 }
 
+TEST_F(InputFixture, EventsQueuedEveryFrameKeepAShortListAndStillApplyOnTheirFrame) {
+  static const InputAxis kHorizontal = Input::Axis("Horizontal");
+  static const InputButton kJump = Input::Button("Jump");
+  ScriptedInput& script = world.System<InputSystem>().script();
+  int firstHeld = -1, heldFrames = 0;
+  for (int f = 0; f < 3000; ++f) {
+    ScriptEvent e;
+    e.action = ScriptEvent::Action::Axis;
+    e.axis = kHorizontal;
+    e.value = f % 2 ? 1.0f : -1.0f;
+    script.Queue(e);
+    if (f == 2500) {  // due long after, while applied events are dropped around it
+      ScriptEvent press;
+      press.action = ScriptEvent::Action::Press;
+      press.button = kJump;
+      press.frame = 400;
+      ScriptEvent release = press;
+      release.action = ScriptEvent::Action::Release;
+      release.frame = 402;
+      script.Queue(press);
+      script.Queue(release);
+    }
+    Step();
+    ASSERT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), e.value) << f;
+    if (Input::GetButton(kJump)) {
+      if (firstHeld < 0) firstHeld = f;
+      ++heldFrames;
+    }
+  }
+  EXPECT_EQ(firstHeld, 2900);
+  EXPECT_EQ(heldFrames, 2);
+  EXPECT_LT(script.keptEvents(), 1200u);
+}
+
 TEST_F(InputFixture, UnknownNamesAreReportedOncePerName) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(Input::GetAxis("Horizonal"), 0);

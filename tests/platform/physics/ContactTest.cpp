@@ -191,5 +191,37 @@ TEST_F(ContactTest, LayerChangeOfALiveColliderTakesEffect) {
   EXPECT_LT(box.transform().position().y, -2);
 }
 
+TEST_F(ContactTest, ATaggedTriggerPairsOnlyWithCollidersCarryingItsTag) {
+  Floor();
+  GameObject& sight = Spawn("Sight", {0, 1, 0});
+  auto& sphere = sight.AddComponent<SphereCollider>();
+  sphere.radius = 10;
+  sphere.isTrigger = true;
+  sphere.triggerTag = "Player";
+  auto& log = sight.AddComponent<ContactRecorder>();
+  CharacterController& player = Walker("Hero", {2, 0, 0});
+  player.gameObject().SetTag("Player");
+  CharacterController& enemy = Walker("Gunman", {-2, 0, 0});
+  enemy.gameObject().SetTag("Enemy");
+  GameObject& crate = Body("Crate", {0, 0.5f, 3});
+  auto& enemyLog = enemy.gameObject().AddComponent<ContactRecorder>();
+  Step(5);
+  EXPECT_EQ(log.events, std::vector<std::string>{"enter:Hero"});
+  EXPECT_TRUE(enemyLog.events.empty());
+  // Hero in the sphere; the crate on the floor; nothing between the sphere and the others.
+  EXPECT_EQ(physics().activePairCount(), 2);
+
+  // The tag moves at once with the role: the gunman is now the one it waits for.
+  enemy.gameObject().SetTag("Player");
+  crate.SetTag("Player");
+  Step(2);
+  EXPECT_EQ(log.Count("enter:Gunman"), 1);
+  EXPECT_EQ(log.Count("enter:Crate"), 1);
+  EXPECT_EQ(enemyLog.events, std::vector<std::string>{"enter:Sight"});
+  player.gameObject().transform().SetPosition({30, 1, 0});
+  Step(2);
+  EXPECT_EQ(log.Count("exit:Hero"), 1);
+}
+
 }  // namespace
 }  // namespace dt::test

@@ -152,5 +152,31 @@ TEST_F(ScreenshotRunTest, AScreenshotNeedsAWindowAndAFrame) {
   EXPECT_FALSE(p.rgb);
 }
 
+// On a bare X server (no window manager resizes anything) a fullscreen window must still be
+// the desktop's size, and drawn all over, not just in its windowed corner.
+TEST_F(ScreenshotRunTest, AFullscreenWindowIsDrawnAllOverOnABareXServer) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  const std::filesystem::path png = scratch.Path() / "full.png";
+  const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1920x1080x24' ") + DOWNTOWN_BIN +
+                          " --scene 1 --fullscreen --frames 10 --data-dir '" +
+                          data.Path().string() + "' --screenshot '" + png.string() +
+                          "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Picture p;
+  int n = 0;
+  p.rgb.reset(stbi_load(png.string().c_str(), &p.width, &p.height, &n, 3));
+  ASSERT_TRUE(p.rgb);
+  ASSERT_EQ(p.width, 1920);
+  ASSERT_EQ(p.height, 1080);
+  // The menu's background covers the corner beyond 1280 x 720; nothing there is left black.
+  long black = 0, seen = 0;
+  for (int y = 0; y < 360; ++y)
+    for (int x = 1280; x < 1920; ++x, ++seen) {
+      const unsigned char* px = p.rgb.get() + (static_cast<std::size_t>(y) * 1920 + x) * 3;
+      black += px[0] == 0 && px[1] == 0 && px[2] == 0;
+    }
+  EXPECT_LT(black, seen / 100) << "the top right of the screen is not drawn";
+}
+
 }  // namespace
 }  // namespace dt::test

@@ -1,0 +1,222 @@
+#include "app/BenchStress.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ai/EnemyBehaviour.h"
+#include "ai/TerrorBehaviour1.h"
+#include "app/LevelPilot.h"
+#include "level/LevelManager.h"
+#include "platform/core/Asset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/store/SettingsStore.h"
+#include "player/playercontroller.h"
+#include "state/GameCurrency.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
+
+namespace dt {
+
+namespace {
+
+constexpr int kGameplayScene = 4;
+constexpr int kLevel = 1;
+constexpr int kCounts[] = {10, 20, 40, 80, 160};
+// Frames the level pilot gets to close the briefing before the street fills.
+constexpr long kBriefingFrames = 150;
+// Frames after spawning before the timing starts: gunmen find the player, walkers start.
+constexpr long kSettleFrames = 60;
+// Gunmen stand on a ring this far from the player: well inside their 30 m sight.
+constexpr float kRingNear = 8, kRingFar = 22;
+// The city's blocks (see tools/scenegen/city.py): block centres on a 74 m pitch, the
+// sidewalk strip between the building line (26 m) and the block edge (30 m).
+constexpr float kFirstBlock = -185, kPitch = 74, kSidewalk = 28;
+constexpr float kArrive = 1.0f;
+constexpr float kWalkSpeed = 1.4f;
+
+using Clock = std::chrono::steady_clock;
+
+double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+float BlockCentre(float x) {
+  const float k = std::round((x - kFirstBlock) / kPitch);
+  return kFirstBlock + std::clamp(k, 0.0f, 5.0f) * kPitch;
+}
+
+struct Walker {
+  NavMeshAgent* agent = nullptr;
+  int corner = 0;
+};
+
+struct StressRow {
+  int n = 0;
+  double median = 0, p99 = 0;
+  std::string error;
+};
+
+void Release(World& world) {
+  ScriptedInput& script = world.System<InputSystem>().script();
+  for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) {
+    ScriptEvent e;
+    e.action = ScriptEvent::Action::Axis;
+    e.axis = Input::Axis(axis);
+    e.value = 0;
+    script.Queue(e);
+  }
+  for (const char* button : {"Fire1", "Aim"}) {
+    ScriptEvent e;
+    e.action = ScriptEvent::Action::Release;
+    e.button = Input::Button(button);
+    script.Queue(e);
+  }
+}
+
+StressRow StressRun(int n, long frames, std::uint64_t seed) {
+  StressRow row;
+  row.n = n;
+  SettingsStore::Instance().DeleteAll();
+  SettingsStore::Instance().Save();
+  Preferences::ResetInstanceForTests();
+  GameCurrency::ResetInstanceForTests();
+  GameManager::ResetInstanceForTests();
+  Time::timeScale = 1;
+  Random::InitState(seed + static_cast<std::uint64_t>(n));
+  GameManager::Instance().CurrentLevel = kLevel;
+  World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  if (!world.LoadSceneNow(kGameplayScene, &row.error)) return row;
+  const Template* gunmanTpl =
+      AssetRegistry::Get().Find<Template>("templates/enemies/gunman_moving");
+  const Template* civilianTpl = AssetRegistry::Get().Find<Template>("templates/enemies/civilian");
+  if (!gunmanTpl || !civilianTpl) {
+    row.error = "the gunman or civilian template is missing";
+    return row;
+  }
+  LevelPilot pilot(world);
+  pilot.Begin(kLevel);
+  for (long f = 0; f < kBriefingFrames; ++f) {
+    pilot.Drive();
+    world.Tick();
+  }
+  Release(world);
+  LevelManager* lm = LevelManager::Instance.get();
+  GameObject* player = lm ? lm->Player_Main.get() : nullptr;
+  playercontroller* pc = player ? player->GetComponent<playercontroller>() : nullptr;
+  if (!pc) {
+    row.error = "no player in the gameplay scene";
+    return row;
+  }
+  if (!NavMesh::available()) {
+    row.error = "the city has no navigation mesh";
+    return row;
+  }
+  // Only the characters of this row: the level's own ones stand down.
+  for (const auto& go : world.objects())
+    if (go->GetComponent<EnemyBehaviour>()) go->SetActive(false);
+
+  const Vector3 home = player->transform().position();
+  const int gunmen = n / 2, walkers = n - gunmen;
+  for (int i = 0; i < gunmen; ++i) {
+    const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(gunmen);
+    const float r = kRingNear + (kRingFar - kRingNear) * static_cast<float>(i % 7) / 6.0f;
+    NavMeshHit hit;
+    const Vector3 want = home + Vector3{std::cos(angle) * r, 0, std::sin(angle) * r};
+    const Vector3 at = NavMesh::SamplePosition(want, &hit, 10) ? hit.position : want;
+    GameObject* g = world.Instantiate(*gunmanTpl, at, Quaternion::identity());
+    if (!g) continue;
+    if (auto* brain = g->GetComponent<TerrorBehaviour1>()) {
+      brain->enemyLevel = 1;  // stands and fights
+      brain->targets = {player, player, player};
+      brain->target = player;
+      brain->setAttack();
+    }
+  }
+  // Walkers go round the sidewalk of the block nearest the player, from spread corners.
+  const float cx = BlockCentre(home.x), cz = BlockCentre(home.z);
+  const Vector3 corners[4] = {{cx - kSidewalk, 0, cz - kSidewalk},
+                              {cx + kSidewalk, 0, cz - kSidewalk},
+                              {cx + kSidewalk, 0, cz + kSidewalk},
+                              {cx - kSidewalk, 0, cz + kSidewalk}};
+  std::vector<Walker> walking;
+  for (int i = 0; i < walkers; ++i) {
+    const int side = i % 4;
+    const float t = static_cast<float>(i / 4) / static_cast<float>(std::max(1, walkers / 4));
+    const Vector3 want = corners[side] + (corners[(side + 1) % 4] - corners[side]) * t;
+    NavMeshHit hit;
+    if (!NavMesh::SamplePosition(want, &hit, 6)) continue;
+    GameObject* c = world.Instantiate(*civilianTpl, hit.position, Quaternion::identity());
+    if (!c) continue;
+    auto& agent = c->AddComponent<NavMeshAgent>();
+    agent.speed = kWalkSpeed;
+    const int next = (side + 1) % 4;
+    agent.SetDestination(corners[next]);
+    walking.push_back({&agent, next});
+  }
+  for (long f = 0; f < kSettleFrames; ++f) world.Tick();
+
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(frames));
+  for (long f = 0; f < frames; ++f) {
+    pc->hitpoints = pc->maxhitpoints;  // the fight goes on for the whole run
+    const auto start = Clock::now();
+    for (Walker& w : walking)
+      if (w.agent->hasPath() && w.agent->remainingDistance() < kArrive) {
+        w.corner = (w.corner + 1) % 4;
+        w.agent->SetDestination(corners[w.corner]);
+      }
+    world.Tick();
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (!world.lastLoadError().empty()) {
+      row.error = world.lastLoadError();
+      return row;
+    }
+  }
+  row.median = Quantile(micros, 0.5);
+  row.p99 = Quantile(micros, 0.99);
+  return row;
+}
+
+}  // namespace
+
+bool RunStressTable(long frames, std::uint64_t seed) {
+  std::printf(
+      "\nStress: N characters around the player in level %d's street, %ld frames each; half "
+      "gunmen fighting him, half sidewalk walkers on navigation agents (walkers, not the "
+      "full civilian behaviour; no traffic cars yet)\n",
+      kLevel, frames);
+  std::printf("%5s %10s %10s\n", "N", "median us", "p99 us");
+  bool ok = true;
+  for (int n : kCounts) {
+    const StressRow r = StressRun(n, frames, seed);
+    if (!r.error.empty()) {
+      std::printf("%5d  failed: %s\n", n, r.error.c_str());
+      ok = false;
+      continue;
+    }
+    std::printf("%5d %10.1f %10.1f\n", r.n, r.median, r.p99);
+    std::fflush(stdout);
+  }
+  Preferences::ResetInstanceForTests();
+  GameCurrency::ResetInstanceForTests();
+  GameManager::ResetInstanceForTests();
+  Time::timeScale = 1;
+  return ok;
+}
+
+}  // namespace dt
