@@ -4,7 +4,7 @@ DEBUG := build/debug
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: deps run test asan-test bench format clean
+.PHONY: deps run test asan-test bench format clean assets
 
 deps:
 	@scripts/install-deps.sh
@@ -44,6 +44,12 @@ bench: $(RELEASE)/Makefile
 
 # The windowed frame rate is measured under Xvfb when there is no display.
 WINDOWED = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
+
+# Re-imports the curated art, sound and music from Debian packages (needs apt-get and the
+# network; the results are committed, so a fresh clone never needs this).
+assets: $(RELEASE)/Makefile
+	@cmake --build $(RELEASE) -j $(JOBS) --target asset_texconv
+	@python3 tools/assets/import.py --texconv $(RELEASE)/asset_texconv
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -25,41 +25,77 @@ CURB = 0.15        # sidewalk height
 IGNORE_RAYCAST_LAYER = 2
 GROUND_EDGE = HALF + 6  # ground reaches past the ring road's guard rail
 
-# Materials of the city; "materials/<name>": (r, g, b).
+# Materials of the city; "materials/<name>": (r, g, b), the tint over its textures.
 MATERIALS = {
-    "asphalt": (0.22, 0.22, 0.24),
-    "highway": (0.16, 0.16, 0.18),
+    "asphalt": (0.9, 0.9, 0.92),
+    "highway": (0.75, 0.75, 0.78),
+    "crossing": (1.0, 1.0, 1.0),
     "lane_mark": (0.9, 0.85, 0.55),
-    "sidewalk": (0.62, 0.6, 0.56),
+    "sidewalk": (0.95, 0.93, 0.9),
     "lawn": (0.3, 0.55, 0.25),
     "water": (0.15, 0.3, 0.5),
-    "quay": (0.45, 0.43, 0.4),
-    "brick": (0.6, 0.3, 0.22),
-    "sandstone": (0.78, 0.68, 0.5),
-    "plaster": (0.85, 0.8, 0.72),
-    "concrete": (0.6, 0.6, 0.62),
-    "glass": (0.35, 0.5, 0.62),
-    "slate": (0.3, 0.32, 0.36),
-    "warehouse": (0.5, 0.46, 0.38),
-    "steel": (0.4, 0.42, 0.45),
-    "container_red": (0.65, 0.18, 0.14),
-    "container_blue": (0.16, 0.3, 0.6),
-    "container_green": (0.2, 0.45, 0.25),
+    "quay": (0.8, 0.78, 0.74),
+    "brick": (1.0, 0.95, 0.92),
+    "sandstone": (1.0, 0.97, 0.9),
+    "plaster": (1.0, 0.97, 0.9),
+    "concrete": (0.95, 0.95, 0.97),
+    "glass": (0.9, 0.95, 1.0),
+    "slate": (0.9, 0.92, 0.95),
+    "warehouse": (0.95, 0.92, 0.88),
+    "steel": (0.9, 0.92, 0.95),
+    "container_red": (0.9, 0.35, 0.3),
+    "container_blue": (0.4, 0.55, 0.95),
+    "container_green": (0.45, 0.8, 0.5),
     "crane": (0.85, 0.65, 0.1),
     "lamp": (0.25, 0.25, 0.27),
     "lamp_light": (1.0, 0.95, 0.7),
-    "wood": (0.45, 0.3, 0.18),
+    "wood": (0.95, 0.9, 0.85),
     "bin": (0.2, 0.35, 0.2),
     "tree_trunk": (0.35, 0.25, 0.15),
     "tree_crown": (0.2, 0.45, 0.18),
-    "shop": (0.55, 0.12, 0.1),
+    "shop": (0.85, 0.55, 0.5),
     "shop_sign": (0.95, 0.8, 0.2),
     "ladder": (0.3, 0.3, 0.3),
-    "bank": (0.82, 0.8, 0.74),
+    "bank": (1.0, 1.0, 0.97),
     "atm": (0.2, 0.5, 0.3),
     "guard_rail": (0.7, 0.7, 0.7),
     "finish": (0.2, 0.9, 0.3),
     "boss": (0.15, 0.12, 0.1),
+}
+
+# What the textured materials draw with (see GlMaterialTable.h): pictures under
+# data/textures/, tiles in metres, and for facades the storey height and window spacing.
+FLAT_ROOF = {"top": "textures/roof_flat.jpg", "topTile": 6}
+LOOKS = {
+    "asphalt": {"texture": "textures/asphalt.jpg", "tile": 6},
+    "highway": {"texture": "textures/asphalt.jpg", "tile": 6},
+    "crossing": {"texture": "textures/crossing.jpg", "tile": 5},
+    "sidewalk": {"texture": "textures/pavement.jpg", "tile": 3},
+    "quay": {"texture": "textures/paving.jpg", "tile": 4},
+    "brick": dict(FLAT_ROOF, texture="textures/brick.jpg", tile=3, window="textures/window_curtain.jpg",
+                  ground="textures/shop_window.jpg", storey=3.5, bay=4),
+    "sandstone": {"texture": "textures/sandstone.jpg", "tile": 4, "top": "textures/roof_slate.jpg",
+                  "topTile": 4, "window": "textures/window_panes.jpg", "storey": 3.5, "bay": 3.5},
+    "plaster": {"texture": "textures/plaster.jpg", "tile": 4, "top": "textures/roof_slate.jpg",
+                "topTile": 4, "window": "textures/window_triple.jpg",
+                "ground": "textures/shutter.jpg", "storey": 3.5, "bay": 5},
+    "concrete": dict(FLAT_ROOF, texture="textures/concrete.jpg", tile=4, window="textures/window_panes.jpg",
+                     ground="textures/shop_window.jpg", storey=3.4, bay=3.2),
+    "glass": dict(FLAT_ROOF, texture="textures/glass_facade.jpg", tile=6),
+    "slate": dict(FLAT_ROOF, texture="textures/stone.jpg", tile=3, window="textures/window_panes.jpg",
+                  storey=3.6, bay=3.6),
+    "warehouse": {"texture": "textures/warehouse_wall.jpg", "tile": 5, "top": "textures/roof_metal.jpg",
+                  "topTile": 4},
+    "steel": {"texture": "textures/metal_wall.jpg", "tile": 4, "top": "textures/roof_metal.jpg",
+              "topTile": 4},
+    "container_red": {"texture": "textures/container.jpg", "tile": 2.6},
+    "container_blue": {"texture": "textures/container.jpg", "tile": 2.6},
+    "container_green": {"texture": "textures/container.jpg", "tile": 2.6},
+    "wood": {"texture": "textures/crate.jpg", "tile": 1.2},
+    "shop": {"texture": "textures/brick_dark.jpg", "tile": 3, "window": "textures/shop_window.jpg",
+             "ground": "textures/shop_window.jpg", "storey": 3.5, "bay": 4},
+    "bank": dict(FLAT_ROOF, texture="textures/sandstone.jpg", tile=4, window="textures/window_triple.jpg",
+                 storey=4.5, bay=6),
 }
 
 SCHEMES = {
@@ -269,6 +305,14 @@ def warehouse_hall(cx, cz, lo, hi):
             "steel"),
         building("b52w1", cx + lo, cx + hi, cz + 21, cz + hi, 8, "steel", "Warehouse"),
     ]
+    # Lamps under the roof light the hall by night.
+    for k, (dx, dz) in enumerate(((-11, -8), (-11, 8), (8, -8), (8, 8))):
+        out.append(obj(f"hallLamp{k}", "HallLamp", position=[cx + dx, CURB + h - 0.6, cz + dz],
+                       components=[{"type": "MeshRenderer", "fields": {
+                           "shape": "Box", "size": [1.2, 0.15, 0.5],
+                           "materials": [mat("lamp_light")]}},
+                           {"type": "Light", "fields": {"type": "Point", "color": [1.0, 0.9, 0.75],
+                                                        "intensity": 2.5, "range": 16}}]))
     # Crates inside for cover.
     for k, (dx, dz) in enumerate(((-8, -7), (-8, 7), (4, -3), (4, 8))):
         out.append(prop(f"hallCrate{k}", "city_crate", (cx + dx, CURB, cz + dz)))
@@ -319,6 +363,16 @@ def ground():
     # The sea beyond the docks.
     out.append(box("sea", "Sea", (0, -0.4, -GROUND_EDGE - 60), (2 * GROUND_EDGE + 120, 0.2, 120),
                    "water", collider=False))
+    # Zebra crossings on the four approaches of every inner junction; the stripes run with
+    # the traffic.
+    d = STREET / 2 + 1.6
+    for k in range(1, GRID):
+        for m in range(1, GRID):
+            x, z = street_line(k), street_line(m)
+            for n, (dx, dz, yaw) in enumerate(((d, 0, 0), (-d, 0, 0), (0, d, 90), (0, -d, 90))):
+                out.append(box(f"cross{k}{m}{n}", "Crossing", (x + dx, 0.018, z + dz),
+                               (3, 0.01, STREET), "crossing", collider=False,
+                               **({"rotation": [0, yaw, 0]} if yaw else {})))
     # Centre lines of the inner streets.
     span = 2 * HALF - 2 * STREET
     for k in range(1, GRID):
@@ -378,8 +432,9 @@ def controller_fields():
 
 
 def ensure_materials():
-    """Adds the city's materials to the asset manifest (only those missing)."""
-    add_to_manifest({"materials/" + name: {"type": "Material", "r": r, "g": g, "b": b, "a": 1.0}
-                     for name, (r, g, b) in MATERIALS.items()})
+    """Writes the city's materials into the asset manifest: tint and textures."""
+    add_to_manifest({"materials/" + name: dict({"type": "Material", "r": r, "g": g, "b": b, "a": 1.0},
+                                               **LOOKS.get(name, {}))
+                     for name, (r, g, b) in MATERIALS.items()}, replace=True)
 
 ensure_materials()

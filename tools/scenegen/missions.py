@@ -222,6 +222,11 @@ def level10():
     out = [
         firing_zone(10, (x0 - 5, 0, cz), (6, 3, 12)),
         finish_point(10, (cx + 17, y, cz - 13)),
+        # The boss is met by night: a low moon, a dark sky, the lamps do the rest.
+        obj("l10night", "Moonlight", rotation=[50, 35, 0], components=[{"type": "Light", "fields": {
+            "type": "Directional", "color": [0.6, 0.68, 0.9], "intensity": 0.45,
+            "skyColor": [0.02, 0.03, 0.08], "horizonColor": [0.07, 0.08, 0.13],
+            "groundColor": [0.16, 0.16, 0.2], "ambient": 0.28}}]),
     ]
     if not have(STATIONARY) or not have(MOVING):
         return out

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -250,6 +255,49 @@ std::shared_ptr<Pcm> LoadWav(const std::string& path, std::string* error) {
               pcm->samples.begin());
   return pcm;
 }
+// A Vorbis file as float samples at its own rate, mono or stereo; nullptr when unreadable.
+std::shared_ptr<Pcm> LoadOgg(const std::string& path, std::string* error) {
+  int channels = 0, rate = 0;
+  short* data = nullptr;
+  const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+  if (frames <= 0 || !data || channels <= 0 || rate <= 0) {
+    std::free(data);
+    *error = "cannot read " + path + " (not an Ogg Vorbis file, or damaged)";
+    return nullptr;
+  }
+  auto pcm = std::make_shared<Pcm>();
+  pcm->sampleRate = rate;
+  pcm->channels = channels >= 2 ? 2 : 1;
+  pcm->samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(pcm->channels));
+  for (std::size_t f = 0; f < static_cast<std::size_t>(frames); ++f)
+    for (int c = 0; c < pcm->channels; ++c)
+      pcm->samples[f * static_cast<std::size_t>(pcm->channels) + static_cast<std::size_t>(c)] =
+          static_cast<float>(
+              data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) /
+          32768.0f;
+  std::free(data);
+  return pcm;
+}
+
+bool Exists(const std::string& path) {
+  return std::ifstream(path).good();
+}
+
+// The recording of clip "sounds/weapons/pistol_shot" is data/sounds/weapons/pistol_shot.ogg
+// (or .wav), of "music/menu" data/music/menu.ogg: the names say where, so the generated
+// manifest entries need no file key.
+std::string RecordingFor(const std::string& dataRoot, const std::string& clipName) {
+  for (const char* ext : {".ogg", ".wav"}) {
+    const std::string path = dataRoot + "/" + clipName + ext;
+    if (Exists(path)) return clipName + ext;
+  }
+  return {};
+}
+
+std::shared_ptr<Pcm> LoadRecording(const std::string& path, std::string* error) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0) return LoadOgg(path, error);
+  return LoadWav(path, error);
+}
 }  // namespace
 
 int LoadGameSounds(AudioMixer& mixer, const std::string& root, std::string* error) {
@@ -268,27 +316,36 @@ int LoadGameSounds(AudioMixer& mixer, const std::string& root, std::string* erro
   }
   int loaded = 0;
   std::uint32_t seed = 1;
+  std::vector<std::string> synthesised;
   for (const auto& [name, meta] : doc["assets"].items()) {
     if (!meta.is_object() || meta.value("type", "") != AudioClip::kType) continue;
     const AudioClip* clip = AssetRegistry::Get().Find<AudioClip>(name);
     if (!clip) continue;
     ++seed;
-    const std::string& file = clip->Text("file");
+    const std::string file =
+        clip->Text("file").empty() ? RecordingFor(dataRoot, name) : clip->Text("file");
     if (!file.empty()) {
       std::string why;
       if (file.front() == '/' || file.find("..") != std::string::npos)
         why = "file '" + file + "' is outside data/";
-      else if (auto pcm = LoadWav(dataRoot + "/" + file, &why)) {
+      else if (auto pcm = LoadRecording(dataRoot + "/" + file, &why)) {
         mixer.SetPcm(clip, std::move(pcm));
         ++loaded;
         continue;
       }
       Log::Error("sound '" + name + "': " + why + "; a made-up sound plays instead");
-    }
+    } else
+      synthesised.push_back(name);
     const SynthKind kind = SoundSynth::KindFor(name, clip->Text("synth"));
     const float length = clip->length() > 0 ? clip->length() : 1.0f;
     mixer.SetPcm(clip, std::make_shared<Pcm>(SoundSynth::Generate(kind, length, seed)));
     ++loaded;
+  }
+  if (!synthesised.empty()) {
+    std::string names;
+    for (const std::string& n : synthesised) names += (names.empty() ? "" : ", ") + n;
+    Log::Info("no recording for " + std::to_string(synthesised.size()) +
+              " sounds, made up instead: " + names);
   }
   return loaded;
 }

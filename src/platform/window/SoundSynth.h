@@ -1,8 +1,8 @@
 #pragma once
-// The game's sounds, made at start-up instead of shipped as recordings: each clip of the
-// asset manifest gets samples of its length from a recipe picked by its "synth" key, or
-// else by words in its name ("gunshot", "step", "engine", "music"...). A clip with a "file"
-// key plays that WAV file from data/ instead.
+// The game's sounds: each clip of the asset manifest plays its recording, data/<clip
+// name>.ogg or .wav (or the file its "file" key names). A clip without one, or whose file
+// cannot be read, gets samples of its length made up from a recipe picked by its "synth"
+// key, or else by words in its name ("gunshot", "step", "engine", "music"...).
 #include <cstdint>
 #include <memory>
 #include <string>

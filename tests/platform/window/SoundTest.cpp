@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -113,6 +115,32 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
   std::string missing;
   EXPECT_EQ(LoadGameSounds(audio.mixer(), "/nonexistent", &missing), 0);
   EXPECT_NE(missing.find("cannot open"), std::string::npos);
+}
+
+TEST_F(SceneFixture, ADamagedRecordingFallsBackToAMadeUpSound) {
+  AudioSystem& audio = world.System<AudioSystem>();
+  auto owned = std::make_unique<PullDevice>();
+  PullDevice& dev = *owned;
+  ASSERT_TRUE(audio.SetDevice(std::move(owned)));
+  ASSERT_NE(AssetRegistry::Get().Find<AudioClip>("sounds/coins"), nullptr);
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("dt-sound-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "assets");
+  std::filesystem::create_directories(root / "sounds");
+  std::ofstream(root / "assets/manifest.json")
+      << R"({"assets": {"sounds/coins": {"type": "AudioClip", "length": 0.6}}})";
+  std::ofstream(root / "sounds/coins.ogg") << "OggS but not really a Vorbis stream";
+  std::string error;
+  EXPECT_EQ(LoadGameSounds(audio.mixer(), root.string(), &error), 1);
+  EXPECT_EQ(error, "");
+  std::filesystem::remove_all(root);
+
+  AudioSource& s = Spawn("Coins").AddComponent<AudioSource>();
+  s.playOnAwake = false;
+  s.clip = AssetRegistry::Get().Find<AudioClip>("sounds/coins");
+  s.Play();
+  Step();
+  EXPECT_GT(dev.PullPeak(2400), 0.05f) << "the made-up sound plays";
 }
 
 TEST(AudioMixer, PitchSpeedsPlaybackLoopsWrapAndBadValuesAreSilent) {

@@ -122,7 +122,11 @@ TEST_F(WindowFixture, DrawsTheSceneFromTheCameraWithItsColoursAndView) {
   ASSERT_EQ(img.height, kHeight);
   const Rgb centre = At(img, kWidth / 2, kHeight / 2);
   EXPECT_GT(centre.g, 2 * centre.r) << "the box is lit green";
-  EXPECT_LE(Distance(At(img, 5, 5), cam.backgroundColor), 6) << "the clear colour";
+  // The sky fades from the background colour at the horizon (the camera looks level) to a
+  // deeper blue overhead.
+  EXPECT_LE(Distance(At(img, 5, kHeight / 2), cam.backgroundColor), 6) << "the horizon";
+  const Rgb overhead = At(img, 5, 5);
+  EXPECT_GT(Distance(overhead, cam.backgroundColor), 20) << "the sky overhead";
   // The tracer crosses the view above the box.
   const Rect lineRow{0, kHeight / 2.0f, static_cast<float>(kWidth), kHeight / 2.0f};
   EXPECT_GT(CountNear(img, lineRow, {1, 1, 0, 1}, 40), kWidth / 2);

@@ -1,6 +1,9 @@
 #pragma once
-// Draws primitive meshes with flat diffuse lighting and distance fog. Instances are
-// gathered per shape during a camera's pass and drawn with one instanced call per shape;
+// Draws primitive meshes lit by a sun with a shadow map, hemisphere ambient light and a few
+// point lights, textured from the material table (coordinates box-mapped in metres from
+// each object's scale), under a gradient sky, with distance fog, tone mapping and
+// gamma-correct output. Instances are gathered per shape during a camera's pass and drawn
+// with one instanced call per shape (and once more per shape into the shadow map);
 // see-through instances are drawn after, back to front. Buffers grow to the largest scene
 // seen and are reused.
 #include <array>
@@ -8,33 +11,52 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/gl/GlMaterialTable.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/PrimitiveMesh.h"
 
 namespace dt {
 
+inline constexpr int kMaxPointLights = 8;
+
+struct PointLightData {
+  Vector3 position;
+  Color color;  // times its intensity
+  float range = 10;
+};
+
 struct SceneLighting {
   Vector3 lightDirection{0.35f, -0.8f, 0.45f};  // the way the sunlight travels
-  Color lightColor{0.85f, 0.82f, 0.75f};
-  Color ambient{0.38f, 0.40f, 0.45f};
-  Color fogColor{0.6f, 0.7f, 0.8f};
+  Color lightColor{2.4f, 2.25f, 2.0f};          // linear, times its intensity
+  Color skyAmbient{0.42f, 0.5f, 0.62f};         // linear light from above
+  Color groundAmbient{0.2f, 0.19f, 0.17f};      // linear light from below
+  Color skyColor{0.32f, 0.5f, 0.8f};            // shown overhead (display colour)
+  Color fogColor{0.6f, 0.7f, 0.8f};             // the horizon and the fog (display colour)
   float fogStart = 60;
-  float fogEnd = 400;  // fog off when not beyond fogStart
+  float fogEnd = 400;    // fog off when not beyond fogStart
+  bool shadows = false;  // see Light::shadows
+  bool sky = true;
+  std::array<PointLightData, kMaxPointLights> points{};
+  int pointCount = 0;
 };
 
 class GlMeshPass {
  public:
+  static constexpr int kShadowSize = 1024;
+  static constexpr float kShadowRadius = 45;  // metres of the view the shadow map covers
+
   GlMeshPass() = default;
   ~GlMeshPass();
   GlMeshPass(const GlMeshPass&) = delete;
   GlMeshPass& operator=(const GlMeshPass&) = delete;
 
   bool Init(std::string* error);
-  void Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
-             const SceneLighting& lighting);
-  void Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color);
-  // Draws everything added since Begin.
-  void End();
+  void Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition, const Vector3& cameraForward,
+             const SceneLighting& lighting, int width, int height);
+  void Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
+           const MaterialLook& look);
+  // Draws the sky, then everything added since Begin, shadowed.
+  void End(unsigned textureArray);
   int TakeDrawCount() {
     int n = draws_;
     draws_ = 0;
@@ -45,6 +67,8 @@ class GlMeshPass {
   struct Instance {
     float model[16];
     float color[4];
+    float layers[4];
+    float tiling[4];
   };
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
@@ -56,16 +80,26 @@ class GlMeshPass {
     PrimitiveShape shape;
     float depth;
   };
+  void Upload(Mesh& mesh, const Instance* data, std::size_t count);
   void Draw(Mesh& mesh, const Instance* data, std::size_t count);
+  void DrawShadows();
+  void DrawSky();
 
-  GlShader shader_;
-  int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-      uFog_ = -1, uCamera_ = -1;
+  GlShader shader_, depth_, sky_;
+  int uViewProj_ = -1, uShadowMatrix_ = -1, uSunDir_ = -1, uSunColor_ = -1, uSkyAmbient_ = -1,
+      uGroundAmbient_ = -1, uFogColor_ = -1, uFog_ = -1, uCamera_ = -1, uShadowOn_ = -1,
+      uTextures_ = -1, uShadowMap_ = -1, uLightCount_ = -1, uLightPos_ = -1, uLightColor_ = -1;
+  int uDepthMatrix_ = -1;
+  int uSkyInverse_ = -1, uSkyCamera_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkySun_ = -1,
+      uSkySunColor_ = -1;
   std::array<Mesh, kPrimitiveShapeCount> meshes_{};
   std::vector<Clear> clear_;
-  unsigned instanceVbo_ = 0;
+  unsigned instanceVbo_ = 0, skyVao_ = 0, shadowFbo_ = 0, shadowMap_ = 0;
   std::size_t instanceCapacity_ = 0;
   Vector3 camera_;
+  Matrix4x4 viewProj_, shadowMatrix_;
+  SceneLighting lighting_;
+  int width_ = 1, height_ = 1;
   int draws_ = 0;
 };
 

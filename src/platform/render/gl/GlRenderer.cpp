@@ -6,14 +6,17 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/GlMaterialTable.h"
 #include "platform/render/gl/GlMeshPass.h"
 #include "platform/render/gl/GlQuadBatch.h"
 #include "platform/render/gl/GlUiPass.h"
@@ -32,10 +35,15 @@ constexpr float kMaxFogEnd = 450;
 bool InMask(const Camera& cam, const GameObject& go) {
   return (cam.cullingMask & (1 << go.layer())) != 0;
 }
+
+Color Linear(const Color& c, float scale) {
+  return {std::pow(c.r, 2.2f) * scale, std::pow(c.g, 2.2f) * scale, std::pow(c.b, 2.2f) * scale, 1};
+}
 }  // namespace
 
 struct GlRenderer::Impl {
   GlMeshPass meshes;
+  GlMaterialTable materials;
   GlQuadBatch quads;
   GlUiPass ui;
   bool ready = false;
@@ -46,8 +54,12 @@ struct GlRenderer::Impl {
   std::vector<const ParticleSystem*> particleList;
   std::vector<const LineRenderer*> lineList;
   std::vector<const TrailRenderer*> trailList;
+  const Light* sun = nullptr;
+  std::vector<const Light*> pointList;
 
   void Gather(const World& world) {
+    sun = nullptr;
+    pointList.clear();
     meshList.clear();
     particleList.clear();
     lineList.clear();
@@ -65,7 +77,40 @@ struct GlRenderer::Impl {
           lineList.push_back(l);
         else if (auto* t = dynamic_cast<const TrailRenderer*>(p))
           trailList.push_back(t);
+        else if (auto* light = dynamic_cast<const Light*>(p)) {
+          if (light->type == LightType::Point)
+            pointList.push_back(light);
+          else if (!sun)
+            sun = light;
+        }
       }
+    }
+  }
+
+  // The sun (or the scene's own light) and the point lights nearest the eye.
+  void ApplyLights(SceneLighting& l, const Vector3& eye) {
+    if (sun) {
+      l.lightDirection = sun->transform().forward();
+      l.lightColor = Linear(sun->color, sun->intensity);
+      l.skyAmbient = Linear(sun->skyColor, sun->ambient);
+      l.groundAmbient = Linear(sun->groundColor, sun->ambient);
+      l.skyColor = sun->skyColor;
+      l.shadows = sun->shadows;
+      if (sun->horizonColor.a > 0) l.fogColor = sun->horizonColor;
+    }
+    auto farther = [&eye](const dt::Light* a, const dt::Light* b) {
+      return (a->transform().position() - eye).sqrMagnitude() <
+             (b->transform().position() - eye).sqrMagnitude();
+    };
+    const std::size_t n = std::min<std::size_t>(pointList.size(), kMaxPointLights);
+    std::partial_sort(pointList.begin(), pointList.begin() + static_cast<std::ptrdiff_t>(n),
+                      pointList.end(), farther);
+    l.pointCount = static_cast<int>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const dt::Light& p = *pointList[i];
+      l.points[i] = {p.transform().position(),
+                     {p.color.r * p.intensity, p.color.g * p.intensity, p.color.b * p.intensity, 1},
+                     p.range};
     }
   }
 
@@ -93,7 +138,15 @@ bool GlRenderer::Init(std::string* error) {
     *error = "no font for the interface: " + *error + " (install fonts-dejavu-core)";
     return false;
   }
+  // Textures are optional: a missing or damaged file is reported and drawn untextured.
+  std::vector<std::string> problems;
+  const std::string& root = AssetRegistry::Get().root();
+  const int loaded =
+      m.materials.Load(root.empty() ? std::string(DOWNTOWN_DATA_DIR) : root, &problems);
+  for (const std::string& p : problems) Log::Error(p);
+  Log::Info(std::to_string(loaded) + " textures ready");
   m.meshList.reserve(1024);
+  m.pointList.reserve(128);
   m.particleList.reserve(64);
   m.lineList.reserve(64);
   m.trailList.reserve(64);
@@ -140,19 +193,24 @@ void GlRenderer::Render() {
     light.fogColor = cam->backgroundColor;
     light.fogEnd = std::min(kMaxFogEnd, cam->farClipPlane * kFogEndFraction);
     light.fogStart = light.fogEnd * kFogStartFraction / kFogEndFraction;
+    m.ApplyLights(light, eye);
+    // Overlay cameras (a view model over the scene) add no sky and reuse no shadow map.
+    light.shadows = light.shadows && cam->clearColor;
+    light.sky = cam->clearColor;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    m.meshes.Begin(viewProj, eye, light);
+    m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, m.width, m.height);
     for (const MeshRenderer* r : m.meshList) {
       if (!InMask(*cam, r->gameObject())) continue;
-      m.meshes.Add(r->shape, r->ModelMatrix(), r->EffectiveColor(0));
+      m.meshes.Add(r->shape, r->ModelMatrix(), r->EffectiveColor(0),
+                   m.materials.Look(r->sharedMaterial()));
       ++stats_.meshes;
     }
-    m.meshes.End();
+    m.meshes.End(m.materials.texture());
     glDisable(GL_CULL_FACE);
 
     // See-through effects: tested against the scene's depth, never hiding each other.

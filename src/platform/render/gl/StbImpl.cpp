@@ -1,5 +1,6 @@
 // The one translation unit that holds the stb single-header libraries' code (font
-// rasteriser, PNG reader and writer). Their sources are not written for our warning set.
+// rasteriser, PNG and JPEG reader, scaler, PNG writer, Vorbis decoder). Their sources are
+// not written for our warning set.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -18,5 +19,9 @@
 #include <stb/stb_image_write.h>
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+#include <stb/stb_vorbis.h>
 #pragma GCC diagnostic pop

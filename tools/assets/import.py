@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Imports the game's art, sound and music from free Debian packages (`make assets`).
+
+Each package named in tools/assets/picks.json is fetched with `apt-get download` into a
+temporary folder and unpacked there with `dpkg-deb` (nothing is installed). Only the
+files picked are taken; each one's licence is looked up in the package's machine-readable
+copyright file, and a file whose licence is not one a game may ship (see ALLOWED) stops the
+import. Textures are scaled by asset_texconv (built from tools/assets/texconv.cpp); sounds
+and music are copied unchanged. Writes data/textures/, data/sounds/, data/music/ and
+data/CREDITS.md, and puts the new clips into the asset manifest.
+
+Run: make assets   (or python3 tools/assets/import.py --texconv build/release/asset_texconv)
+"""
+
+import argparse
+import fnmatch
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+DATA = os.path.join(REPO, "data")
+sys.path.insert(0, os.path.join(REPO, "tools", "scenegen"))
+from ui import add_to_manifest  # noqa: E402
+
+# Licences whose terms let a game ship and adapt the work (no non-commercial or
+# no-derivatives clauses).
+ALLOWED = {"GPL-2", "GPL-2+", "GPL-3", "GPL-3+", "CC-BY-3.0", "CC-BY-4.0", "CC-BY-SA-3.0",
+           "CC-BY-SA-3.0+", "CC-BY-SA-4.0", "CC0-1.0", "public-domain"}
+OUT_DIRS = {"textures": "textures", "sounds": "sounds", "music": "music"}
+
+
+def parse_copyright(text):
+    """The Files stanzas of a DEP-5 copyright file: (patterns, copyright, licence)."""
+    stanzas, current, key = [], {}, None
+    for line in text.splitlines() + [""]:
+        if not line.strip():
+            if "Files" in current:
+                stanzas.append((current["Files"].split(), " ".join(current.get("Copyright", "").split()),
+                                current.get("License", "").split("\n")[0].strip()))
+            current, key = {}, None
+            continue
+        if line[0] in " \t":
+            if key in ("Files", "Copyright"):
+                current[key] += "\n" + line.strip()
+            continue
+        key, _, value = line.partition(":")
+        current[key] = value.strip()
+    return stanzas
+
+
+def licence_of(stanzas, path):
+    """The last stanza whose pattern matches wins, as DEP-5 says."""
+    found = None
+    for patterns, holder, licence in stanzas:
+        if any(fnmatch.fnmatchcase(path, p) for p in patterns):
+            found = (holder, licence)
+    return found
+
+
+def ogg_seconds(path):
+    """Length of a Vorbis file: the last page's granule position over the sample rate."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"OggS" or data[29:35] != b"vorbis":
+        raise ValueError(path + " is not an Ogg Vorbis file")
+    rate = struct.unpack_from("<I", data, 40)[0]
+    last = data.rfind(b"OggS")
+    granule = struct.unpack_from("<q", data, last + 6)[0]
+    return round(granule / rate, 2)
+
+
+class Package:
+    def __init__(self, name, spec, workdir):
+        self.name, self.spec = name, spec
+        self.dir = os.path.join(workdir, name)
+        os.makedirs(self.dir)
+        subprocess.run(["apt-get", "download", name], cwd=self.dir, check=True,
+                       stdout=subprocess.DEVNULL)
+        deb = next(f for f in os.listdir(self.dir) if f.endswith(".deb"))
+        self.deb = os.path.join(self.dir, deb)
+        self.version = subprocess.run(["dpkg-deb", "-f", self.deb, "Version"], check=True,
+                                      capture_output=True, text=True).stdout.strip()
+        self.root = os.path.join(self.dir, "root")
+        os.makedirs(self.root)
+
+    def unpack(self, members):
+        """Unpacks only `members` (paths inside the package) and the copyright file."""
+        wanted = ["./usr/share/doc/%s/copyright" % self.name] + ["./" + m for m in members]
+        tar = subprocess.Popen(["dpkg-deb", "--fsys-tarfile", self.deb], stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", self.root, "--wildcards"] + wanted, stdin=tar.stdout,
+                       check=True)
+        tar.wait()
+        with open(os.path.join(self.root, "usr/share/doc", self.name, "copyright")) as f:
+            self.stanzas = parse_copyright(f.read())
+
+    def fetch(self, inner, out):
+        """Writes the package's file `inner` to `out`; returns the path its licence is under."""
+        if "archive" in self.spec:
+            with zipfile.ZipFile(os.path.join(self.root, self.spec["archive"])) as z:
+                with z.open(inner) as src, open(out, "wb") as dst:
+                    shutil.copyfileobj(src, dst)
+        else:
+            shutil.copyfile(os.path.join(self.root, self.spec["root"], inner), out)
+        return self.spec["licensed_as"] + inner
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--texconv", required=True, help="path of the asset_texconv program")
+    args = ap.parse_args()
+    with open(os.path.join(HERE, "picks.json")) as f:
+        picks = json.load(f)
+
+    work = tempfile.mkdtemp(prefix="downtown-assets-")
+    try:
+        wanted = {}
+        for kind in OUT_DIRS:
+            for name, *_ in picks[kind]:
+                wanted.setdefault(name, set())
+        packages = {}
+        for name in sorted(wanted):
+            spec = picks["packages"][name]
+            pkg = Package(name, spec, work)
+            pkg.unpack([spec["archive"]] if "archive" in spec else
+                       sorted({spec["root"] + inner for kind in OUT_DIRS
+                               for n, inner, *_ in picks[kind] if n == name}))
+            packages[name] = pkg
+
+        for sub in OUT_DIRS.values():
+            shutil.rmtree(os.path.join(DATA, sub), ignore_errors=True)
+        credits, clips, failures = [], {}, []
+        for kind, sub in OUT_DIRS.items():
+            for entry in picks[kind]:
+                name, inner, dest = entry[:3]
+                pkg = packages[name]
+                out = os.path.join(DATA, sub, dest)
+                os.makedirs(os.path.dirname(out), exist_ok=True)
+                raw = os.path.join(work, "raw" + os.path.splitext(inner)[1])
+                licensed_as = pkg.fetch(inner, raw)
+                found = licence_of(pkg.stanzas, licensed_as)
+                if not found or found[1] not in ALLOWED:
+                    failures.append("%s (%s): licence %s" % (inner, name, found[1] if found else "unknown"))
+                    continue
+                if kind == "textures":
+                    subprocess.run([args.texconv, raw, out, str(entry[3])], check=True)
+                else:
+                    shutil.copyfile(raw, out)
+                    clip = ("music/" if kind == "music" else "sounds/") + os.path.splitext(dest)[0]
+                    clips[clip] = dict(entry[3] if len(entry) > 3 else {}, length=ogg_seconds(out))
+                credits.append((sub + "/" + dest, found[0], found[1], name, pkg.version, inner))
+        if failures:
+            sys.exit("not imported, licence not allowed in the game:\n  " + "\n  ".join(failures))
+        write_credits(credits)
+        add_clips(clips)
+        print("%d files imported into data/" % len(credits))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def write_credits(rows):
+    lines = ["# Credits of the game's art, sound and music", "",
+             "The game's code is under the GNU General Public License, version 3 or later (see",
+             "LICENSE). Every file listed here keeps its own licence, as its authors gave it; the",
+             "full texts are in the copyright file of the Debian package it comes from",
+             "(/usr/share/doc/PACKAGE/copyright). Generated by `make assets` (tools/assets/).", "",
+             "| File | Author | Licence | Package (version) | Original file |",
+             "| --- | --- | --- | --- | --- |"]
+    for path, holder, licence, pkg, version, inner in sorted(rows):
+        lines.append("| data/%s | %s | %s | %s (%s) | %s |" % (path, holder.replace("|", "/"),
+                                                             licence, pkg, version, inner))
+    with open(os.path.join(DATA, "CREDITS.md"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def add_clips(records):
+    """Clips the game has no entry for yet get one with the recording's length; existing
+    entries keep theirs (their timing is part of the game, the recording only sounds)."""
+    add_to_manifest({name: dict({"type": "AudioClip"}, **record) for name, record in records.items()})
+
+
+if __name__ == "__main__":
+    main()
