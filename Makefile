@@ -4,7 +4,7 @@ DEBUG := build/debug
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: deps run test asan-test bench format clean assets
+.PHONY: deps run test asan-test bench format clean assets scenes
 
 deps:
 	@scripts/install-deps.sh
@@ -50,6 +50,14 @@ WINDOWED = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 assets: $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target asset_texconv
 	@python3 tools/assets/import.py --texconv $(RELEASE)/asset_texconv
+
+# Regenerates the scene data from tools/scenegen (scenes, level files, templates, sprites)
+# and bakes the navigation meshes into data/nav. Commit what changes.
+SCENEGEN = player_rig frontend sprites gameplay
+scenes: $(DEBUG)/Makefile
+	@for gen in $(SCENEGEN); do python3 tools/scenegen/$$gen.py || exit 1; done
+	@cmake --build $(DEBUG) -j $(JOBS) --target navbake
+	@$(DEBUG)/navbake --data-root $(CURDIR)/data
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "content/ContentFixture.h"
+#include "platform/core/Asset.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "vehicles/VehicleEnter.h"
@@ -44,6 +47,31 @@ TEST_F(SceneDataTest, EveryLevelRecordHasItsObjectsAndStandsOnTheStreet) {
   ASSERT_TRUE(lm->shopSpawnPoint);
   Vector3 shop = lm->shopSpawnPoint->position();
   EXPECT_LT(std::abs(SurfaceBelow(shop) - shop.y), 0.3f);
+}
+
+// Each level's content is a file of its own, instanced as Level<n>; the scene keeps none of
+// it. The committed navigation bake is current (a stale one would be rebuilt at run time,
+// logging an error): `make scenes` bakes it again.
+TEST_F(SceneDataTest, LevelsLiveInTheirOwnFilesAndTheNavigationBakeIsCurrent) {
+  std::string error;
+  SceneDoc doc;
+  ASSERT_TRUE(
+      SceneLoader::ReadDoc(AssetRegistry::Get().root() + "/scenes/gameplay.json", &doc, &error))
+      << error;
+  int levels = 0;
+  for (const auto& root : doc.json["objects"])
+    if (root.value("id", "") == "levels")
+      for (const auto& level : root["children"]) {
+        ++levels;
+        EXPECT_EQ(level.value("template", ""), "levels/level" + std::to_string(levels));
+        EXPECT_FALSE(level.contains("children"));
+      }
+  EXPECT_EQ(levels, 10);
+
+  LogCapture log;
+  LoadGameplay(5);
+  EXPECT_TRUE(world.System<NavMeshSystem>().fromBake());
+  EXPECT_FALSE(log.ContainsError("NavMesh"));
 }
 
 // The player's trigger contacts are what start the gunmen, count the finish points and open

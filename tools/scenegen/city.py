@@ -9,7 +9,7 @@ come from templates in data/templates/city_*.json.
 
 import os
 
-from ui import add_to_manifest, obj, ref
+from ui import add_to_manifest, obj, ref, write
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -420,15 +420,22 @@ def blocks():
     return [obj("district" + d.replace(" ", ""), d, children=v) for d, v in districts.items()]
 
 
+CITY_FILE = "levels/city"
+
+
 def roots():
+    """Writes the city to data/levels/city.json and instances it in the scene."""
     city = obj("city", "City", children=ground() + blocks() + [
         obj("streetProps", "StreetProps", children=street_props())])
-    # The navigation mesh is built from these colliders when the scene loads.
-    return [city]
+    write(os.path.join(REPO, "data", CITY_FILE + ".json"), {"objects": [city]})
+    # The navigation mesh is baked from the city's colliders (`make scenes`) and loaded with
+    # the scene.
+    return [{"id": "city", "name": "City", "template": CITY_FILE,
+             "components": [{"type": "NavMeshSurface"}]}]
 
 
 def controller_fields():
-    return {"shopSpawnPoint": ref("shopSpawnPoint")}
+    return {"shopSpawnPoint": ref("city/shopSpawnPoint")}
 
 
 def ensure_materials():

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Generates data/scenes/gameplay.json: the level controller, its HUD and panels, the ten
-level records, and the city. Run from the repository root; commit the output."""
+"""Generates data/scenes/gameplay.json: the level controller, its HUD and panels, the player
+and the ten level records; each level's content goes to data/levels/level<n>.json and the
+city to data/levels/city.json, instanced by the scene. Run from the repository root (or use
+`make scenes`); commit the output."""
 
 import importlib
 import os
@@ -80,21 +82,31 @@ def from_parts(hook, *args):
     return out
 
 
+def level_file(n):
+    """Name of level n's file as a template (data/levels/level<n>.json)."""
+    return f"levels/level{n}"
+
+
 def level_objects():
+    """Writes each level's content to its own file and instances it as Level<n> under
+    Levels. Inside a level file its objects' ids are its own; the scene names them
+    "level<n>/<id>", and the level names scene objects "/<id>"."""
     roots = []
     for n, (_, _, _, spawn) in enumerate(LEVELS, start=1):
         content = [c for part in from_parts("level_children", n) for c in part]
-        roots.append(obj(f"level{n}", f"Level{n}", active=False, children=[
+        root = obj(f"level{n}", f"Level{n}", active=False, children=[
             obj(f"spawn{n}", f"SpawnPoint{n}", position=list(spawn),
                 rotation=[0, SPAWN_YAW.get(n, 0), 0]),
-        ] + content))
+        ] + content)
+        write(os.path.join("data", level_file(n) + ".json"), {"objects": [root]})
+        roots.append({"id": f"level{n}", "name": f"Level{n}", "template": level_file(n)})
     return obj("levels", "Levels", children=roots)
 
 
 def records():
     out = []
     for n, (objective, line, _, _) in enumerate(LEVELS, start=1):
-        out.append({"Level_Object": ref(f"level{n}"), "Spawn_Point": ref(f"spawn{n}"),
+        out.append({"Level_Object": ref(f"level{n}"), "Spawn_Point": ref(f"level{n}/spawn{n}"),
                     "Objective": objective, "Level_Time": 0,
                     "WholeInstruction": ref(f"briefing{n}"), "Instruction": line})
     return out
@@ -283,6 +295,7 @@ def player():
 
 
 def main():
+    os.makedirs(os.path.join("data", "levels"), exist_ok=True)
     scene = {"name": "gameplay", "objects": [
         controller(),
         player(),

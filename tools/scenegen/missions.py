@@ -140,7 +140,8 @@ def gunman(oid, name, position, yaw, tpl, routes=None, extra=None):
     fields = {"enemyLevel": 2 if routes else 0}
     targets = player_characters()
     if targets:
-        fields["targets"] = [ref(t) for t in targets]
+        # The player's characters are scene objects, outside the level's file.
+        fields["targets"] = [ref("/" + t) for t in targets]
     for k, pts in enumerate(routes or []):
         objs, refs = route(f"{oid}r{k}", pts)
         children += objs

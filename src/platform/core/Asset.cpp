@@ -127,7 +127,8 @@ const Asset* AssetRegistry::Find(std::string_view name, std::string* error) {
   if (!manifestLoaded_) LoadManifest(error);
   auto it = assets_.find(std::string(name));
   if (it != assets_.end()) return it->second.get();
-  if (name.starts_with("templates/")) {
+  // Level files are templates too, kept apart so a level can be read and changed alone.
+  if (name.starts_with("templates/") || name.starts_with("levels/")) {
     std::string path = root_ + "/" + std::string(name) + ".json";
     std::ifstream in(path);
     if (!in) return nullptr;

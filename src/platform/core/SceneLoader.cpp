@@ -219,7 +219,11 @@ struct Builder {
           if (!v["component"].is_string()) return Fail(where, "\"component\" must be a string");
           comp = v["component"].get<std::string>();
         }
-        fixups.push_back({where, prefix + v["ref"].get<std::string>(), comp, &t, addr});
+        // Inside a template an id names the template's own object; a leading '/' names an
+        // object of the scene the template is instanced in (a level's gunmen aim at the
+        // player, who is not part of the level's file).
+        const std::string& id = v["ref"].get_ref<const std::string&>();
+        fixups.push_back({where, id.starts_with('/') ? id.substr(1) : prefix + id, comp, &t, addr});
         return true;
       }
       case FieldKind::Asset: {

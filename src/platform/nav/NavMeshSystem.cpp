@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -149,6 +152,79 @@ bool BuildTile(rcContext& ctx, const rcConfig& cfg, int tx, int tz, const TileIn
   return true;
 }
 
+// The triangles a build rasterises, gathered from the scene's static solid colliders.
+struct Geometry {
+  Bounds extent;
+  std::vector<Vector3> verts;
+  std::vector<int> tris;
+};
+
+// False when the scene has no source collider at all.
+bool GatherGeometry(const World& world, const NavMeshBuildSettings& s, Geometry* g) {
+  // Source triangles: every static solid collider; unbounded planes are cut to the rest.
+  std::vector<const Collider*> sources;
+  bool haveExtent = false;
+  for (const auto& go : world.objects()) {
+    if (!go->activeInHierarchy() || go->destroyed()) continue;
+    for (const auto& comp : go->components()) {
+      auto* c = dynamic_cast<const Collider*>(comp.get());
+      if (!c || !IsSource(*c, s.layerMask)) continue;
+      sources.push_back(c);
+      if (c->shape().kind == ShapeSpec::Kind::Plane) continue;
+      if (haveExtent)
+        g->extent.Encapsulate(c->bounds());
+      else
+        g->extent = c->bounds();
+      haveExtent = true;
+    }
+  }
+  if (sources.empty()) return false;
+  if (!haveExtent) g->extent = Bounds(sources.front()->transform().position(), {200, 1, 200});
+  // Room around the edges so walls at the border still erode the walkable area.
+  g->extent.extents += Vector3(2, 2, 2);
+  for (const Collider* c : sources) c->AppendTriangles(g->verts, g->tris, g->extent);
+  return true;
+}
+
+// Bumped whenever the build itself changes, so older bakes count as stale.
+constexpr std::uint32_t kBuildVersion = 1;
+
+// FNV-1a over everything a build depends on. Coordinates are taken to the millimetre, so a
+// rounding difference between builds of the game does not make a bake stale.
+std::uint64_t GeometryHash(const Geometry& g, const NavMeshBuildSettings& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xffu;
+      h *= 1099511628211ull;
+    }
+  };
+  auto mm = [](float v) { return static_cast<std::int64_t>(std::llround(double(v) * 1000.0)); };
+  auto mixPoint = [&](const Vector3& v) {
+    mix(mm(v.x));
+    mix(mm(v.y));
+    mix(mm(v.z));
+  };
+  mix(kBuildVersion);
+  mix(kMaxGridCells);
+  mix(kTileCells);
+  for (float f :
+       {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight})
+    mix(mm(f));
+  mix(s.layerMask);
+  mixPoint(g.extent.min());
+  mixPoint(g.extent.max());
+  mix(static_cast<std::int64_t>(g.verts.size()));
+  for (const Vector3& v : g.verts) mixPoint(v);
+  mix(static_cast<std::int64_t>(g.tris.size()));
+  for (int t : g.tris) mix(t);
+  return h;
+}
+
+constexpr char kBakeMagic[8] = {'D', 'T', 'N', 'A', 'V', 'B', 'K', '1'};
+// A bake larger than this is not one of ours.
+constexpr std::uintmax_t kMaxBakeBytes = 256u << 20;
+
 }  // namespace
 
 struct NavMeshSystem::Impl {
@@ -156,6 +232,7 @@ struct NavMeshSystem::Impl {
   DtQuery query;
   dtQueryFilter filter;
   int polygons = 0;
+  std::uint64_t hash = 0;  // of the geometry the mesh was built from
 
   Impl() {
     filter.setIncludeFlags(kWalkFlag);
@@ -184,11 +261,27 @@ int NavMeshSystem::polygonCount() const {
 void NavMeshSystem::OnSceneUnload() {
   impl_.reset();
   tried_ = false;
+  fromBake_ = false;
 }
 
 void NavMeshSystem::OnSceneLoaded() {
+  std::string error;
+  switch (LoadBake(BakePath(world_.activeSceneName()), &error)) {
+    case BakeStatus::Loaded:
+      return;
+    case BakeStatus::Missing:
+      break;
+    case BakeStatus::Stale:
+    case BakeStatus::Invalid:
+      Log::Error("NavMesh: " + error + "; building the mesh at run time instead");
+      break;
+  }
   // Scenes with agents get their mesh now rather than in the middle of play.
   if (world_.FindObjectOfType<NavMeshAgent>(true)) Build(settings_);
+}
+
+std::string NavMeshSystem::BakePath(const std::string& sceneName) {
+  return AssetRegistry::Get().root() + "/nav/" + sceneName + ".navmesh";
 }
 
 bool NavMeshSystem::EnsureBuilt() {
@@ -201,31 +294,12 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   tried_ = true;
   impl_.reset();
 
-  // Source triangles: every static solid collider; unbounded planes are cut to the rest.
-  std::vector<const Collider*> sources;
-  Bounds extent;
-  bool haveExtent = false;
-  for (const auto& go : world_.objects()) {
-    if (!go->activeInHierarchy() || go->destroyed()) continue;
-    for (const auto& comp : go->components()) {
-      auto* c = dynamic_cast<const Collider*>(comp.get());
-      if (!c || !IsSource(*c, s.layerMask)) continue;
-      sources.push_back(c);
-      if (c->shape().kind == ShapeSpec::Kind::Plane) continue;
-      if (haveExtent)
-        extent.Encapsulate(c->bounds());
-      else
-        extent = c->bounds();
-      haveExtent = true;
-    }
-  }
-  if (sources.empty()) return false;
-  if (!haveExtent) extent = Bounds(sources.front()->transform().position(), {200, 1, 200});
-  // Room around the edges so walls at the border still erode the walkable area.
-  extent.extents += Vector3(2, 2, 2);
-  std::vector<Vector3> verts;
-  std::vector<int> tris;
-  for (const Collider* c : sources) c->AppendTriangles(verts, tris, extent);
+  fromBake_ = false;
+  Geometry geometry;
+  if (!GatherGeometry(world_, s, &geometry)) return false;
+  const Bounds& extent = geometry.extent;
+  const std::vector<Vector3>& verts = geometry.verts;
+  const std::vector<int>& tris = geometry.tris;
   if (tris.empty()) {
     Log::Error("NavMesh: the scene has no walkable ground");
     return false;
@@ -273,6 +347,7 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   }
 
   auto impl = std::make_unique<Impl>();
+  impl->hash = GeometryHash(geometry, s);
   impl->mesh.reset(dtAllocNavMesh());
   dtNavMeshParams meshParams;
   std::memset(&meshParams, 0, sizeof(meshParams));
@@ -348,6 +423,131 @@ bool NavMeshSystem::Build(const NavMeshBuildSettings& s) {
   }
   impl_ = std::move(impl);
   return true;
+}
+
+namespace {
+
+template <class T>
+void Put(std::ofstream& out, const T& v) {
+  out.write(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+template <class T>
+bool Get(std::ifstream& in, T* v) {
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(v), sizeof(T)));
+}
+
+}  // namespace
+
+// The file: magic, geometry hash, the mesh's parameters and polygon count, then each
+// tile's Detour data with its size. Native byte order: a bake is made on the machine that
+// builds the game.
+bool NavMeshSystem::SaveBake(const std::string& path, std::string* error) const {
+  if (!built()) {
+    if (error) *error = "there is no mesh to save";
+    return false;
+  }
+  const dtNavMesh& mesh = *impl_->mesh;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  // Written beside the old file and renamed over it, so a failed write leaves that whole.
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(kBakeMagic, sizeof(kBakeMagic));
+    Put(out, impl_->hash);
+    const dtNavMeshParams* p = mesh.getParams();
+    for (float f : p->orig) Put(out, f);
+    Put(out, p->tileWidth);
+    Put(out, p->tileHeight);
+    Put(out, static_cast<std::int32_t>(p->maxTiles));
+    Put(out, static_cast<std::int32_t>(p->maxPolys));
+    Put(out, static_cast<std::int32_t>(impl_->polygons));
+    std::int32_t count = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+      if (const dtMeshTile* t = mesh.getTile(i); t && t->header && t->dataSize > 0) ++count;
+    Put(out, count);
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+      const dtMeshTile* t = mesh.getTile(i);
+      if (!t || !t->header || t->dataSize <= 0) continue;
+      Put(out, static_cast<std::int32_t>(t->dataSize));
+      out.write(reinterpret_cast<const char*>(t->data), t->dataSize);
+    }
+    out.flush();
+    if (!out) {
+      if (error) *error = path + ": could not write the bake";
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    if (error) *error = path + ": could not write the bake (" + ec.message() + ")";
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+NavMeshSystem::BakeStatus NavMeshSystem::LoadBake(const std::string& path, std::string* error) {
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (ec) return BakeStatus::Missing;
+  auto invalid = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return BakeStatus::Invalid;
+  };
+  if (bytes > kMaxBakeBytes) return invalid("too large for a navigation bake");
+  std::ifstream in(path, std::ios::binary);
+  char magic[sizeof(kBakeMagic)];
+  std::uint64_t hash = 0;
+  if (!in.read(magic, sizeof(magic)) || std::memcmp(magic, kBakeMagic, sizeof(magic)) != 0 ||
+      !Get(in, &hash))
+    return invalid("not a navigation bake");
+
+  Geometry geometry;
+  if (!GatherGeometry(world_, settings_, &geometry) || GeometryHash(geometry, settings_) != hash) {
+    if (error)
+      *error = path + " is stale: it was baked from other geometry than scene '" +
+               world_.activeSceneName() + "' has now (run `make scenes` to bake it again)";
+    return BakeStatus::Stale;
+  }
+
+  dtNavMeshParams params;
+  std::memset(&params, 0, sizeof(params));
+  std::int32_t maxTiles = 0, maxPolys = 0, polygons = 0, count = 0;
+  bool ok = Get(in, &params.orig[0]) && Get(in, &params.orig[1]) && Get(in, &params.orig[2]) &&
+            Get(in, &params.tileWidth) && Get(in, &params.tileHeight) && Get(in, &maxTiles) &&
+            Get(in, &maxPolys) && Get(in, &polygons) && Get(in, &count);
+  if (!ok || maxTiles <= 0 || maxPolys <= 0 || count < 0 || count > maxTiles)
+    return invalid("the bake's header is damaged");
+  params.maxTiles = maxTiles;
+  params.maxPolys = maxPolys;
+  auto impl = std::make_unique<Impl>();
+  impl->hash = hash;
+  impl->polygons = polygons;
+  impl->mesh.reset(dtAllocNavMesh());
+  if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params)))
+    return invalid("could not initialise the mesh");
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t size = 0;
+    if (!Get(in, &size) || size <= 0 || static_cast<std::uintmax_t>(size) > bytes)
+      return invalid("a tile of the bake is damaged");
+    auto* data =
+        static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
+    if (!data) return invalid("out of memory");
+    if (!in.read(reinterpret_cast<char*>(data), size) ||
+        dtStatusFailed(impl->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      return invalid("a tile of the bake is damaged");
+    }
+  }
+  impl->query.reset(dtAllocNavMeshQuery());
+  if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), 2048)))
+    return invalid("could not initialise the mesh query");
+  impl_ = std::move(impl);
+  tried_ = true;
+  fromBake_ = true;
+  return BakeStatus::Loaded;
 }
 
 bool NavMeshSystem::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) {

@@ -2,7 +2,14 @@
 // The navigation of one World: owns the Detour mesh built from the scene (see NavMesh) and
 // moves every enabled NavMeshAgent after the per-frame hooks. Created on first use by
 // world.System<NavMeshSystem>(); NavMesh and NavMeshAgent are the usual way in.
+//
+// A scene's mesh can be baked ahead (`make scenes` runs the navbake tool): the tiles in
+// data/nav/<scene name>.navmesh, with a hash of the geometry and settings they were built
+// from. When a scene loads and its bake matches, the bake is used; a stale bake is reported
+// as an error and the mesh is built at run time as without one, so the game still plays.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -22,6 +29,16 @@ class NavMeshSystem final : public WorldSystem {
   void OnSceneLoaded() override;
 
   bool Build(const NavMeshBuildSettings& settings);
+
+  enum class BakeStatus { Loaded, Missing, Stale, Invalid };
+  // Loads the tiles at `path` if they were baked from the scene's geometry as it is now and
+  // the current settings. `error` says why not (not set for Missing).
+  BakeStatus LoadBake(const std::string& path, std::string* error);
+  // Writes the current mesh with the hash of its geometry. False with `error` on failure.
+  bool SaveBake(const std::string& path, std::string* error) const;
+  // Where the bake of scene `sceneName` lives under the data folder.
+  static std::string BakePath(const std::string& sceneName);
+  bool fromBake() const { return fromBake_; }
   // Builds with the last settings if nothing was built since the scene loaded.
   bool EnsureBuilt();
   bool built() const;
@@ -40,7 +57,8 @@ class NavMeshSystem final : public WorldSystem {
   World& world_;
   NavMeshBuildSettings settings_;
   std::unique_ptr<Impl> impl_;
-  bool tried_ = false;  // a build was attempted for the current scene
+  bool tried_ = false;     // a build was attempted for the current scene
+  bool fromBake_ = false;  // the current mesh was loaded from a bake
   std::vector<NavMeshAgent*> agents_;
 };
 

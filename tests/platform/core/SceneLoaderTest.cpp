@@ -172,6 +172,35 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithInnerReferences) {
   EXPECT_EQ(world.Find("boss")->GetComponent<Recorder>()->target->name(), "Muzzle");
 }
 
+// A level file is a template under levels/ whose objects name scene objects with a leading
+// '/'; without it the name stays the level's own, and a scene name that does not exist is an
+// error, as is a '/' name in a template spawned at run time (it has no scene).
+TEST_F(SceneLoaderTest, LevelFilesNameSceneObjectsWithALeadingSlash) {
+  fs::create_directories(root / "levels");
+  Write("levels/one.json", R"({"objects": [
+    {"id": "level", "name": "Level1", "children": [
+      {"id": "gunman", "name": "Gunman", "components": [{"type": "Recorder", "fields": {
+        "target": {"ref": "/player"}, "other": {"ref": "spawn"}}}]},
+      {"id": "spawn", "name": "Spawn", "components": [{"type": "Recorder"}]}]}]})");
+  std::string err = Load(R"({"objects": [
+    {"id": "player", "name": "Player"},
+    {"id": "spawn", "name": "SceneSpawn", "components": [{"type": "Recorder"}]},
+    {"id": "level1", "template": "levels/one"},
+    {"id": "ctl", "name": "Ctl", "components": [{"type": "Recorder", "fields": {
+      "target": {"ref": "level1/spawn"}}}]}]})");
+  ASSERT_EQ(err, "");
+  auto* gunman = world.Find("Gunman")->GetComponent<Recorder>();
+  EXPECT_EQ(gunman->target->name(), "Player");
+  EXPECT_EQ(gunman->other->gameObject().name(), "Spawn");
+  EXPECT_EQ(world.Find("Ctl")->GetComponent<Recorder>()->target->name(), "Spawn");
+
+  err = Load(R"({"objects": [{"id": "level1", "template": "levels/one"}]})");
+  EXPECT_NE(err.find("unknown object 'player'"), std::string::npos) << err;
+  auto* tpl = AssetRegistry::Get().Find<Template>("levels/one");
+  ASSERT_NE(tpl, nullptr);
+  EXPECT_EQ(world.Instantiate(*tpl), nullptr);
+}
+
 TEST_F(SceneLoaderTest, AsyncLoadReportsProgressAndReplacesScene) {
   std::string big = R"({"name": "b", "objects": [)";
   for (int i = 0; i < 3000; ++i)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Asset.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -158,6 +163,90 @@ TEST_F(NavMeshTilesTest, PathCrossesTileEdgesRoundALongBlock) {
   EXPECT_GT(path.Length(), 160.0f);  // twice the 80 m to the corner, and along its end
   EXPECT_LT(path.Length(), 185.0f);
   EXPECT_GT(world.System<NavMeshSystem>().polygonCount(), 9) << "more than one tile";
+}
+
+// A bake holds a build's tiles and the hash of its geometry: loaded into the same geometry it
+// answers exactly as the build did; once a wall has moved it is stale, and a damaged file is
+// refused.
+TEST_F(NavMeshTest, BakeAnswersLikeTheBuildAndIsStaleOnceTheGeometryMoves) {
+  namespace fs = std::filesystem;
+  auto& nav = world.System<NavMeshSystem>();
+  const std::string path =
+      (fs::temp_directory_path() / ("dt-nav-" + std::to_string(::getpid()) + ".navmesh")).string();
+  std::string error;
+  ASSERT_TRUE(nav.SaveBake(path, &error)) << error;
+  const Vector3 queries[][2] = {
+      {kSouth, kNorth}, {{8, 0, -8}, {-8, 0, 8}}, {{-9, 0, -2}, {4, 0, -9}}, {{50, 0, 50}, kNorth}};
+  std::vector<NavMeshPath> built(std::size(queries));
+  std::vector<bool> found(std::size(queries));
+  for (std::size_t i = 0; i < std::size(queries); ++i)
+    found[i] = nav.CalculatePath(queries[i][0], queries[i][1], built[i]);
+  EXPECT_FALSE(nav.fromBake());
+
+  ASSERT_EQ(nav.LoadBake(path, &error), NavMeshSystem::BakeStatus::Loaded) << error;
+  EXPECT_TRUE(nav.fromBake());
+  for (std::size_t i = 0; i < std::size(queries); ++i) {
+    SCOPED_TRACE("query " + std::to_string(i));
+    NavMeshPath p;
+    EXPECT_EQ(nav.CalculatePath(queries[i][0], queries[i][1], p), found[i]);
+    EXPECT_EQ(p.status, built[i].status);
+    ASSERT_EQ(p.corners.size(), built[i].corners.size());
+    for (std::size_t k = 0; k < p.corners.size(); ++k) {
+      EXPECT_FLOAT_EQ(p.corners[k].x, built[i].corners[k].x);
+      EXPECT_FLOAT_EQ(p.corners[k].z, built[i].corners[k].z);
+    }
+  }
+
+  world.Find("Wall")->transform().SetPosition({-1, 1, 0});
+  EXPECT_EQ(nav.LoadBake(path, &error), NavMeshSystem::BakeStatus::Stale);
+  EXPECT_NE(error.find("stale"), std::string::npos) << error;
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a mesh";
+  EXPECT_EQ(nav.LoadBake(path, &error), NavMeshSystem::BakeStatus::Invalid);
+  fs::remove(path);
+  EXPECT_EQ(nav.LoadBake(path, &error), NavMeshSystem::BakeStatus::Missing);
+}
+
+// When a scene loads, its bake is used if current; a stale one is an error in the log and
+// the mesh is built at run time, so paths still work.
+TEST(NavMeshBakeTest, SceneLoadUsesItsBakeAndReportsAStaleOne) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("dt-navbake-" + std::to_string(::getpid()));
+  fs::create_directories(root / "scenes");
+  const std::string previous = AssetRegistry::Get().root();
+  AssetRegistry::Get().SetRoot(root.string());
+  auto scene = [&](float wallX) {
+    std::ofstream(root / "scenes/s.json") << R"({"name": "s", "objects": [
+      {"id": "floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+      {"id": "wall", "position": [)" << wallX
+                                          << R"(, 1, 0],
+       "components": [{"type": "BoxCollider", "fields": {"size": [16, 2, 1]}}]}]})";
+    return (root / "scenes/s.json").string();
+  };
+  {
+    World world;
+    ASSERT_TRUE(world.LoadSceneFile(scene(-2)));
+    auto& nav = world.System<NavMeshSystem>();
+    ASSERT_TRUE(nav.Build(nav.settings()));
+    std::string error;
+    ASSERT_TRUE(nav.SaveBake(NavMeshSystem::BakePath("s"), &error)) << error;
+  }
+  {
+    World world;
+    auto& nav = world.System<NavMeshSystem>();
+    LogCapture log;
+    ASSERT_TRUE(world.LoadSceneFile(scene(-2)));
+    EXPECT_TRUE(nav.fromBake());
+    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_TRUE(world.LoadSceneFile(scene(-1)));
+    EXPECT_FALSE(nav.fromBake());
+    EXPECT_TRUE(log.ContainsError("stale")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    NavMeshPath path;
+    EXPECT_TRUE(nav.CalculatePath({-5, 0, -5}, {-5, 0, 5}, path));
+  }
+  AssetRegistry::Get().SetRoot(previous);
+  fs::remove_all(root);
 }
 
 }  // namespace
