@@ -28,6 +28,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
@@ -333,7 +334,18 @@ int RunBench(const CommandLine& cl) {
   Log::SetQuiet(true);
   // Never the player's own store: its writes are junk values, and every level starts
   // from an empty store.
-  const PrivateDataDir dir(cl.dataDir, "downtown-bench-");
+  // A --data-dir is made when missing, as the game makes it; the bench's store is a fresh
+  // directory inside it.
+  fs::path base;
+  if (!cl.dataDir.empty()) {
+    const DataDirectory::Resolved resolved = DataDirectory::Resolve(fs::path(cl.dataDir));
+    if (!resolved.Ok()) {
+      std::fprintf(stderr, "downtown: %s\n", resolved.error.c_str());
+      return 1;
+    }
+    base = resolved.path;
+  }
+  const PrivateDataDir dir(base, "downtown-bench-");
   if (!dir.ok()) {
     std::fprintf(stderr, "downtown: %s\n", dir.error().c_str());
     return 1;

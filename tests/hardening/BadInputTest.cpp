@@ -168,6 +168,8 @@ TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
       {huge, huge.string() + ": not valid JSON: number overflow"},
       {scratch.Path() / "missing.json",
        (scratch.Path() / "missing.json").string() + ": cannot open the input script"},
+      // No size and no end: read up to the limit, then refused.
+      {"/dev/zero", "/dev/zero: the input script is larger than 64 MiB"},
   };
   for (const auto& [script, message] : cases) {
     const RunResult r = RunDowntown({"--headless", "--frames", "5", "--data-dir",
