@@ -185,5 +185,17 @@ TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
   EXPECT_EQ(DamagedCopies(data.Path()).size(), 0u);
 }
 
+// The bench makes a missing --data-dir as the game does, and keeps its store inside it.
+TEST(BadInputTest, BenchMakesAMissingDataDirectory) {
+  TempDir scratch;
+  const fs::path dir = scratch.Path() / "new" / "deeper";
+  const RunResult r = RunDowntown(
+      {"--bench", "--frames", "1", "--level", "1", "--data-dir", dir.string()}, scratch.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_NE(r.out.find("Settings store in " + dir.string() + "/downtown-bench-"), std::string::npos)
+      << r.out;
+}
+
 }  // namespace
 }  // namespace dt::test
