@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
@@ -45,6 +47,9 @@ constexpr long kStressFrames = 600;
 constexpr int kWarmLoads = 5;
 constexpr int kStoreWrites = 300;
 constexpr long kOutcomeFrames = 300;  // time on the win or lose panel before a retry
+// Growth of the peak resident memory from half the frames to the end that still counts as
+// flat: allocator noise and a scene reload's high-water mark, not a leak.
+constexpr double kFlatMiB = 2;
 
 // Taps that exercise the player, weapons and vehicles; Fire1 is held in bursts.
 constexpr const char* kTapButtons[] = {"Jump",   "Crouch",       "Fire2", "Aim",
@@ -81,6 +86,42 @@ double Quantile(std::vector<double> v, double q) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// Frame times counted in buckets 1% wide on a log scale: quantiles within 1%, in the
+// same memory for ten frames or ten million, so the peak-memory column measures the game
+// and not a list of samples.
+class FrameTimes {
+ public:
+  void Add(double micros) {
+    max_ = std::max(max_, micros);
+    ++counts_[Bucket(micros)];
+    ++count_;
+  }
+  double Quantile(double q) const {
+    if (count_ == 0) return 0;
+    if (q >= 1) return max_;
+    const auto rank = static_cast<long>(q * static_cast<double>(count_ - 1) + 0.5);
+    long seen = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      seen += counts_[b];
+      if (seen > rank) return std::min(b == 0 ? kMin : kMin * std::pow(kGrowth, b - 0.5), max_);
+    }
+    return max_;
+  }
+
+ private:
+  static constexpr double kMin = 0.1;  // microseconds, the first bucket's top
+  static constexpr double kGrowth = 1.01;
+  static constexpr std::size_t kBuckets = 2048;  // up to about a minute a frame
+  static std::size_t Bucket(double micros) {
+    if (micros <= kMin) return 0;
+    const double b = std::log(micros / kMin) / std::log(kGrowth) + 1;
+    return std::min(static_cast<std::size_t>(b), kBuckets - 1);
+  }
+  std::array<long, kBuckets> counts_{};
+  long count_ = 0;
+  double max_ = 0;
+};
+
 // Peak resident memory of this process in MiB (VmHWM), or -1 where /proc is missing.
 double PeakResidentMiB() {
   std::ifstream in("/proc/self/status");
@@ -110,6 +151,10 @@ struct LevelFigures {
   int wins = 0;            // of those, won by the pilot
   long firing = 0;         // frames the pilot fired at an enemy in the crosshair
   double peakMiB = 0;
+  // Peak resident memory at half the frames: a run whose memory is flat in the frame count
+  // peaks no higher at the end.
+  double halfwayPeakMiB = 0;
+  bool flat() const { return peakMiB - halfwayPeakMiB <= kFlatMiB; }
   bool content = false;  // the level holds more than its spawn point
   std::string error;
 };
@@ -141,14 +186,14 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   fig.content = LevelHasContent(world, level);
   LevelPilot pilot(world);
   pilot.Begin(level);
-  std::vector<double> micros;
-  micros.reserve(static_cast<std::size_t>(frames));
+  FrameTimes micros;
   long paused = 0, overFor = 0;
   for (long f = 0; f < frames; ++f) {
+    if (f == frames / 2) fig.halfwayPeakMiB = PeakResidentMiB();
     pilot.Drive();
     const auto start = Clock::now();
     world.Tick();
-    micros.push_back(MicrosSince(start));
+    micros.Add(MicrosSince(start));
     if (Time::timeScale == 0) ++paused;
     if (!world.lastLoadError().empty()) {
       fig.error = world.lastLoadError();
@@ -170,9 +215,9 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
     }
   }
   fig.firing += pilot.firingFrames();
-  fig.median = Quantile(micros, 0.5);
-  fig.p99 = Quantile(micros, 0.99);
-  fig.max = Quantile(micros, 1.0);
+  fig.median = micros.Quantile(0.5);
+  fig.p99 = micros.Quantile(0.99);
+  fig.max = micros.Quantile(1.0);
   fig.pausedShare = frames > 0 ? static_cast<double>(paused) / static_cast<double>(frames) : 0;
   fig.peakMiB = PeakResidentMiB();
   return fig;
@@ -333,7 +378,18 @@ int RunBench(const CommandLine& cl) {
   Log::SetQuiet(true);
   // Never the player's own store: its writes are junk values, and every level starts
   // from an empty store.
-  const PrivateDataDir dir(cl.dataDir, "downtown-bench-");
+  // A --data-dir is made when missing, as the game makes it; the bench's store is a fresh
+  // directory inside it.
+  fs::path base;
+  if (!cl.dataDir.empty()) {
+    const DataDirectory::Resolved resolved = DataDirectory::Resolve(fs::path(cl.dataDir));
+    if (!resolved.Ok()) {
+      std::fprintf(stderr, "downtown: %s\n", resolved.error.c_str());
+      return 1;
+    }
+    base = resolved.path;
+  }
+  const PrivateDataDir dir(base, "downtown-bench-");
   if (!dir.ok()) {
     std::fprintf(stderr, "downtown: %s\n", dir.error().c_str());
     return 1;
@@ -365,8 +421,13 @@ int RunBench(const CommandLine& cl) {
       "won or lost, then retried; firing: frames spent shooting an enemy in sight; content: "
       "none for a level with nothing but its spawn point yet)\n",
       frames);
-  std::printf("%5s %10s %10s %10s %7s %8s %5s %7s %12s %8s\n", "level", "median us", "p99 us",
-              "max us", "paused", "restarts", "wins", "firing", "peak RSS MiB", "content");
+  std::printf(
+      "Memory: peak RSS at half the frames and at the end; flat when it grew by at most "
+      "%.0f MiB\n",
+      kFlatMiB);
+  std::printf("%5s %10s %10s %10s %7s %8s %5s %7s %9s %9s %7s %8s\n", "level", "median us",
+              "p99 us", "max us", "paused", "restarts", "wins", "firing", "half MiB", "end MiB",
+              "memory", "content");
   int status = 0;
   for (int level = cl.level > 0 ? cl.level : 1; level <= (cl.level > 0 ? cl.level : levels);
        ++level) {
@@ -376,9 +437,12 @@ int RunBench(const CommandLine& cl) {
       status = 1;
       continue;
     }
-    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %7ld %12.1f %8s\n", f.level, f.median,
-                f.p99, f.max, 100 * f.pausedShare, f.restarts, f.wins, f.firing, f.peakMiB,
+    std::printf("%5d %10.1f %10.1f %10.1f %6.0f%% %8d %5d %7ld %9.1f %9.1f %7s %8s\n", f.level,
+                f.median, f.p99, f.max, 100 * f.pausedShare, f.restarts, f.wins, f.firing,
+                f.halfwayPeakMiB, f.peakMiB, f.flat() ? "flat" : "grows",
                 f.content ? "yes" : "none");
+    // Memory that grows with the frame count runs out in a long session.
+    if (!f.flat()) status = 1;
     std::fflush(stdout);
   }
 

@@ -93,8 +93,16 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       }
     } else if (a == "--script") {
       if (!value(&script)) return false;
+      if (script.empty()) {
+        *error = "--script needs a file";
+        return false;
+      }
     } else if (a == "--record") {
       if (!value(&record)) return false;
+      if (record.empty()) {
+        *error = "--record needs a file";
+        return false;
+      }
     } else if (a == "--screenshot") {
       if (!value(&screenshot)) return false;
     } else {

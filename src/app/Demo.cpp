@@ -6,6 +6,7 @@
 
 #include "app/LevelPilot.h"
 #include "app/PrivateDataDir.h"
+#include "level/LevelManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -47,6 +48,15 @@ int RunDemo(const CommandLine& cl) {
   std::string error;
   if (!world.LoadSceneNow(kGameplayScene, &error)) {
     Log::SayError("downtown: " + error);
+    return 1;
+  }
+  // A level the scene does not have would leave the pilot idling to the frame limit.
+  const LevelManager* lm = LevelManager::Instance.get();
+  const int levels = lm ? static_cast<int>(lm->Levels.size()) : 0;
+  if (level > levels) {
+    Log::SayError("downtown: the demo level " + std::to_string(level) +
+                  " (settings/app.json) is not in the gameplay scene, which has " +
+                  std::to_string(levels) + " levels");
     return 1;
   }
   Log::Say("demo: scene " + std::to_string(world.activeSceneIndex()) + " \"" +

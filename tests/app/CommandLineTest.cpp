@@ -38,6 +38,8 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
       {{"--frames", "-1"}, "--frames expects a whole number"},
       {{"--frames"}, "--frames needs a value"},
       {{"--data-dir", ""}, "--data-dir needs a directory"},
+      {{"--script", ""}, "--script needs a file"},
+      {{"--record", ""}, "--record needs a file"},
       {{"--wat"}, "unknown option '--wat'"},
       {{"--seed", "12abc"}, "--seed expects a whole number"},
       {{"--window", "1280"}, "--window expects WIDTHxHEIGHT, each from 1 to 16384, got '1280'"},

@@ -168,6 +168,8 @@ TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
       {huge, huge.string() + ": not valid JSON: number overflow"},
       {scratch.Path() / "missing.json",
        (scratch.Path() / "missing.json").string() + ": cannot open the input script"},
+      // No size and no end: read up to the limit, then refused.
+      {"/dev/zero", "/dev/zero: the input script is larger than 64 MiB"},
   };
   for (const auto& [script, message] : cases) {
     const RunResult r = RunDowntown({"--headless", "--frames", "5", "--data-dir",
@@ -181,6 +183,18 @@ TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
   EXPECT_EQ(SettingsStore::Instance().GetInt("levelUnlock"), 7);
   SettingsStore::Close();
   EXPECT_EQ(DamagedCopies(data.Path()).size(), 0u);
+}
+
+// The bench makes a missing --data-dir as the game does, and keeps its store inside it.
+TEST(BadInputTest, BenchMakesAMissingDataDirectory) {
+  TempDir scratch;
+  const fs::path dir = scratch.Path() / "new" / "deeper";
+  const RunResult r = RunDowntown(
+      {"--bench", "--frames", "1", "--level", "1", "--data-dir", dir.string()}, scratch.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_NE(r.out.find("Settings store in " + dir.string() + "/downtown-bench-"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace

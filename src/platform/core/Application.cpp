@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/core/Asset.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -96,6 +97,15 @@ void Application::PaceFrame() {
   s.frameStart = now;
 }
 
+namespace {
+// Longest text setting: an address or a link, never a page of text.
+constexpr std::size_t kMaxSettingText = 2048;
+// Highest level number a setting may name (the level must also exist in the scene).
+constexpr long long kMaxDemoLevel = 99;
+// A look scale above this turns the view round many times per pixel.
+constexpr double kMaxLookPerPixel = 10;
+}  // namespace
+
 void Application::ReloadSettings() {
   AppState& s = S();
   s.settingsLoaded = true;
@@ -103,33 +113,64 @@ void Application::ReloadSettings() {
   std::string root =
       AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
   std::string path = root + "/settings/app.json";
-  std::ifstream in(path);
-  if (!in) return;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!std::ifstream(path)) return;
+  std::string text, error;
+  if (!BoundedFile::Read(path, kMaxSettingsBytes, "settings file", &text, &error)) {
+    Log::Error(error + "; using built-in settings");
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error(path + ": not a JSON object; using built-in settings");
     return;
   }
-  auto get = [&](const char* key, std::string& out) {
-    if (j.contains(key) && j[key].is_string()) out = j[key].get<std::string>();
+  // A bad value keeps its built-in default, with one message naming it.
+  auto bad = [&](const std::string& key, const std::string& expected, const std::string& kept) {
+    Log::Error(path + ": \"" + key + "\" must be " + expected + "; using " + kept);
   };
-  get("appName", s.settings.appName);
-  get("supportEmail", s.settings.supportEmail);
-  get("developerPage", s.settings.developerPage);
-  get("storePage", s.settings.storePage);
-  get("privacyPolicy", s.settings.privacyPolicy);
-  get("termsConditions", s.settings.termsConditions);
-  if (j.contains("demoLevel") && j["demoLevel"].is_number_integer())
-    s.settings.demoLevel = j["demoLevel"].get<int>();
-  auto getScale = [&](const char* key, float& out) {
-    if (!j.contains(key)) return;
-    if (j[key].is_number() && j[key].get<double>() > 0)
-      out = j[key].get<float>();
+  auto readText = [&](const std::string& key, const nlohmann::json& v, std::string& out) {
+    if (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxSettingText)
+      out = v.get<std::string>();
     else
-      Log::Error(path + ": " + key + " must be a number above 0; using " + std::to_string(out));
+      bad(key, "a string of at most " + std::to_string(kMaxSettingText) + " characters",
+          "\"" + out + "\"");
   };
-  getScale("mouseLookPerPixel", s.settings.mouseLookPerPixel);
-  getScale("touchLookPerPixel", s.settings.touchLookPerPixel);
+  auto scale = [&](const std::string& key, const nlohmann::json& v, float& out) {
+    if (v.is_number() && v.get<double>() > 0 && v.get<double>() <= kMaxLookPerPixel)
+      out = v.get<float>();
+    else
+      bad(key, "a number above 0 and at most " + std::to_string(static_cast<int>(kMaxLookPerPixel)),
+          std::to_string(out));
+  };
+  Settings& out = s.settings;
+  for (const auto& [key, v] : j.items()) {
+    if (key == "appName") {
+      readText(key, v, out.appName);
+    } else if (key == "supportEmail") {
+      readText(key, v, out.supportEmail);
+    } else if (key == "developerPage") {
+      readText(key, v, out.developerPage);
+    } else if (key == "storePage") {
+      readText(key, v, out.storePage);
+    } else if (key == "privacyPolicy") {
+      readText(key, v, out.privacyPolicy);
+    } else if (key == "termsConditions") {
+      readText(key, v, out.termsConditions);
+    } else if (key == "demoLevel") {
+      // Read as the widest integer first: a value past int would wrap to another level.
+      if (v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= kMaxDemoLevel)
+        out.demoLevel = v.get<int>();
+      else
+        bad(key, "a whole number from 1 to " + std::to_string(kMaxDemoLevel),
+            std::to_string(out.demoLevel));
+    } else if (key == "mouseLookPerPixel") {
+      scale(key, v, out.mouseLookPerPixel);
+    } else if (key == "touchLookPerPixel") {
+      scale(key, v, out.touchLookPerPixel);
+    } else {
+      Log::Error(path + ": unknown setting \"" + key + "\"");
+    }
+  }
 }
 
 const Application::Settings& Application::settings() {

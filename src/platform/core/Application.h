@@ -3,6 +3,7 @@
 // frame rate, and the game's own settings (name, links, support address) from
 // data/settings/app.json. The phone's back key reaches the game as KeyCode::Escape (the
 // device layer maps it), so Android-only back-key rules read Escape under Android.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ class Application {
   // when a target frame rate is set. Headless runs never call it (their clock is fixed).
   static void PaceFrame();
 
+  // Largest settings/app.json read; it holds a few lines.
+  static constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
   static const Settings& settings();
   // Re-reads settings/app.json under the data root (tests, after changing the root).
   static void ReloadSettings();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
 
 #ifndef DOWNTOWN_DATA_DIR
@@ -49,10 +50,12 @@ void AssetRegistry::SetRoot(std::string root) {
   root_ = std::move(root);
   manifestLoaded_ = false;
   assets_.clear();
+  refused_.clear();
 }
 
 void AssetRegistry::Clear() {
   assets_.clear();
+  refused_.clear();
   manifestLoaded_ = false;
 }
 
@@ -64,6 +67,34 @@ std::unique_ptr<Asset> MakeAsset(const std::string& type) {
   if (type == Material::kType) return std::make_unique<Material>();
   if (type == Font::kType) return std::make_unique<Font>();
   return nullptr;
+}
+
+// Longest sound the game plays (music included), in seconds.
+constexpr double kMaxSoundSeconds = 3600;
+
+// What is wrong with a sound entry's fields, or "" when every field is known and in range.
+std::string SoundFault(const json& meta) {
+  for (const auto& [key, v] : meta.items()) {
+    if (key == "type") continue;
+    if (key == "length") {
+      if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= kMaxSoundSeconds))
+        return "\"length\" must be a number of seconds above 0 and at most " +
+               std::to_string(static_cast<int>(kMaxSoundSeconds));
+    } else if (key == "volume") {
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1))
+        return "\"volume\" must be a number from 0 to 1";
+    } else if (key == "file" || key == "synth") {
+      if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        return "\"" + key + "\" must be a non-empty string";
+    } else if (key == "scenes") {
+      if (!v.is_array()) return "\"scenes\" must be a list of scene names";
+      for (const json& s : v)
+        if (!s.is_string()) return "\"scenes\" must be a list of scene names";
+    } else {
+      return "unknown field '" + key + "'";
+    }
+  }
+  return "";
 }
 }  // namespace
 
@@ -118,6 +149,12 @@ bool AssetRegistry::LoadManifest(std::string* error) {
       Log::Error(path + ": asset '" + name + "' has no known \"type\"");
       continue;
     }
+    if (meta["type"] == AudioClip::kType)
+      if (std::string fault = SoundFault(meta); !fault.empty()) {
+        Log::Error(path + ": sound '" + name + "': " + fault + "; the sound is left out");
+        refused_[name] = path + ": " + fault;
+        continue;
+      }
     if (!assets_.count(name)) Add(name, meta["type"].get<std::string>(), meta);
   }
   return true;
@@ -127,12 +164,17 @@ const Asset* AssetRegistry::Find(std::string_view name, std::string* error) {
   if (!manifestLoaded_) LoadManifest(error);
   auto it = assets_.find(std::string(name));
   if (it != assets_.end()) return it->second.get();
+  if (auto r = refused_.find(std::string(name)); r != refused_.end()) {
+    if (error) *error = r->second;
+    return nullptr;
+  }
   // Level files are templates too, kept apart so a level can be read and changed alone.
   if (name.starts_with("templates/") || name.starts_with("levels/")) {
     std::string path = root_ + "/" + std::string(name) + ".json";
-    std::ifstream in(path);
-    if (!in) return nullptr;
-    json j = json::parse(in, nullptr, false);
+    std::string text;
+    if (!std::ifstream(path)) return nullptr;
+    if (!BoundedFile::Read(path, kMaxTemplateBytes, "template", &text, error)) return nullptr;
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
       if (error) *error = path + ": not valid JSON";
       return nullptr;

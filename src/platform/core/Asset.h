@@ -67,12 +67,19 @@ class Template : public Asset {
 
  private:
   friend class AssetRegistry;
+  friend class SceneLoader;
   std::shared_ptr<nlohmann::json> doc_;
   std::string path_;
+  // The loader checks a template once (when a scene that can reach it loads, or at its
+  // first spawn) and keeps the verdict, so a faulty one is reported once, not per spawn.
+  mutable bool checked_ = false, checking_ = false, faultReported_ = false;
+  mutable std::string fault_;
 };
 
 class AssetRegistry {
  public:
+  // Largest template file read; a whole level may be one template.
+  static constexpr std::size_t kMaxTemplateBytes = 16u * 1024 * 1024;
   static AssetRegistry& Get();
 
   // Folder holding scenes/, templates/ and assets/. Defaults to the source tree's data/.
@@ -95,6 +102,8 @@ class AssetRegistry {
  private:
   bool LoadManifest(std::string* error);
   std::string root_;
+  // Manifest entries left out for a bad field, with the reason (for "unknown asset").
+  std::unordered_map<std::string, std::string> refused_;
   bool manifestLoaded_ = false;
   std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
 };

@@ -69,11 +69,13 @@ std::string_view ComponentRegistry::NameOf(const Component* c) {
 }
 
 namespace detail {
-Object* PickGameObject(GameObject* go, std::string_view) {
-  return go;
+// A component named on a GameObject or Transform reference must be on the object: the
+// name says what the object is expected to be.
+Object* PickGameObject(GameObject* go, std::string_view component) {
+  return component.empty() || go->GetComponentByName(component) ? go : nullptr;
 }
-Object* PickTransform(GameObject* go, std::string_view) {
-  return &go->transform();
+Object* PickTransform(GameObject* go, std::string_view component) {
+  return component.empty() || go->GetComponentByName(component) ? &go->transform() : nullptr;
 }
 Object* PickComponent(GameObject* go, std::string_view component, bool (*accept)(Component*)) {
   if (!component.empty()) {

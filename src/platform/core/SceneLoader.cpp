@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/core/Asset.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -122,6 +123,8 @@ struct Builder {
     void* addr;
   };
   std::vector<Fixup> fixups;
+  // Templates named by asset fields: spawned at run time, so checked when the scene loads.
+  std::vector<const Template*> reached;
   std::string error;
   int depth = 0;
   int childDepth = 0;
@@ -238,6 +241,7 @@ struct Builder {
         if (a->type() != t.assetType)
           return Fail(where,
                       "asset '" + name + "' is a " + a->type() + ", expected a " + t.assetType);
+        if (a->type() == Template::kType) reached.push_back(static_cast<const Template*>(a));
         t.assignAsset(addr, a);
         return true;
       }
@@ -440,7 +444,8 @@ struct Builder {
       Fail("", "a template needs a non-empty \"objects\" list");
     } else {
       std::vector<std::pair<const json*, GameObject*>> parents;
-      std::string prefix = instanceId + "/";
+      // A template checked on its own keeps its ids as written, for the messages.
+      std::string prefix = instanceId.empty() ? std::string() : instanceId + "/";
       std::size_t first = objects.size();
       for (const json& o : doc["objects"])
         if (!Build(o, nullptr, prefix, &parents)) break;
@@ -506,19 +511,28 @@ struct Builder {
     fixups.clear();
     return true;
   }
+
+  // Checks every template the built objects can spawn, and those they can spawn in turn.
+  bool CheckReached() {
+    std::unordered_set<const Template*> seen;
+    for (const Template* tpl : reached) {
+      if (!seen.insert(tpl).second) continue;
+      std::string fault;
+      if (!SceneLoader::CheckTemplate(world, *tpl, &fault)) {
+        if (error.empty()) error = fault;
+        return false;
+      }
+    }
+    return true;
+  }
 };
 
 }  // namespace
 
 bool SceneLoader::ReadDoc(const std::string& path, SceneDoc* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open the file";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseDoc(ss.str(), path, out, error);
+  std::string text;
+  if (!BoundedFile::Read(path, kMaxSceneBytes, "scene file", &text, error)) return false;
+  return ParseDoc(text, path, out, error);
 }
 
 bool SceneLoader::ParseDoc(const std::string& text, const std::string& path, SceneDoc* out,
@@ -558,7 +572,8 @@ std::unique_ptr<PreparedScene> SceneLoader::Prepare(World& world, const std::str
     if (b.error.empty())
       for (const json& o : j["objects"])
         if (!b.Build(o, nullptr, "", &parents)) break;
-    if (b.error.empty() && b.LinkParents(parents, "") && b.CheckDepth()) b.ResolveRefs();
+    if (b.error.empty() && b.LinkParents(parents, "") && b.CheckDepth() && b.ResolveRefs())
+      b.CheckReached();
   }
   if (!b.error.empty()) {
     if (error) *error = b.error;
@@ -585,9 +600,32 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::Detach(World&, PreparedSce
   return std::move(scene.objects);
 }
 
+bool SceneLoader::CheckTemplate(World& world, const Template& tpl, std::string* error) {
+  if (tpl.checked_ || tpl.checking_) {
+    // One being checked is reached from itself (a spawner of its own kind): its verdict
+    // comes from the check already under way.
+    if (error) *error = tpl.fault_;
+    return tpl.fault_.empty();
+  }
+  tpl.checking_ = true;
+  Builder b{world, tpl.path()};
+  if (b.BuildTemplate(tpl, nullptr, "") && b.ResolveRefs()) b.CheckReached();
+  tpl.checking_ = false;
+  tpl.checked_ = true;
+  tpl.fault_ = b.error;
+  if (error) *error = tpl.fault_;
+  return tpl.fault_.empty();
+}
+
 GameObject* SceneLoader::InstantiateTemplate(World& world, const Template& tpl,
                                              const Vector3& position, const Quaternion& rotation,
                                              Transform* parent, std::string* error) {
+  if (std::string fault; !CheckTemplate(world, tpl, &fault)) {
+    // Said once: a faulty template spawned every frame would fill the log with copies.
+    if (error) *error = tpl.faultReported_ ? std::string() : fault;
+    tpl.faultReported_ = true;
+    return nullptr;
+  }
   Builder b{world, tpl.path()};
   static std::uint64_t counter = 0;
   GameObject* root = b.BuildTemplate(tpl, nullptr, "#" + std::to_string(++counter));

@@ -29,6 +29,8 @@ struct PreparedScene {
 
 class SceneLoader {
  public:
+  // Largest scene file read, far above the biggest scene today (under 1 MiB).
+  static constexpr std::size_t kMaxSceneBytes = 32u * 1024 * 1024;
   // Reads and parses a file (any thread). False with `error` on a missing file or bad JSON.
   static bool ReadDoc(const std::string& path, SceneDoc* out, std::string* error);
   // Parses scene text read from `path` (any thread). False with `error` naming the place.
@@ -40,7 +42,12 @@ class SceneLoader {
   static std::unique_ptr<PreparedScene> Prepare(World& world, const std::string& path,
                                                 const SceneDoc& doc, std::string* error);
   static std::vector<std::unique_ptr<GameObject>> Detach(World&, PreparedScene& scene);
-  // Builds a template's objects and adds them to the world under `parent`.
+  // Builds a template's objects (and checks the templates they can spawn) without keeping
+  // them; the verdict is kept with the template, so each is checked once. False with the
+  // fault in `error`.
+  static bool CheckTemplate(World& world, const Template& tpl, std::string* error);
+  // Builds a template's objects and adds them to the world under `parent`. A faulty
+  // template gives its message at the first attempt only (`error` is empty after that).
   static GameObject* InstantiateTemplate(World& world, const Template& tpl, const Vector3& position,
                                          const Quaternion& rotation, Transform* parent,
                                          std::string* error);

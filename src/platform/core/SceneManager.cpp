@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
@@ -139,24 +140,17 @@ void AsyncOperation::Run() {
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::uniform_int_distribution<int>(0, ms)(seed)));
   }
-  std::ifstream in(file_, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error_ = file_ + ": cannot open the file";
+  std::string text;
+  const auto progress = [this](std::size_t read, std::size_t expected) {
+    if (!pacedFrames_ && expected > 0)
+      progress_ =
+          0.5f * static_cast<float>(std::min(read, expected)) / static_cast<float>(expected);
+  };
+  if (!BoundedFile::Read(file_, SceneLoader::kMaxSceneBytes, "scene file", &text, &error_,
+                         progress)) {
     failed_ = true;
     parsed_ = true;
     return;
-  }
-  const auto size = static_cast<std::size_t>(in.tellg());
-  in.seekg(0);
-  std::string text(size, '\0');
-  constexpr std::size_t kChunk = 64 * 1024;
-  for (std::size_t read = 0; read < size;) {
-    std::size_t n = std::min(kChunk, size - read);
-    in.read(text.data() + read, static_cast<std::streamsize>(n));
-    read += n;
-    if (!pacedFrames_)
-      progress_ =
-          0.5f * static_cast<float>(read) / static_cast<float>(std::max<std::size_t>(size, 1));
   }
   if (!SceneLoader::ParseDoc(text, file_, doc_.get(), &error_)) failed_ = true;
   if (!pacedFrames_) progress_ = 0.9f;

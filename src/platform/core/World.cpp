@@ -136,7 +136,7 @@ GameObject* World::Instantiate(const Template& tpl, const Vector3& position,
   std::string error;
   GameObject* root =
       SceneLoader::InstantiateTemplate(*this, tpl, position, rotation, parent, &error);
-  if (!root) Log::Error(error);
+  if (!root && !error.empty()) Log::Error(error);
   return root;
 }
 

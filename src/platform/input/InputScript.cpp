@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/BoundedFile.h"
+
 namespace dt {
 
 using nlohmann::json;
@@ -278,14 +280,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open the input script";
-    return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), error, path);
+  std::string text;
+  if (!BoundedFile::Read(path, kMaxBytes, "input script", &text, error)) return std::nullopt;
+  return Parse(text, error, path);
 }
 
 std::string InputScript::ToText() const {

@@ -2,6 +2,7 @@
 // A timeline of input for headless runs, tests and bug reports (docs/input-script.md):
 // axis values, button and key presses, and taps on UI widgets by object path, each at a
 // frame counted from the script's start or at a time in real seconds since then.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class InputScript {
   static std::optional<InputScript> Parse(std::string_view text, std::string* error,
                                           std::string_view source = "input script");
   static std::optional<InputScript> Load(const std::string& path, std::string* error);
+  // Longest script Load reads: far above an hour's recording at 60 frames a second.
+  static constexpr std::size_t kMaxBytes = 64u * 1024 * 1024;
 
   // The script as text, one event a line; Parse reads it back to the same events.
   std::string ToText() const;

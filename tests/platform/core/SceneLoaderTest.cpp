@@ -126,6 +126,12 @@ TEST_F(SceneLoaderTest, BadDataStopsWithOneMessageNamingThePlace) {
        R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"targets": [{"ref": "a"}, 3]}}]}])",
        "field 'targets'[1]: expected {\"ref\": \"objectId\"}"},
       {"unknown object key", R"([{"id": "a", "colour": 1}])", "unknown key 'colour'"},
+      {"component missing on an object ref",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"target": {"ref": "b", "component": "Recorder"}}}]}, {"id": "b"}])",
+       "field 'target': object 'b' has no component 'Recorder'"},
+      {"component missing on a transform ref",
+       R"([{"id": "a", "components": [{"type": "Recorder", "fields": {"targets": [{"ref": "a", "component": "Nope"}]}}]}])",
+       "field 'targets'[0]: object 'a' has no component 'Nope'"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +205,77 @@ TEST_F(SceneLoaderTest, LevelFilesNameSceneObjectsWithALeadingSlash) {
   auto* tpl = AssetRegistry::Get().Find<Template>("levels/one");
   ASSERT_NE(tpl, nullptr);
   EXPECT_EQ(world.Instantiate(*tpl), nullptr);
+}
+
+// Templates reached only through fields (spawned at run time, perhaps never in a test run)
+// are built and checked with the scene, each once however often it is named or spawned.
+TEST_F(SceneLoaderTest, TemplatesASceneCanSpawnAreCheckedWhenItLoads) {
+  Write("templates/bad.json",
+        R"({"objects": [{"id": "r", "components": [{"type": "Recorder", "fields": {"hq": 1}}]}]})");
+  Write(
+      "templates/via.json",
+      R"({"objects": [{"id": "r", "components": [{"type": "Recorder", "fields": {"spawn": {"asset": "templates/bad"}}}]}]})");
+  Write(
+      "templates/self.json",
+      R"({"objects": [{"id": "r", "components": [{"type": "Recorder", "fields": {"spawn": {"asset": "templates/self"}}}]}]})");
+  auto scene = [](const char* tpl) {
+    return std::string(R"({"objects": [)") +
+           R"({"id": "a", "components": [{"type": "Recorder", "fields": {"spawn": {"asset": ")" +
+           tpl +
+           R"("}}}]}, {"id": "b", "components": [{"type": "Recorder", "fields": {"spawn": {"asset": ")" +
+           tpl + R"("}}}]}]})";
+  };
+  const std::string fault = "bad.json: object 'r' (r), component 'Recorder': unknown field 'hq'";
+  for (const char* tpl : {"templates/bad", "templates/via"}) {
+    SCOPED_TRACE(tpl);
+    const std::string err = Load(scene(tpl));
+    EXPECT_NE(err.find(fault), std::string::npos) << err;
+    EXPECT_EQ(world.ObjectCount(), 0u);
+  }
+  EXPECT_EQ(Load(scene("templates/self")), "") << "a template may spawn its own kind";
+
+  // Spawned again and again, a faulty template says what is wrong once.
+  log.Clear();
+  const Template* bad = AssetRegistry::Get().Find<Template>("templates/bad");
+  ASSERT_NE(bad, nullptr);
+  for (int i = 0; i < 48; ++i)
+    EXPECT_EQ(world.Instantiate(*bad, {}, Quaternion::identity()), nullptr);
+  EXPECT_EQ(log.Count("unknown field 'hq'"), 1);
+}
+
+// Every field of a sound entry is checked when the manifest loads; a bad one leaves the
+// sound out with one message, and a scene naming it says why.
+TEST_F(SceneLoaderTest, SoundEntriesWithBadFieldsAreLeftOutWithTheReason) {
+  Write("assets/manifest.json", R"({"assets": {
+    "sounds/ok": {"type": "AudioClip", "length": 0.4, "volume": 0.5, "scenes": ["a"], "file": "x.ogg"},
+    "sounds/empty": {"type": "AudioClip", "length": {}},
+    "sounds/negative": {"type": "AudioClip", "length": -1e308},
+    "sounds/long": {"type": "AudioClip", "length": 1e9},
+    "sounds/loud": {"type": "AudioClip", "length": 1, "volume": 7},
+    "sounds/scenes": {"type": "AudioClip", "length": 1, "scenes": "a"},
+    "sounds/file": {"type": "AudioClip", "length": 1, "file": 3},
+    "sounds/typo": {"type": "AudioClip", "lenght": 1}}})");
+  AssetRegistry::Get().SetRoot(root.string());
+  log.Clear();
+  EXPECT_NE(AssetRegistry::Get().Find<AudioClip>("sounds/ok"), nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"sounds/empty", "\"length\" must be a number of seconds above 0"},
+      {"sounds/negative", "\"length\" must be a number of seconds above 0"},
+      {"sounds/long", "\"length\" must be a number of seconds above 0 and at most 3600"},
+      {"sounds/loud", "\"volume\" must be a number from 0 to 1"},
+      {"sounds/scenes", "\"scenes\" must be a list of scene names"},
+      {"sounds/file", "\"file\" must be a non-empty string"},
+      {"sounds/typo", "unknown field 'lenght'"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(log.Count(std::string("sound '") + name + "': " + message), 1);
+    const std::string err =
+        Load(std::string(R"({"objects": [{"id": "a", "components": [)") +
+             R"({"type": "Recorder", "fields": {"clip": {"asset": ")" + name + R"("}}}]}]})");
+    EXPECT_NE(err.find(std::string("unknown asset '") + name + "'"), std::string::npos) << err;
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+  }
 }
 
 TEST_F(SceneLoaderTest, AsyncLoadReportsProgressAndReplacesScene) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 
@@ -43,6 +44,7 @@ class Recorder : public Component {
     m.field("other", &Recorder::other);
     m.field("targets", &Recorder::targets);
     m.field("clip", &Recorder::clip);
+    m.field("spawn", &Recorder::spawn);
     m.message("Damage", &Recorder::Damage);
     m.message("Ping", &Recorder::Ping);
     m.message("Say", &Recorder::Say);
@@ -59,6 +61,7 @@ class Recorder : public Component {
   Ref<Recorder> other;
   std::vector<Ref<Transform>> targets;
   const AudioClip* clip = nullptr;
+  const Template* spawn = nullptr;
   bool noteUpdates = false;
   int updates = 0, fixedUpdates = 0, lateUpdates = 0, pings = 0;
   std::string said;
