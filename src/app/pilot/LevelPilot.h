@@ -26,7 +26,7 @@ class LevelPilot {
   // level's enemies are looked up afresh on the next Drive(). Hunting is the default.
   void Begin(int level);
   // Instead of hunting, walks to `goal` and stands there without a shot: what a player
-  // who never fights would do (the level's gunmen should end it).
+  // who never fights would do (the level's gunmen should end it). Until the next Begin().
   void StandAt(const Vector3& goal) { standAt_ = goal; }
   // Writes the joystick state for the next frame. Call once before each frame.
   void Drive();
