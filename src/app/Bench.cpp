@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/BenchStress.h"
-#include "app/LevelPilot.h"
 #include "app/PrivateDataDir.h"
+#include "app/pilot/LevelPilot.h"
 #include "level/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

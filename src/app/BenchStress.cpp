@@ -9,7 +9,7 @@
 
 #include "ai/EnemyBehaviour.h"
 #include "ai/TerrorBehaviour1.h"
-#include "app/LevelPilot.h"
+#include "app/pilot/LevelPilot.h"
 #include "level/LevelManager.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
@@ -17,8 +17,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/store/SettingsStore.h"
@@ -71,23 +69,6 @@ struct StressRow {
   std::string error;
 };
 
-void Release(World& world) {
-  ScriptedInput& script = world.System<InputSystem>().script();
-  for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) {
-    ScriptEvent e;
-    e.action = ScriptEvent::Action::Axis;
-    e.axis = Input::Axis(axis);
-    e.value = 0;
-    script.Queue(e);
-  }
-  for (const char* button : {"Fire1", "Aim"}) {
-    ScriptEvent e;
-    e.action = ScriptEvent::Action::Release;
-    e.button = Input::Button(button);
-    script.Queue(e);
-  }
-}
-
 StressRow StressRun(int n, long frames, std::uint64_t seed) {
   StressRow row;
   row.n = n;
@@ -114,7 +95,7 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
     pilot.Drive();
     world.Tick();
   }
-  Release(world);
+  pilot.Release();
   LevelManager* lm = LevelManager::Instance.get();
   GameObject* player = lm ? lm->Player_Main.get() : nullptr;
   playercontroller* pc = player ? player->GetComponent<playercontroller>() : nullptr;

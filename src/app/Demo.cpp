@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/LevelPilot.h"
 #include "app/PrivateDataDir.h"
+#include "app/pilot/LevelPilot.h"
 #include "level/LevelManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"

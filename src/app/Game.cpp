@@ -1,24 +1,26 @@
 #include "app/Game.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
-#include <thread>
+#include <optional>
+#include <string>
 
 #include "app/Demo.h"
-#include "platform/core/Application.h"
+#include "app/Fail.h"
+#include "app/GameClock.h"
+#include "app/HeadlessRun.h"
+#include "app/Recording.h"
+#include "app/RunMode.h"
+#include "app/SceneAnnouncer.h"
+#include "app/WindowedRun.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/window/GameWindow.h"
-#include "platform/window/Window.h"
 #include "services/Analytics.h"
 #include "state/GameManager.h"
 #include "state/LockInApps.h"
@@ -26,21 +28,9 @@
 namespace dt {
 
 namespace {
-constexpr long kHeadlessFrames = 600;
-constexpr long kScreenshotFrames = 60;
-constexpr auto kUnfocusedNap = std::chrono::milliseconds(50);
 constexpr int kGameplayScene = 4;
-// Frames left out of the frame rate of a timed run: shaders, the font atlas and the
-// sounds settle in first.
-constexpr long kWarmUpFrames = 30;
 // The data directory's copy of the last run's whole log, debug lines and all.
 constexpr const char* kLogFile = "last-run.log";
-
-// Prints the message; returns the exit status of a failed run.
-int Fail(const std::string& message) {
-  Log::SayError("downtown: " + message);
-  return 1;
-}
 
 // Opens the data directory, the run's log file in it and the settings store, and runs the
 // first-run set-up; false (with the message said) when the directory cannot be used.
@@ -73,69 +63,10 @@ struct LogFileGuard {
   ~LogFileGuard() { Log::CloseFile(); }
 };
 
-// Tells the operator of every scene the run enters, with its frame, so a recorded input
-// script can be lined up with the run.
-void SayScene(const World& world) {
-  Log::Say("scene " + std::to_string(world.activeSceneIndex()) + " loaded: " +
-           world.activeSceneName() + " (frame " + std::to_string(Time::frameCount) + ")");
-}
-
-// Fixed steps until the window is up and playing; then the wall clock. Screenshot runs
-// keep the fixed step, so frame N shows the same moment however fast the machine draws.
-class GameClock final : public Clock {
- public:
-  double Advance() override { return real_ ? realClock_.Advance() : fixed_.Advance(); }
-  bool fixedStep() const override { return !real_; }
-  void UseRealTime() {
-    real_ = true;
-    Restart();
-  }
-  // Forgets the time spent away (paused without focus), so the game does not jump.
-  void Restart() {
-    if (!real_) return;
-    realClock_ = RealClock();
-    realClock_.Advance();
-  }
-
- private:
-  FixedClock fixed_{1.0 / 60.0};
-  RealClock realClock_;
-  bool real_ = false;
-};
-
-// A run without a place to show a window (CI machines, ssh sessions) plays headless; SDL
-// would otherwise pick its invisible offscreen driver and the game would run unseen.
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return (x && *x) || (wl && *wl) || (driver && *driver);
-}
-
-// SDL_VIDEODRIVER names a driver on purpose (tests, CI: "offscreen").
-bool DriverChosen() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return driver && *driver;
-}
-
-// A display that is set but cannot be reached makes SDL fall back to a driver that shows
-// nothing; a game nobody sees is no use to anyone.
-bool Unseen(const std::string& videoDriver) {
-  return videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "dummy";
-}
-
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
-  // Nothing asked for and nowhere to show it: a demo that plays beats an unseen menu.
-  const bool askedFor = cl.headless || cl.sceneGiven || cl.level > 0 || cl.frames >= 0 ||
-                        !cl.script.empty() || !cl.record.empty() || !cl.screenshot.empty();
-  if (!askedFor && !HasDisplay()) return RunDemo(cl);
-  if (!askedFor && !DriverChosen())
-    if (const std::string driver = Window::ProbeVideoDriver(); Unseen(driver)) {
-      Log::Say("the display cannot be reached (video driver '" + driver + "')");
-      return RunDemo(cl);
-    }
+  if (ChooseRunMode(cl) == RunMode::Demo) return RunDemo(cl);
   if (cl.seed) Random::InitState(*cl.seed);
   const LogFileGuard logFile;
   if (!OpenSavedState(cl)) return 1;
@@ -154,110 +85,22 @@ int RunGame(const CommandLine& cl) {
   // Declared after the world: the window (and its GL objects) goes first.
   std::unique_ptr<GameWindow> window;
   const bool screenshot = !cl.screenshot.empty();
-  if (!cl.headless) {
-    if (!HasDisplay() && !screenshot) {
-      Log::Say("no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
-    } else {
-      WindowOptions options;
-      options.fullscreen = cl.fullscreen;
-      if (cl.windowWidth > 0) {
-        options.width = cl.windowWidth;
-        options.height = cl.windowHeight;
-      }
-      // Timed runs (--frames) and screenshots draw as fast as they can.
-      options.vsync = !screenshot && cl.frames < 0;
-      window = std::make_unique<GameWindow>(world);
-      std::string error;
-      if (!window->Open(options, &error)) {
-        Log::Say("cannot open the game window (" + error + "): running headless");
-        window.reset();
-      } else if (!screenshot && !DriverChosen() && Unseen(window->window().videoDriver())) {
-        Log::Say("the display cannot be reached (video driver '" + window->window().videoDriver() +
-                 "'): running headless");
-        window.reset();
-      }
-    }
-  }
+  if (!cl.headless) window = OpenGameWindow(cl, world);
   if (screenshot && !window)
     return Fail(cl.headless ? "--screenshot needs a window; drop --headless"
                             : "--screenshot needs a window and none could be opened");
-
-  if (script)
-    world.System<InputSystem>().AddDevice(
-        std::make_unique<ScriptedInput>(world, std::move(*script)));
-  if (!cl.record.empty()) world.System<InputSystem>().StartRecording();
+  AttachRunInput(world, std::move(script), !cl.record.empty());
 
   std::string error;
   // A level asked for on the command line is played at once.
   const int scene = cl.sceneGiven ? cl.scene : cl.level > 0 ? kGameplayScene : 0;
   if (!world.LoadSceneNow(scene, &error)) return Fail(error);
-  SayScene(world);
-  int scenesSaid = world.scenesLoaded();
+  SceneAnnouncer scenes(world);
 
-  const long frames = cl.frames >= 0 ? cl.frames
-                      : screenshot   ? kScreenshotFrames
-                      : window       ? -1
-                                     : kHeadlessFrames;
-  if (window && !screenshot) clock.UseRealTime();
-  int status = 0;
-  bool wasFocused = true, shotTaken = false;
-  using Wall = std::chrono::steady_clock;
-  Wall::time_point timedFrom{};
-  long f = 0;
-  for (; (frames < 0 || f < frames) && !world.quitRequested();) {
-    if (window) {
-      if (!window->Pump()) break;
-      // Without focus the game stands still (screenshot runs never wait for focus).
-      if (!screenshot && !window->focused()) {
-        wasFocused = false;
-        std::this_thread::sleep_for(kUnfocusedNap);
-        continue;
-      }
-      if (!wasFocused) clock.Restart();
-      wasFocused = true;
-    }
-    if (f == std::min(kWarmUpFrames, frames / 2)) timedFrom = Wall::now();
-    world.Tick();
-    ++f;
-    if (!world.lastLoadError().empty()) {
-      status = Fail(world.lastLoadError());
-      break;
-    }
-    if (world.scenesLoaded() != scenesSaid) {
-      scenesSaid = world.scenesLoaded();
-      SayScene(world);
-    }
-    if (!window) continue;
-    if (screenshot && f == frames) {
-      if (!window->SaveScreenshot(cl.screenshot, &error))
-        status = Fail(error);
-      else
-        Log::Say("screenshot written to " + cl.screenshot);
-      shotTaken = true;
-    }
-    window->Present();
-    // Played runs keep to the game's target frame rate; timed runs and screenshots do not.
-    if (!screenshot && cl.frames < 0) Application::PaceFrame();
-  }
-  if (window && frames > 0 && f == frames) {
-    const double seconds = std::chrono::duration<double>(Wall::now() - timedFrom).count();
-    const long timed = frames - std::min(kWarmUpFrames, frames / 2);
-    char line[160];
-    std::snprintf(line, sizeof line, "window %dx%d: %ld frames in %.2f s, %.1f frames per second",
-                  window->window().width(), window->window().height(), timed, seconds,
-                  seconds > 0 ? static_cast<double>(timed) / seconds : 0.0);
-    Log::Say(line);
-  }
-  if (screenshot && !shotTaken && status == 0)
-    status = Fail(frames == 0 ? "--screenshot needs at least one frame"
-                              : "the game ended before frame " + std::to_string(frames) +
-                                    "; no screenshot was written");
-  if (!cl.record.empty()) {
-    if (InputRecorder* r = world.System<InputSystem>().recorder();
-        !r || !r->Save(cl.record, &error)) {
-      status = Fail(r ? error : "nothing was recorded");
-    }
-  }
+  int status =
+      window ? RunWindowed(cl, world, clock, *window, scenes) : RunHeadless(cl, world, scenes);
+  if (!cl.record.empty())
+    if (const int s = SaveRecording(world, cl.record)) status = s;
   world.Quit();
   SettingsStore::Instance().Save();
   if (window) window->Close();

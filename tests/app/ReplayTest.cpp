@@ -65,5 +65,33 @@ TEST(ReplayTest, AScriptedRoadThroughTheFrontEndSeesEveryLoadAtTheSameFrame) {
   EXPECT_EQ(logs[0].find("UI click"), std::string::npos) << logs[0];
 }
 
+// What a run records (--record) plays back (--script) as the same road; a recording that
+// cannot be written fails the run.
+TEST(ReplayTest, ARecordedRunReplaysAndAnUnwritableRecordingFailsTheRun) {
+  TempDir scratch;
+  const fs::path script = scratch.Path() / "road.json", recorded = scratch.Path() / "rec.json";
+  std::ofstream(script) << R"({"events": [
+    {"frame": 5, "click": "canvas/playButton"},
+    {"frame": 30, "click": "canvas/LevelScroll/LevelStrip/Level1"}]})";
+  auto run = [&](const fs::path& input, const fs::path& record) {
+    TempDir data;
+    std::vector<std::string> args = {"--headless",         "--scene",  "1",
+                                     "--frames",           "200",      "--data-dir",
+                                     data.Path().string(), "--script", input.string()};
+    if (!record.empty()) args.insert(args.end(), {"--record", record.string()});
+    return RunDowntown(args, scratch.Path());
+  };
+  const RunResult first = run(script, recorded);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const RunResult replay = run(recorded, {});
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  ASSERT_EQ(SceneLines(first.out).size(), 3u) << first.out;
+  EXPECT_EQ(SceneLines(replay.out), SceneLines(first.out));
+
+  const RunResult unwritable = run(script, scratch.Path());  // a directory
+  EXPECT_NE(unwritable.exitCode, 0);
+  EXPECT_EQ(unwritable.ErrorLines(), 1) << unwritable.err;
+}
+
 }  // namespace
 }  // namespace dt::test

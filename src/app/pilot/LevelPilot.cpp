@@ -1,4 +1,4 @@
-#include "app/LevelPilot.h"
+#include "app/pilot/LevelPilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,6 @@
 #include "ai/EnemyBehaviour.h"
 #include "level/LevelManager.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -63,11 +60,10 @@ void LevelPilot::Begin(int level) {
   player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = Ref<GameObject>();
   enemies_.clear();
   path_.clear();
+  standAt_.reset();
   frame_ = replanAt_ = 0;
   firing_ = 0;
-  // The fresh scene's input starts released.
-  fireHeld_ = aimHeld_ = false;
-  released_ = true;
+  stick_.Reset();
 }
 
 bool LevelPilot::FindPlayer() {
@@ -86,34 +82,6 @@ void LevelPilot::FindEnemies() {
   enemies_.clear();
   for (const auto& go : world_.objects())
     if (go->GetComponent<EnemyBehaviour>()) enemies_.push_back(go.get());
-}
-
-void LevelPilot::SetAxis(InputAxis axis, float value) {
-  ScriptEvent e;
-  e.action = ScriptEvent::Action::Axis;
-  e.axis = axis;
-  e.value = value;
-  world_.System<InputSystem>().script().Queue(e);
-}
-
-void LevelPilot::Hold(bool& held, InputButton button, bool down) {
-  if (held == down) return;
-  held = down;
-  ScriptEvent e;
-  e.action = down ? ScriptEvent::Action::Press : ScriptEvent::Action::Release;
-  e.button = button;
-  world_.System<InputSystem>().script().Queue(e);
-}
-
-void LevelPilot::Release() {
-  if (released_) return;
-  SetAxis(ids_.horizontal, 0);
-  SetAxis(ids_.vertical, 0);
-  SetAxis(ids_.mouseX, 0);
-  SetAxis(ids_.mouseY, 0);
-  Hold(fireHeld_, ids_.fire, false);
-  Hold(aimHeld_, ids_.aim, false);
-  released_ = true;
 }
 
 bool LevelPilot::Alive(const GameObject& enemy) const {
@@ -183,16 +151,15 @@ void LevelPilot::Look(float yawError, float pitchError) {
   if (auto* c = camera_->GetComponent<camerarotate>()) sy = std::max(c->sensitivityY, 0.01f);
   static const float yawSign = SignOf(Vector3::up(), false);
   static const float pitchSign = SignOf(Vector3{-1, 0, 0}, true);
-  SetAxis(ids_.mouseX, std::clamp(0.5f * yawError * yawSign / sx, -4.0f, 4.0f));
-  SetAxis(ids_.mouseY, std::clamp(0.5f * pitchError * pitchSign / sy, -4.0f, 4.0f));
+  stick_.Look(std::clamp(0.5f * yawError * yawSign / sx, -4.0f, 4.0f),
+              std::clamp(0.5f * pitchError * pitchSign / sy, -4.0f, 4.0f));
 }
 
 void LevelPilot::Move(const Vector3& towards) {
   Vector3 local = player_->transform().InverseTransformDirection(towards);
   local.y = 0;
   const float m = local.magnitude();
-  SetAxis(ids_.horizontal, m < 1e-4f ? 0 : local.x / m);
-  SetAxis(ids_.vertical, m < 1e-4f ? 0 : local.z / m);
+  stick_.Move(m < 1e-4f ? 0 : local.x / m, m < 1e-4f ? 0 : local.z / m);
 }
 
 void LevelPilot::PlanTo(const Vector3& goal) {
@@ -207,6 +174,55 @@ void LevelPilot::PlanTo(const Vector3& goal) {
   }
 }
 
+bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
+  target_ = standAt_ ? nullptr : PickTarget(eye);
+  Vector3 aim;
+  // Hip fire spreads too wide for a far enemy: walk closer first.
+  if (!target_ || !InSight(eye, *target_.get(), &aim) ||
+      (hipOnly_ == target_ && (aim - eye).magnitude() >= kHipRange)) {
+    stick_.HoldFire(false);
+    stick_.HoldAim(false);
+    return false;
+  }
+  const Vector3 to = aim - eye;
+  const float yawError = Wrap(Heading(to) - Heading(view));
+  const float pitchError = Pitch(to) - Pitch(view);
+  const float tolerance = std::atan2(0.35f, to.magnitude()) * kRad;
+  // The gun sits off the eye when aimed: a corner that hides it from the gun but not from
+  // the eye would take every shot, so that enemy is fought from the hip.
+  const bool gunClear = Clear(Muzzle(eye), aim, *target_.get());
+  if (!gunClear && stick_.aimHeld()) hipOnly_ = target_;
+  const bool onTarget =
+      gunClear && std::abs(yawError) < tolerance && std::abs(pitchError) < tolerance * 1.5f;
+  stick_.HoldAim(hipOnly_ != target_ && std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
+  stick_.HoldFire(onTarget);
+  firing_ += onTarget;
+  Look(yawError, pitchError);
+  Move({});
+  return true;
+}
+
+std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
+  if (standAt_) return standAt_;
+  GameObject* quarry = nullptr;
+  float nearest = 1e9f;
+  for (const Ref<GameObject>& ref : enemies_)
+    if (GameObject* e = ref.get(); e && Alive(*e))
+      if (const float d = (e->transform().position() - pos).magnitude(); d < nearest) {
+        nearest = d;
+        quarry = e;
+      }
+  // Enemies that a story step or a zone brings in later join the hunt; the active level's
+  // finish point may only appear once they are down. Looked up now and then.
+  if (!quarry && frame_ % kReplanFrames == 0) {
+    FindEnemies();
+    if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
+  }
+  if (!quarry && finish_ && finish_->activeInHierarchy()) quarry = finish_.get();
+  if (!quarry) return std::nullopt;
+  return quarry->transform().position();
+}
+
 void LevelPilot::Drive() {
   ++frame_;
   if ((!player_ || !camera_) && !FindPlayer()) return;
@@ -216,60 +232,19 @@ void LevelPilot::Drive() {
       UI::Click(world_, goButton_);
   // In a vehicle, dead or at an end-of-level panel: hands off.
   if (!player_->activeInHierarchy() || LevelOver()) {
-    Release();
+    stick_.Release();
     return;
   }
-  released_ = false;
 
   const Vector3 pos = player_->transform().position();
   const Vector3 eye = camera_->transform().position();
   const Vector3 view = camera_->transform().forward();
-
-  target_ = PickTarget(eye);
-  Vector3 aim;
-  // Hip fire spreads too wide for a far enemy: walk closer first.
-  if (target_ && InSight(eye, *target_.get(), &aim) &&
-      (hipOnly_ != target_ || (aim - eye).magnitude() < kHipRange)) {
-    const Vector3 to = aim - eye;
-    const float yawError = Wrap(Heading(to) - Heading(view));
-    const float pitchError = Pitch(to) - Pitch(view);
-    const float tolerance = std::atan2(0.35f, to.magnitude()) * kRad;
-    // The gun sits off the eye when aimed: a corner that hides it from the gun but not
-    // from the eye would take every shot, so that enemy is fought from the hip.
-    const bool gunClear = Clear(Muzzle(eye), aim, *target_.get());
-    if (!gunClear && aimHeld_) hipOnly_ = target_;
-    const bool onTarget =
-        gunClear && std::abs(yawError) < tolerance && std::abs(pitchError) < tolerance * 1.5f;
-    Hold(aimHeld_, ids_.aim,
-         hipOnly_ != target_ && std::abs(yawError) < 4 * tolerance && to.magnitude() > 12);
-    Hold(fireHeld_, ids_.fire, onTarget);
-    firing_ += onTarget;
-    Look(yawError, pitchError);
-    Move({});
-    return;
-  }
-  Hold(fireHeld_, ids_.fire, false);
-  Hold(aimHeld_, ids_.aim, false);
+  if (Fight(eye, view)) return;
 
   // Nobody in sight: walk to the nearest living enemy, or to the finish point.
-  GameObject* quarry = nullptr;
-  float nearest = 1e9f;
-  for (const Ref<GameObject>& ref : enemies_)
-    if (GameObject* e = ref.get(); e && Alive(*e))
-      if (const float d = (e->transform().position() - pos).magnitude(); d < nearest) {
-        nearest = d;
-        quarry = e;
-      }
-  // Enemies that a story step or a zone brings in later join the hunt; the active
-  // level's finish point may only appear once they are down. Looked up now and then.
-  if (!quarry && frame_ % kReplanFrames == 0) {
-    FindEnemies();
-    if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
-  }
-  if (!quarry && finish_ && finish_->activeInHierarchy()) quarry = finish_.get();
-  if (quarry && (frame_ >= replanAt_ || path_.empty() ||
-                 (quarry->transform().position() - goal_).magnitude() > 3))
-    PlanTo(quarry->transform().position());
+  if (const std::optional<Vector3> goal = NextGoal(pos);
+      goal && (frame_ >= replanAt_ || path_.empty() || (*goal - goal_).magnitude() > 3))
+    PlanTo(*goal);
   while (!path_.empty()) {
     Vector3 d = path_.front() - pos;
     d.y = 0;

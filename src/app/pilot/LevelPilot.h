@@ -1,16 +1,18 @@
 #pragma once
 // Plays the running level of the gameplay scene on its own, through the virtual joystick
-// only, for `downtown --bench`: presses the briefing's Go, hunts the nearest living enemy
-// along the navigation mesh, turns the view onto him and fires while he is in the
-// crosshair and in sight, and walks to the finish point once everyone is down. It reads
-// the world as a player sees it (poses, lines of sight) and writes only input.
+// only: presses the briefing's Go, hunts the nearest living enemy along the navigation
+// mesh, turns the view onto him and fires while he is in the crosshair and in sight, and
+// walks to the finish point once everyone is down. It reads the world as a player sees it
+// (poses, lines of sight) and writes only input. The bench, the headless demo and the
+// content tests all play with it, so what a new level needs it to learn is taught here.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/pilot/PilotStick.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/input/Input.h"
 
 namespace dt {
 
@@ -18,44 +20,47 @@ class World;
 
 class LevelPilot {
  public:
-  explicit LevelPilot(World& world) : world_(world) {}
+  explicit LevelPilot(World& world) : world_(world), stick_(world) {}
 
   // Call after the gameplay scene (re)loaded with `level`: the player, the camera and the
-  // level's enemies are looked up afresh on the next Drive().
+  // level's enemies are looked up afresh on the next Drive(). Hunting is the default.
   void Begin(int level);
+  // Instead of hunting, walks to `goal` and stands there without a shot: what a player
+  // who never fights would do (the level's gunmen should end it). Until the next Begin().
+  void StandAt(const Vector3& goal) { standAt_ = goal; }
   // Writes the joystick state for the next frame. Call once before each frame.
   void Drive();
+  // Lets go of the stick and the buttons: the player stands still.
+  void Release() { stick_.Release(); }
 
   // Frames spent firing at an enemy in the crosshair.
   int firingFrames() const { return firing_; }
+  // The enemy being fought, if any.
+  const GameObject* target() const { return target_.get(); }
+  // The path point walked to next (the origin when none), for tracing a run.
+  Vector3 nextPoint() const { return path_.empty() ? Vector3{} : path_.front(); }
   // The level was won or lost (its outcome panel is up).
   static bool LevelOver();
 
  private:
   bool FindPlayer();
   void FindEnemies();
-  void SetAxis(InputAxis axis, float value);
-  void Hold(bool& held, InputButton button, bool down);
   GameObject* PickTarget(const Vector3& eye);
   bool InSight(const Vector3& eye, const GameObject& enemy, Vector3* aim) const;
   bool Clear(const Vector3& from, const Vector3& to, const GameObject& enemy) const;
   // Where the drawn weapon's shots start; the eye while no weapon is drawn.
   Vector3 Muzzle(const Vector3& eye);
   bool Alive(const GameObject& enemy) const;
+  // Fights the target while he is in sight; false when there is nobody to fight.
+  bool Fight(const Vector3& eye, const Vector3& view);
+  // Where to walk when nobody is in sight: the nearest living enemy or the finish point.
+  std::optional<Vector3> NextGoal(const Vector3& pos);
   void Look(float yawError, float pitchError);
   void Move(const Vector3& towards);
   void PlanTo(const Vector3& goal);
-  void Release();
-
-  // Resolved once: the pilot writes these every frame.
-  struct Ids {
-    InputAxis horizontal = Input::Axis("Horizontal"), vertical = Input::Axis("Vertical");
-    InputAxis mouseX = Input::Axis("Mouse X"), mouseY = Input::Axis("Mouse Y");
-    InputButton fire = Input::Button("Fire1"), aim = Input::Button("Aim");
-  };
 
   World& world_;
-  Ids ids_;
+  PilotStick stick_;
   std::string goButton_;
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
@@ -67,8 +72,8 @@ class LevelPilot {
   std::vector<Ref<GameObject>> enemies_;
   std::vector<Vector3> path_;
   Vector3 goal_;
+  std::optional<Vector3> standAt_;
   long frame_ = 0, replanAt_ = 0;
-  bool fireHeld_ = false, aimHeld_ = false, released_ = true;
   int firing_ = 0;
 };
 

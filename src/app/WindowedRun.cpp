@@ -1,0 +1,106 @@
+#include "app/WindowedRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/DisplayProbe.h"
+#include "app/Fail.h"
+#include "app/GameClock.h"
+#include "app/SceneAnnouncer.h"
+#include "app/Screenshot.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Window.h"
+
+namespace dt {
+
+namespace {
+constexpr long kScreenshotFrames = 60;
+constexpr auto kUnfocusedNap = std::chrono::milliseconds(50);
+// Frames left out of the frame rate of a timed run: shaders, the font atlas and the
+// sounds settle in first.
+constexpr long kWarmUpFrames = 30;
+}  // namespace
+
+std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) {
+  const bool screenshot = !cl.screenshot.empty();
+  if (!HasDisplay() && !screenshot) {
+    Log::Say("no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+    return nullptr;
+  }
+  WindowOptions options;
+  options.fullscreen = cl.fullscreen;
+  if (cl.windowWidth > 0) {
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
+  }
+  // Timed runs (--frames) and screenshots draw as fast as they can.
+  options.vsync = !screenshot && cl.frames < 0;
+  auto window = std::make_unique<GameWindow>(world);
+  std::string error;
+  if (!window->Open(options, &error)) {
+    Log::Say("cannot open the game window (" + error + "): running headless");
+    return nullptr;
+  }
+  if (!screenshot && !DriverChosen() && Unseen(window->window().videoDriver())) {
+    Log::Say("the display cannot be reached (video driver '" + window->window().videoDriver() +
+             "'): running headless");
+    return nullptr;
+  }
+  return window;
+}
+
+int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindow& window,
+                SceneAnnouncer& scenes) {
+  std::optional<Screenshot> shot;
+  const long frames = cl.frames >= 0 ? cl.frames : !cl.screenshot.empty() ? kScreenshotFrames : -1;
+  if (!cl.screenshot.empty()) shot.emplace(cl.screenshot, frames);
+  if (!shot) clock.UseRealTime();
+  int status = 0;
+  bool wasFocused = true;
+  using Wall = std::chrono::steady_clock;
+  Wall::time_point timedFrom{};
+  long f = 0;
+  for (; (frames < 0 || f < frames) && !world.quitRequested();) {
+    if (!window.Pump()) break;
+    // Without focus the game stands still (screenshot runs never wait for focus).
+    if (!shot && !window.focused()) {
+      wasFocused = false;
+      std::this_thread::sleep_for(kUnfocusedNap);
+      continue;
+    }
+    if (!wasFocused) clock.Restart();
+    wasFocused = true;
+    if (f == std::min(kWarmUpFrames, frames / 2)) timedFrom = Wall::now();
+    world.Tick();
+    ++f;
+    if (!world.lastLoadError().empty()) {
+      status = Fail(world.lastLoadError());
+      break;
+    }
+    scenes.AfterFrame();
+    if (shot)
+      if (const int s = shot->AfterFrame(f, window)) status = s;
+    window.Present();
+    // Played runs keep to the game's target frame rate; timed runs and screenshots do not.
+    if (!shot && cl.frames < 0) Application::PaceFrame();
+  }
+  if (frames > 0 && f == frames) {
+    const double seconds = std::chrono::duration<double>(Wall::now() - timedFrom).count();
+    const long timed = frames - std::min(kWarmUpFrames, frames / 2);
+    char line[160];
+    std::snprintf(line, sizeof line, "window %dx%d: %ld frames in %.2f s, %.1f frames per second",
+                  window.window().width(), window.window().height(), timed, seconds,
+                  seconds > 0 ? static_cast<double>(timed) / seconds : 0.0);
+    Log::Say(line);
+  }
+  return shot ? shot->Finish(status) : status;
+}
+
+}  // namespace dt
