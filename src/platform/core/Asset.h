@@ -75,7 +75,8 @@ class AssetRegistry {
  public:
   static AssetRegistry& Get();
 
-  // Folder holding scenes/, templates/ and assets/. Defaults to the source tree's data/.
+  // Folder holding scenes/, templates/ and assets/. Defaults to the one found beside the
+  // executable (DataRoot).
   void SetRoot(std::string root);
   const std::string& root() const { return root_; }
 
@@ -93,6 +94,7 @@ class AssetRegistry {
   void Clear();
 
  private:
+  AssetRegistry();
   bool LoadManifest(std::string* error);
   std::string root_;
   bool manifestLoaded_ = false;
