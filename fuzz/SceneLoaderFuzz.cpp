@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
@@ -14,6 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool activate = [] {
     dt::Log::SetQuiet(true);
+    // The fuzzers live apart from the game's binary: templates come from the source tree.
+    dt::AssetRegistry::Get().SetRoot(DOWNTOWN_DATA_DIR);
     const char* v = std::getenv("DT_FUZZ_ACTIVATE");
     return v && *v == '1';
   }();

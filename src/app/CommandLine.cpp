@@ -29,7 +29,8 @@ bool ToSize(const std::string& s, int* w, int* h) {
 const char* CommandLine::Usage() {
   return "usage: downtown [--headless] [--scene N] [--frames F] [--seed S] [--data-dir DIR]\n"
          "                [--level N] [--script FILE] [--record FILE] [--screenshot FILE]\n"
-         "                [--fullscreen] [--window WxH] [--verbose] [--bench]\n";
+         "                [--fullscreen] [--window WxH] [--verbose] [--bench]\n"
+         "                [--data-root DIR]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
@@ -89,6 +90,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       if (!value(&dataDir)) return false;
       if (dataDir.empty()) {
         *error = "--data-dir needs a directory";
+        return false;
+      }
+    } else if (a == "--data-root") {
+      if (!value(&dataRoot)) return false;
+      if (dataRoot.empty()) {
+        *error = "--data-root needs a directory";
         return false;
       }
     } else if (a == "--script") {

@@ -14,6 +14,9 @@ struct CommandLine {
   long frames = -1;  // -1: until the game quits (headless default: 600)
   std::optional<std::uint64_t> seed;
   std::string dataDir;
+  // --data-root DIR: the game's data (scenes, templates, assets); default: found beside
+  // the executable.
+  std::string dataRoot;
   int level = 0;  // 0: as saved
   std::string script, record, screenshot;
   bool fullscreen = false;

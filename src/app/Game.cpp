@@ -42,6 +42,11 @@ bool OpenSavedState(const CommandLine& cl) {
     Fail(dir.error);
     return false;
   }
+  // Before anything in it is touched: a second copy of the game must not write there.
+  if (std::string error = DataDirectory::Lock(dir.path); !error.empty()) {
+    Fail(error);
+    return false;
+  }
   // Opened first, so the store's own messages are kept in it too.
   const std::string logError = Log::OpenFile((dir.path / kLogFile).string());
   if (std::string error = SettingsStore::Open(dir.path); !error.empty()) {
@@ -102,7 +107,10 @@ int RunGame(const CommandLine& cl) {
   if (!cl.record.empty())
     if (const int s = SaveRecording(world, cl.record)) status = s;
   world.Quit();
-  SettingsStore::Instance().Save();
+  // Progress that cannot be written is lost: that is a failed run.
+  if (!SettingsStore::Instance().Save())
+    status = Fail("the progress of this run could not be saved to " +
+                  SettingsStore::Instance().FilePath().string());
   if (window) window->Close();
   Log::Say("ran " + std::to_string(Time::frameCount) + " frames");
   return status;

@@ -1,12 +1,16 @@
 // Downtown: starts the game in a window, or headless for tests, benchmarks and demos.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Bench.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/core/Asset.h"
+#include "platform/core/DataRoot.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +26,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   dt::Log::SetVerbose(cl.verbose);
+  // Before anything reads a scene or a setting: a game moved away from its data says so.
+  std::optional<std::filesystem::path> givenRoot;
+  if (!cl.dataRoot.empty()) givenRoot = cl.dataRoot;
+  const dt::DataRoot::Found root = dt::DataRoot::Locate(givenRoot);
+  if (!root.Ok()) {
+    dt::Log::SayError("downtown: " + root.error);
+    return 1;
+  }
+  dt::AssetRegistry::Get().SetRoot(root.path.string());
   if (cl.bench) return dt::RunBench(cl);
   return dt::RunGame(cl);
 }

@@ -8,16 +8,17 @@ namespace {
 TEST(CommandLineTest, ParsesEveryOption) {
   CommandLine cl;
   std::string err;
-  ASSERT_TRUE(cl.Parse(
-      {"--headless", "--scene", "4", "--frames", "300", "--seed", "7", "--data-dir", "/tmp/x",
-       "--level", "3", "--script", "s.json", "--verbose", "--window", "1920x1080"},
-      &err))
+  ASSERT_TRUE(cl.Parse({"--headless", "--scene", "4", "--frames", "300", "--seed", "7",
+                        "--data-dir", "/tmp/x", "--level", "3", "--script", "s.json", "--verbose",
+                        "--window", "1920x1080", "--data-root", "/opt/dt"},
+                       &err))
       << err;
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(cl.scene, 4);
   EXPECT_EQ(cl.frames, 300);
   EXPECT_EQ(*cl.seed, 7u);
   EXPECT_EQ(cl.dataDir, "/tmp/x");
+  EXPECT_EQ(cl.dataRoot, "/opt/dt");
   EXPECT_EQ(cl.level, 3);
   EXPECT_EQ(cl.script, "s.json");
   EXPECT_TRUE(cl.verbose);
@@ -40,6 +41,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
       {{"--data-dir", ""}, "--data-dir needs a directory"},
       {{"--script", ""}, "--script needs a file"},
       {{"--record", ""}, "--record needs a file"},
+      {{"--data-root", ""}, "--data-root needs a directory"},
       {{"--wat"}, "unknown option '--wat'"},
       {{"--seed", "12abc"}, "--seed expects a whole number"},
       {{"--window", "1280"}, "--window expects WIDTHxHEIGHT, each from 1 to 16384, got '1280'"},

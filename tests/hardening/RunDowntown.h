@@ -32,9 +32,10 @@ inline std::string ReadWhole(const std::filesystem::path& p) {
   return ss.str();
 }
 
-// `scratch` holds the captured output files.
-inline RunResult RunDowntown(const std::vector<std::string>& args,
-                             const std::filesystem::path& scratch) {
+// Runs `program` (a path, or a name looked up in PATH) with `args`; `scratch` holds the
+// captured output files.
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& scratch) {
   const std::string outPath = (scratch / "stdout.txt").string();
   const std::string errPath = (scratch / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
@@ -43,14 +44,14 @@ inline RunResult RunDowntown(const std::vector<std::string>& args,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::vector<std::string> all = {DOWNTOWN_BIN};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   RunResult r;
   pid_t pid = 0;
-  if (posix_spawn(&pid, DOWNTOWN_BIN, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   }
@@ -58,6 +59,11 @@ inline RunResult RunDowntown(const std::vector<std::string>& args,
   r.out = ReadWhole(outPath);
   r.err = ReadWhole(errPath);
   return r;
+}
+
+inline RunResult RunDowntown(const std::vector<std::string>& args,
+                             const std::filesystem::path& scratch) {
+  return RunProgram(DOWNTOWN_BIN, args, scratch);
 }
 
 }  // namespace dt::test

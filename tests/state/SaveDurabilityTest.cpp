@@ -14,6 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/Game.h"
+#include "hardening/RunDowntown.h"
+#include "platform/core/Log.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/FaultyVfs.h"
+#include "state/GameManager.h"
 #include "state/SavedStateFixture.h"
 
 namespace {
@@ -203,6 +209,33 @@ TEST_F(SaveDurabilityTest, KilledWriterLeavesTheLastSaveWhole) {
   EXPECT_GT(saved, kRuns) << "the writers hardly wrote";
   RecordProperty("saves", static_cast<int>(saved));
   RecordProperty("killedWhileOpening", killedWhileOpening);
+}
+
+// Progress the game cannot write is lost: the run reports it and ends with a failure,
+// and the saved file stays as it was. Here a first start has to write the starting values
+// and every write fails, as on a full disk.
+TEST_F(SavedStateTest, ARunWhoseProgressCannotBeSavedExitsWithAFailure) {
+  const std::filesystem::path file = dir_.Path() / dt::SettingsStore::kFileName;
+  dt::SettingsStore::Close();  // an empty store of this game's layout is on disk
+  const std::string before = dt::test::ReadWhole(file);
+  ASSERT_FALSE(before.empty());
+  {
+    dt::test::FaultyVfs vfs;
+    vfs.FailWrites(SQLITE_FULL);
+    dt::CommandLine cl;
+    cl.headless = cl.sceneGiven = true;
+    cl.scene = 1;
+    cl.frames = 3;
+    cl.dataDir = dir_.Path().string();
+    dt::LogCapture log;
+    EXPECT_EQ(dt::RunGame(cl), 1);
+    EXPECT_TRUE(log.ContainsError("could not be saved to " + file.string())) << file;
+    dt::SettingsStore::Close();
+    dt::DataDirectory::Unlock();
+    DropSingletons();
+    GameManager::ResetInstanceForTests();
+  }
+  EXPECT_EQ(dt::test::ReadWhole(file), before);
 }
 
 }  // namespace

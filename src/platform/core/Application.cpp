@@ -16,6 +16,31 @@
 namespace dt {
 
 namespace {
+// Longest piece of a link the log shows; the rest is counted, not printed.
+constexpr std::size_t kMaxLoggedUrl = 200;
+
+// A link as the log may show it: one line of printable ASCII. Control and non-ASCII bytes
+// become \xNN (and a backslash \\), so a hostile link cannot forge or hide log lines.
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(std::min(text.size(), kMaxLoggedUrl) + 2);
+  for (std::size_t i = 0; i < text.size() && i < kMaxLoggedUrl; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMaxLoggedUrl) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 struct AppState {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   bool quitting = false;
@@ -56,11 +81,11 @@ bool Application::OpenURL(const std::string& url) {
   bool clean =
       std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   if (!allowed || !clean) {
-    Log::Error("OpenURL refused: '" + url + "' is not an http, https or mailto link");
+    Log::Error("OpenURL refused: '" + Printable(url) + "' is not an http, https or mailto link");
     return false;
   }
   S().opened.push_back(url);
-  Log::Info("OpenURL: " + url);
+  Log::Info("OpenURL: " + Printable(url));
   if (S().opener) S().opener(url);
   return true;
 }
@@ -110,9 +135,7 @@ void Application::ReloadSettings() {
   AppState& s = S();
   s.settingsLoaded = true;
   s.settings = Settings{};
-  std::string root =
-      AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
-  std::string path = root + "/settings/app.json";
+  const std::string path = AssetRegistry::Get().root() + "/settings/app.json";
   if (!std::ifstream(path)) return;
   std::string text, error;
   if (!BoundedFile::Read(path, kMaxSettingsBytes, "settings file", &text, &error)) {

@@ -6,11 +6,8 @@
 #include <sstream>
 
 #include "platform/core/BoundedFile.h"
+#include "platform/core/DataRoot.h"
 #include "platform/core/Log.h"
-
-#ifndef DOWNTOWN_DATA_DIR
-#define DOWNTOWN_DATA_DIR "data"
-#endif
 
 namespace dt {
 
@@ -44,6 +41,14 @@ Color Material::color() const {
 AssetRegistry& AssetRegistry::Get() {
   static AssetRegistry r;
   return r;
+}
+
+AssetRegistry::AssetRegistry() {
+  // The game sets the root it found at start; this default serves tests and tools run
+  // from a build tree. A root that cannot be found stays relative, so every failing path
+  // names "data/..." rather than a file at the top of the file system.
+  const DataRoot::Found found = DataRoot::Locate(std::nullopt);
+  root_ = found.Ok() ? found.path.string() : std::string("data");
 }
 
 void AssetRegistry::SetRoot(std::string root) {
@@ -133,7 +138,6 @@ const Template* AssetRegistry::AddTemplate(std::string name, const json& doc) {
 
 bool AssetRegistry::LoadManifest(std::string* error) {
   manifestLoaded_ = true;
-  if (root_.empty()) root_ = DOWNTOWN_DATA_DIR;
   std::string path = root_ + "/assets/manifest.json";
   std::ifstream in(path);
   if (!in) return true;  // no manifest: only templates and code-made assets exist

@@ -82,7 +82,8 @@ class AssetRegistry {
   static constexpr std::size_t kMaxTemplateBytes = 16u * 1024 * 1024;
   static AssetRegistry& Get();
 
-  // Folder holding scenes/, templates/ and assets/. Defaults to the source tree's data/.
+  // Folder holding scenes/, templates/ and assets/. Defaults to the one found beside the
+  // executable (DataRoot).
   void SetRoot(std::string root);
   const std::string& root() const { return root_; }
 
@@ -100,6 +101,7 @@ class AssetRegistry {
   void Clear();
 
  private:
+  AssetRegistry();
   bool LoadManifest(std::string* error);
   std::string root_;
   // Manifest entries left out for a bad field, with the reason (for "unknown asset").

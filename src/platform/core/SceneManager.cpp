@@ -44,8 +44,7 @@ void SceneManager::Reload() {
 bool SceneManager::ScenePath(int buildIndex, std::string* path, std::string* error) {
   BuildList& l = List();
   std::lock_guard lock(l.mutex);
-  const std::string root =
-      AssetRegistry::Get().root().empty() ? DOWNTOWN_DATA_DIR : AssetRegistry::Get().root();
+  const std::string root = AssetRegistry::Get().root();
   if (!l.loaded || l.root != root) {
     l.loaded = true;
     l.root = root;

@@ -1,6 +1,13 @@
 #include "platform/store/DataDirectory.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 namespace dt {
@@ -11,7 +18,57 @@ const char* NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
 }
+
+struct HeldLock {
+  int fd = -1;
+  fs::path dir;
+};
+HeldLock& Held() {
+  static HeldLock held;
+  return held;
+}
 }  // namespace
+
+std::string DataDirectory::Lock(const fs::path& dir) {
+  HeldLock& held = Held();
+  if (held.fd >= 0 && held.dir == dir) return {};
+  Unlock();
+  const fs::path file = dir / kLockFileName;
+  // Close-on-exec: programs the game starts (the link opener) must not keep it locked.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    return "Cannot lock the data directory " + dir.string() + " (" + file.string() +
+           "): " + std::strerror(err);
+  }
+  // flock, not fcntl: the lock belongs to this open file, so nothing else in the process
+  // (SQLite opening and closing its files) can drop it by accident.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char owner[24] = {};
+    const ssize_t n = ::pread(fd, owner, sizeof owner - 1, 0);
+    ::close(fd);
+    if (err != EWOULDBLOCK)
+      return "Cannot lock the data directory " + dir.string() + ": " + std::strerror(err);
+    std::string who = n > 0 ? std::string(owner, static_cast<std::size_t>(n)) : std::string();
+    if (who.find_first_not_of("0123456789") != std::string::npos) who.clear();
+    return "The data directory " + dir.string() + " is in use by another copy of the game" +
+           (who.empty() ? std::string() : " (process " + who + ")") +
+           "; close it or pass another --data-dir";
+  }
+  // Who holds it, for the message of a second copy; a full disk only loses the number.
+  const std::string pid = std::to_string(::getpid());
+  [[maybe_unused]] const bool told =
+      ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) > 0;
+  held = {fd, dir};
+  return {};
+}
+
+void DataDirectory::Unlock() {
+  HeldLock& held = Held();
+  if (held.fd >= 0) ::close(held.fd);
+  held = {};
+}
 
 DataDirectory::Resolved DataDirectory::Resolve(const std::optional<fs::path>& override) {
   fs::path dir;

@@ -18,6 +18,16 @@ class DataDirectory {
   // (an absolute XDG_DATA_HOME only), else $HOME/.local/share/downtown, and creates it if
   // missing. Whether it is writable is checked when the store opens it.
   static Resolved Resolve(const std::optional<std::filesystem::path>& override);
+
+  // Takes an exclusive lock on `dir` (on its lock file) for the rest of the process, so a
+  // second copy of the game on the same directory stops instead of overwriting the first
+  // one's progress. Locking another directory releases the previous one. Empty on
+  // success, else a message naming the directory.
+  [[nodiscard]] static std::string Lock(const std::filesystem::path& dir);
+  // Releases the lock (tests; the game keeps it until it exits).
+  static void Unlock();
+
+  static constexpr const char* kLockFileName = "downtown.lock";
 };
 
 }  // namespace dt

@@ -53,15 +53,13 @@ Problem Failed(std::string why) {
   return {Outcome::Failed, std::move(why)};
 }
 
-// Errors that mean the file's content cannot be trusted, as opposed to a busy, full or
-// locked file that is fine once the condition passes.
+// Errors that mean the file's content cannot be trusted. Everything else (a full or
+// failing disk, a busy, locked or unreadable file) says nothing about the saved progress,
+// which must stay where it is until the condition passes.
 bool IsDamage(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FORMAT:
       return true;
     default:
       return false;
@@ -95,7 +93,10 @@ struct SettingsStore::Database {
   }
 
   // Opens the file, checks it is a settings file of this layout and reads every entry.
+  // Nothing is written to a file that was there before it has been judged.
   Problem Load(const fs::path& path, Map& entries);
+  // Set by Load when it made the file: a failed start takes it away again.
+  bool created = false;
 
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -128,11 +129,14 @@ Problem SettingsStore::Database::Load(const fs::path& path, Map& entries) {
   const bool existed = fs::exists(fs::symlink_status(path, ec));
   if (existed && !fs::is_regular_file(path, ec)) return Damaged("it is not a regular file");
 
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  created = !existed && rc == SQLITE_OK;
   if (rc != SQLITE_OK) {
-    std::string why = Error();
-    if (existed) return Damaged("cannot open it: " + why);
-    return Failed("Cannot create the settings file " + path.string() + ": " + why);
+    if (existed && IsDamage(rc)) return Damaged("cannot open it: " + Error());
+    return Failed(
+        (existed ? "Cannot open the settings file " : "Cannot create the settings file ") +
+        path.string() + ": " + Error());
   }
   sqlite3_extended_result_codes(db, 1);
   // Until the file proves sound, closing must leave its write-ahead log as it is: SQLite
@@ -146,17 +150,21 @@ Problem SettingsStore::Database::Load(const fs::path& path, Map& entries) {
   auto check = [&](int code, const char* what) -> Problem {
     if (code == SQLITE_OK) return {};
     if (IsDamage(code)) return Damaged(Error());
-    return Failed("Cannot read the settings file " + path.string() + " (" + what + ": " + Error() +
-                  ")");
+    return Failed("Cannot use the settings file " + path.string() + " (" + what + ": " + Error() +
+                  "); it is left as it is");
+  };
+  // Write-ahead logging and full syncs: a crash mid-save leaves the last save whole. Set
+  // only on a file known to be ours, since switching the mode writes to it.
+  auto configure = [&]() -> Problem {
+    std::string mode;
+    if (auto p = check(QueryText("PRAGMA journal_mode = WAL", mode), "journal mode");
+        p.outcome != Outcome::Ok)
+      return p;
+    if (mode != "wal") Log::Info("Settings file " + path.string() + " runs without WAL: " + mode);
+    return check(Exec("PRAGMA synchronous = FULL"), "synchronous");
   };
 
   std::string text;
-  if (auto p = check(QueryText("PRAGMA journal_mode = WAL", text), "journal mode");
-      p.outcome != Outcome::Ok)
-    return p;
-  if (text != "wal") Log::Info("Settings file " + path.string() + " runs without WAL: " + text);
-  if (auto p = check(Exec("PRAGMA synchronous = FULL"), "synchronous"); p.outcome != Outcome::Ok)
-    return p;
   if (auto p = check(QueryText("PRAGMA quick_check", text), "integrity check");
       p.outcome != Outcome::Ok)
     return p;
@@ -172,6 +180,7 @@ Problem SettingsStore::Database::Load(const fs::path& path, Map& entries) {
 
   if (tables == "0") {
     // A new (or empty) file: give it the layout.
+    if (auto p = configure(); p.outcome != Outcome::Ok) return p;
     if (auto p = check(Exec(kCreateSchema), "creating the table"); p.outcome != Outcome::Ok) {
       Exec("ROLLBACK");
       return p;
@@ -223,6 +232,7 @@ Problem SettingsStore::Database::Load(const fs::path& path, Map& entries) {
     sqlite3_finalize(stmt);
     if (problem.outcome != Outcome::Ok) return problem;
     if (rc != SQLITE_DONE) return check(rc, "reading");
+    if (auto p = configure(); p.outcome != Outcome::Ok) return p;
   }
 
   if (auto p =
@@ -307,7 +317,13 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenAt(const fs::path& directory,
       store->path_ = path;
       return store;
     }
+    const bool created = db->created;
     db.reset();  // close before moving the file
+    if (created) {
+      // A start that failed leaves the directory as it found it.
+      std::error_code ec;
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(WithSuffix(path, suffix), ec);
+    }
     if (problem.outcome == Outcome::Failed || attempt > 0) {
       error = problem.outcome == Outcome::Failed
                   ? problem.message

@@ -22,7 +22,9 @@ class SettingsStore {
   // Replaces the process-wide store with the one in `directory` (created if missing).
   // Unsaved writes of the previous store are dropped, as in a crash. Returns an empty
   // string on success, else a message naming the path; the store then lives in memory
-  // only. A damaged settings file is moved aside (logged) and counts as success.
+  // only. Only a damaged file (corrupt, not a database, or not of this game's layout) is
+  // moved aside (logged), and that counts as success; any other failure (a full or failing
+  // disk, an unreadable file) is an error that leaves the file as it is.
   [[nodiscard]] static std::string Open(const std::filesystem::path& directory);
 
   // Drops the process-wide store without saving; the next Instance() opens the default

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -15,7 +16,20 @@
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SoundSynth.h"
 
+#if !SDL_VERSION_ATLEAST(2, 0, 14)
+#error "SDL 2.0.14 or newer is needed (SDL_OpenURL)"
+#endif
+
 namespace dt {
+
+namespace {
+// The desktop's browser or mail program. SDL starts xdg-open with the link as its only
+// argument (fork and exec, no shell), so nothing in the link is ever parsed as a command.
+void OpenWithDesktop(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) != 0)
+    Log::Error(std::string("the link could not be opened: ") + SDL_GetError());
+}
+}  // namespace
 
 GameWindow::GameWindow(World& world) : world_(world) {}
 GameWindow::~GameWindow() {
@@ -62,10 +76,17 @@ bool GameWindow::Open(const WindowOptions& options, std::string* error) {
   focused_ = true;
   cursorLock_ = cursorVisible_ = -1;
   ApplyCursor();
+  Application::SetUrlOpener(options.openUrl ? options.openUrl : OpenWithDesktop);
+  opensUrls_ = true;
   return true;
 }
 
 void GameWindow::Close() {
+  if (opensUrls_) {
+    // Without a window links are only logged.
+    Application::SetUrlOpener(nullptr);
+    opensUrls_ = false;
+  }
   if (audio_) {
     // The silent device takes over, so the audio system never pulls from a closed one.
     world_.System<AudioSystem>().SetDevice(std::make_unique<SilentAudioDevice>());

@@ -53,6 +53,7 @@ class GameWindow {
   SdlAudioDevice* audio_ = nullptr;
   bool focused_ = true;
   bool padsInit_ = false;
+  bool opensUrls_ = false;
   int cursorLock_ = -1;
   int cursorVisible_ = -1;
 };

@@ -300,9 +300,7 @@ std::shared_ptr<Pcm> LoadRecording(const std::string& path, std::string* error) 
 }
 }  // namespace
 
-int LoadGameSounds(AudioMixer& mixer, const std::string& root, std::string* error) {
-  // The registry learns its root when it first loads; until then it is the built-in one.
-  const std::string dataRoot = root.empty() ? std::string(DOWNTOWN_DATA_DIR) : root;
+int LoadGameSounds(AudioMixer& mixer, const std::string& dataRoot, std::string* error) {
   const std::string manifestPath = dataRoot + "/assets/manifest.json";
   std::ifstream in(manifestPath);
   if (!in) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game window with its OpenGL context. Windowed runs only: headless runs never make
 // one, so nothing here touches the video system until Open() is called.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ struct WindowOptions {
   bool fullscreen = false;  // desktop-sized borderless
   bool resizable = true;
   bool vsync = true;
+  // Who opens the links the game allows (Application::OpenURL) while the window is up;
+  // empty: the desktop's browser or mail program. Tests put a fake here.
+  std::function<void(const std::string&)> openUrl;
 };
 
 class Window {

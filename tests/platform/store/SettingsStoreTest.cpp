@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/FaultyVfs.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestDir.h"
 
@@ -245,6 +249,17 @@ const Damage kDamages[] = {
        WriteFile(file, bytes);
      }},
     {"Directory", [](const fs::path& file) { fs::create_directory(file); }},
+    // Another program's database, in rollback-journal mode: it goes aside byte for byte,
+    // never switched to write-ahead logging first.
+    {"ForeignDatabase",
+     [](const fs::path& file) {
+       sqlite3* db = nullptr;
+       ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+       EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('x');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+       sqlite3_close(db);
+     }},
 };
 
 class SettingsStoreDamageTest : public testing::TestWithParam<Damage> {
@@ -340,17 +355,86 @@ TEST(SettingsStoreOpen, WriteProtectedFileIsAnErrorNotAWipe) {
   SettingsStore::Close();
 }
 
-TEST(SettingsStoreOpen, UnreadableFileIsMovedAside) {
+TEST(SettingsStoreOpen, UnreadableFileIsAnErrorNotAWipe) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads an unreadable file";
   test::TempDir dir;
   WriteValidStore(dir.Path(), 3);
   const fs::path file = dir.Path() / SettingsStore::kFileName;
   fs::permissions(file, fs::perms::none);
-  LogCapture log;
-  EXPECT_EQ(SettingsStore::Open(dir.Path()), "");
-  EXPECT_EQ(DamagedFiles(dir.Path()).size(), 1u);
-  EXPECT_TRUE(log.ContainsError(file.string() + " "));
-  EXPECT_FALSE(SettingsStore::Instance().HasKey("key1"));
+  const std::string error = SettingsStore::Open(dir.Path());
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_TRUE(DamagedFiles(dir.Path()).empty());
+  SettingsStore::Close();
+}
+
+// A full or failing disk says nothing about the saved progress: opening is an error that
+// names the file, and the file is left exactly as it was, ready for the next start.
+TEST(SettingsStoreFaults, AFullDiskAtStartIsAnErrorThatLeavesTheSaveAsItWas) {
+  struct Case {
+    const char* name;
+    int writes;        // what writes fail with
+    bool sharedIndex;  // whether the shared-memory index cannot grow either
+    bool existing;     // a saved store is there
+  };
+  const Case cases[] = {
+      {"full disk, saved store", SQLITE_FULL, true, true},
+      {"index cannot grow, saved store", SQLITE_OK, true, true},
+      {"failing disk, saved store", SQLITE_IOERR_WRITE, true, true},
+      {"full disk, first start", SQLITE_FULL, false, false},
+      {"failing disk, first start", SQLITE_IOERR_WRITE, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir.Path() / SettingsStore::kFileName;
+    if (c.existing) WriteValidStore(dir.Path(), 5);
+    const std::string before = c.existing ? ReadFile(file) : "";
+    {
+      test::FaultyVfs vfs;
+      vfs.FailWrites(c.writes);
+      vfs.FailSharedMemory(c.sharedIndex);
+      LogCapture log;
+      const std::string error = SettingsStore::Open(dir.Path());
+      EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+      EXPECT_TRUE(SettingsStore::Instance().FilePath().empty());
+      SettingsStore::Close();
+    }
+    EXPECT_TRUE(DamagedFiles(dir.Path()).empty());
+    EXPECT_EQ(fs::exists(file), c.existing);
+    if (c.existing) {
+      EXPECT_EQ(ReadFile(file), before);
+    }
+    EXPECT_EQ(ReadFile(fs::path(file) += "-wal"), "") << "no log with changes of its own";
+    // Space again: the progress is all there.
+    ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
+    if (c.existing) {
+      EXPECT_EQ(SettingsStore::Instance().GetInt("key4"), 4);
+    }
+    SettingsStore::Close();
+  }
+}
+
+TEST(SettingsStoreFaults, ASaveOnAFullDiskFailsAndKeepsItsChangesForTheNextTry) {
+  test::TempDir dir;
+  WriteValidStore(dir.Path(), 2);
+  {
+    test::FaultyVfs vfs;
+    ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
+    auto& store = SettingsStore::Instance();
+    vfs.FailWrites(SQLITE_FULL);
+    store.SetInt("coins", 10000);
+    LogCapture log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count("Cannot save settings"), 1) << "one message per run of failures";
+    EXPECT_TRUE(store.HasPendingChanges());
+    vfs.FailWrites(SQLITE_OK);
+    EXPECT_TRUE(store.Save());
+    SettingsStore::Close();
+  }
+  ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
+  EXPECT_EQ(SettingsStore::Instance().GetInt("coins"), 10000);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("key1"), 1);
   SettingsStore::Close();
 }
 
@@ -399,6 +483,28 @@ TEST(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
       EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
     }
   }
+}
+
+// The lock is what keeps a second copy of the game away; the two-process run is in
+// tests/app/SecondCopyTest.cpp.
+TEST(DataDirectoryTest, LockIsHeldUntilReleasedOrMoved) {
+  test::TempDir a, b;
+  auto locked = [](const fs::path& dir) {
+    const int fd = ::open((dir / DataDirectory::kLockFileName).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+  };
+  ASSERT_EQ(DataDirectory::Lock(a.Path()), "");
+  EXPECT_EQ(DataDirectory::Lock(a.Path()), "") << "locking it again is a no-op";
+  EXPECT_TRUE(locked(a.Path()));
+  EXPECT_EQ(ReadFile(a.Path() / DataDirectory::kLockFileName), std::to_string(getpid()));
+  ASSERT_EQ(DataDirectory::Lock(b.Path()), "");
+  EXPECT_FALSE(locked(a.Path()));
+  EXPECT_TRUE(locked(b.Path()));
+  DataDirectory::Unlock();
+  EXPECT_FALSE(locked(b.Path()));
 }
 
 TEST(DataDirectoryTest, UncreatableDirectoryNamesThePath) {

@@ -91,7 +91,7 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
   PullDevice& dev = *owned;
   ASSERT_TRUE(audio.SetDevice(std::move(owned)));
   std::string error;
-  EXPECT_GT(LoadGameSounds(audio.mixer(), "", &error), 0);
+  EXPECT_GT(LoadGameSounds(audio.mixer(), AssetRegistry::Get().root(), &error), 0);
   EXPECT_EQ(error, "");
 
   const AudioClip* coins = AssetRegistry::Get().Find<AudioClip>("sounds/coins");

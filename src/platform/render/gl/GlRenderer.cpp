@@ -140,9 +140,7 @@ bool GlRenderer::Init(std::string* error) {
   }
   // Textures are optional: a missing or damaged file is reported and drawn untextured.
   std::vector<std::string> problems;
-  const std::string& root = AssetRegistry::Get().root();
-  const int loaded =
-      m.materials.Load(root.empty() ? std::string(DOWNTOWN_DATA_DIR) : root, &problems);
+  const int loaded = m.materials.Load(AssetRegistry::Get().root(), &problems);
   for (const std::string& p : problems) Log::Error(p);
   Log::Info(std::to_string(loaded) + " textures ready");
   m.meshList.reserve(1024);
