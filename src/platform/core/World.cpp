@@ -373,6 +373,11 @@ void World::Quit() {
       if (go->components_[i]->awoken_) go->components_[i]->OnApplicationQuit();
 }
 
+void World::SetScreenSize(int width, int height) {
+  screenWidth_ = std::max(1, width);
+  screenHeight_ = std::max(1, height);
+}
+
 void World::RequestSceneLoad(int buildIndex) {
   pendingLoad_ = buildIndex;
 }

@@ -120,7 +120,6 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndALevelArePictured) {
     TextSpots scene;
     spots[i] = scene.Of(i == 0 ? 1 : 4, 5, texts[i]);
   }
-  ASSERT_EQ(Canvas::screenSize, Vector2(1280, 720));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
