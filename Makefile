@@ -41,7 +41,7 @@ asan-test: $(ASAN)/Makefile
 # The suites that run threads (background scene loads, the log, the settings store) under
 # ThreadSanitizer; TSAN_FILTER=* runs them all. setarch -R: the sanitizer's fixed memory
 # layout does not survive the kernel's full address randomisation.
-TSAN_FILTER ?= $(shell cat tests/tsan-suites.txt | tr '\n' ':')
+TSAN_FILTER ?= $(shell paste -sd: tests/tsan-suites.txt)
 tsan-test: $(TSAN)/Makefile
 	@cmake --build $(TSAN) -j $(JOBS) --target downtown downtown_tests
 	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch -R $(TSAN)/downtown_tests --gtest_brief=1 --gtest_filter='$(TSAN_FILTER)'

@@ -383,6 +383,7 @@ void World::RequestSceneLoad(int buildIndex) {
 }
 
 std::shared_ptr<AsyncOperation> World::RequestSceneLoadAsync(int buildIndex) {
+  if (pendingAsync_) pendingAsync_->Supersede();
   auto op = AsyncOperation::Begin(buildIndex, clock_->fixedStep() ? kFixedClockLoadFrames : 0);
   pendingAsync_ = op;
   return op;
