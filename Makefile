@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 DEBUG := build/debug
 RELEASE := build/release
 ASAN := build/asan
+TSAN := build/tsan
+FUZZ := build/fuzz
 
-.PHONY: deps run test asan-test bench format clean assets scenes
+.PHONY: deps run test asan-test tsan-test fuzz bench format format-check check-layers clean assets scenes
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +20,12 @@ $(RELEASE)/Makefile: CMakeLists.txt CMakePresets.json | deps
 $(ASAN)/Makefile: CMakeLists.txt CMakePresets.json | deps
 	@cmake --preset asan >/dev/null
 
+$(TSAN)/Makefile: CMakeLists.txt CMakePresets.json | deps
+	@cmake --preset tsan >/dev/null
+
+$(FUZZ)/Makefile: CMakeLists.txt CMakePresets.json fuzz/CMakeLists.txt | deps
+	@cmake --preset fuzz >/dev/null
+
 run: $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target downtown
 	@$(RELEASE)/downtown $(ARGS)
@@ -29,6 +37,20 @@ test: $(DEBUG)/Makefile
 asan-test: $(ASAN)/Makefile
 	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
 	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(ASAN)/downtown_tests --gtest_brief=1
+
+# The suites that run threads (background scene loads, the log, the settings store) under
+# ThreadSanitizer; TSAN_FILTER=* runs them all. setarch -R: the sanitizer's fixed memory
+# layout does not survive the kernel's full address randomisation.
+TSAN_FILTER ?= $(shell paste -sd: tests/tsan-suites.txt)
+tsan-test: $(TSAN)/Makefile
+	@cmake --build $(TSAN) -j $(JOBS) --target downtown downtown_tests
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch -R $(TSAN)/downtown_tests --gtest_brief=1 --gtest_filter='$(TSAN_FILTER)'
+
+# The libFuzzer targets (clang), each then run once over its corpus.
+fuzz: $(FUZZ)/Makefile
+	@cmake --build $(FUZZ) -j $(JOBS) --target SceneLoaderFuzz InputScriptFuzz
+	@$(FUZZ)/fuzz/SceneLoaderFuzz -runs=0 fuzz/corpus/scene data/scenes 2>&1 | tail -1
+	@$(FUZZ)/fuzz/InputScriptFuzz -runs=0 fuzz/corpus/input-script 2>&1 | tail -1
 
 # Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
 # settings store writes. ARGS go to `downtown --bench` (e.g. ARGS="--level 3 --frames 600").
@@ -59,8 +81,16 @@ scenes: $(DEBUG)/Makefile
 	@cmake --build $(DEBUG) -j $(JOBS) --target navbake
 	@$(DEBUG)/navbake --data-root $(CURDIR)/data
 
+FORMATTED = $(shell find src tests bench fuzz tools \( -name '*.h' -o -name '*.cpp' \))
 format:
-	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@clang-format -i $(FORMATTED)
+
+format-check:
+	@clang-format --dry-run -Werror $(FORMATTED)
+
+# The engine never includes a header of the layers above it, nor do they form cycles.
+check-layers:
+	@python3 scripts/check-includes.py
 
 clean:
 	@rm -rf build

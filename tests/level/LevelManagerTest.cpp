@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "level/LevelManager.h"
@@ -29,6 +30,17 @@ class LevelManagerTest : public GameFixture {
     return go && go->GetComponent<Text>() ? go->GetComponent<Text>()->text : "<none>";
   }
   void SetHealthBar(float v) { lm->helth->SetValue(v); }
+
+  // Steps until the background load `op` is done. The limit is wall-clock time, so a slow
+  // worker on a busy machine makes the wait longer but never fails it.
+  bool StepUntilLoaded(const AsyncOperation& op) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!op.isDone() && std::chrono::steady_clock::now() < deadline) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return op.isDone();
+  }
 
   LevelManager* lm = nullptr;
 };
@@ -218,7 +230,10 @@ TEST_F(LevelManagerTest, LoadingBarShowsFullFromNinetyPercent) {
   BarProbe::seen.clear();
   m.gameObject().AddComponent<BarProbe>();
   m.RetryLevel();
-  EXPECT_TRUE(StepUntil([&] { return LevelManager::Instance.get() != &m; }, 5));
+  const std::shared_ptr<AsyncOperation> load = m.async;
+  ASSERT_TRUE(load);
+  ASSERT_TRUE(StepUntilLoaded(*load));
+  EXPECT_NE(LevelManager::Instance.get(), &m);
   ASSERT_FALSE(BarProbe::seen.empty());
   // The file is read on a worker thread, so progress may rise between the manager's
   // Update and this probe: the bar shows what progress was then, never more, and full from

@@ -162,6 +162,12 @@ void AsyncOperation::Finish() {
   done_ = true;
 }
 
+void AsyncOperation::Supersede() {
+  if (worker_.joinable()) worker_.join();
+  superseded_ = true;
+  done_ = true;
+}
+
 AsyncOperation::~AsyncOperation() {
   if (worker_.joinable()) worker_.join();
 }

@@ -42,6 +42,10 @@ class AsyncOperation {
   int buildIndex() const { return index_; }
   const SceneDoc& doc() const { return *doc_; }
   void Finish();
+  // A newer load replaced this one before it was built: it ends unbuilt (done, its worker
+  // joined), so whatever waits on it goes on.
+  void Supersede();
+  bool superseded() const { return superseded_.load(); }
 
  private:
   AsyncOperation() = default;
@@ -50,6 +54,7 @@ class AsyncOperation {
   std::atomic<float> progress_{0};
   std::atomic<bool> parsed_{false};
   std::atomic<bool> done_{false};
+  std::atomic<bool> superseded_{false};
   bool failed_ = false;
   std::string error_, file_;
   int index_ = -1;

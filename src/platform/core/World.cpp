@@ -373,11 +373,17 @@ void World::Quit() {
       if (go->components_[i]->awoken_) go->components_[i]->OnApplicationQuit();
 }
 
+void World::SetScreenSize(int width, int height) {
+  screenWidth_ = std::max(1, width);
+  screenHeight_ = std::max(1, height);
+}
+
 void World::RequestSceneLoad(int buildIndex) {
   pendingLoad_ = buildIndex;
 }
 
 std::shared_ptr<AsyncOperation> World::RequestSceneLoadAsync(int buildIndex) {
+  if (pendingAsync_) pendingAsync_->Supersede();
   auto op = AsyncOperation::Begin(buildIndex, clock_->fixedStep() ? kFixedClockLoadFrames : 0);
   pendingAsync_ = op;
   return op;

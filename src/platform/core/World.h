@@ -45,6 +45,14 @@ class World {
   // The world the game runs in (the last one constructed and still alive).
   static World* Current();
 
+  // Pixels of the output this world draws to: canvases scale to it and cameras project to
+  // it. The window keeps it current; headless runs keep 1280 x 720. Each world has its
+  // own, so worlds of one process (tests) never see each other's.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  // Clamped to at least 1 x 1.
+  void SetScreenSize(int width, int height);
+
   // --- objects ---
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Deferred to the end of the frame (or `delay` seconds of scaled time later).
@@ -174,6 +182,7 @@ class World {
   bool quitRequested_ = false;
 
   int sceneIndex_ = -1;
+  int screenWidth_ = 1280, screenHeight_ = 720;
   int scenesLoaded_ = 0;
   std::string sceneName_;
   std::string lastLoadError_;

@@ -5,8 +5,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/UI.h"
 
 namespace dt {
 
@@ -15,7 +13,6 @@ InputSystem::InputSystem(World& world) : world_(world) {
 }
 
 InputSystem::~InputSystem() {
-  if (recorder_) UI::SetClickObserver(nullptr);
   if (Input::current() == &joystick_) Input::SetCurrent(nullptr);
   Cursor::lockState = CursorLockMode::None;
   Cursor::visible = true;
@@ -46,9 +43,8 @@ ScriptedInput& InputSystem::script() {
 }
 
 void InputSystem::StartRecording() {
+  // Widgets report their taps to the recorder of their world's input (UI::NotifyClicked).
   recorder_ = std::make_unique<InputRecorder>();
-  UI::SetClickObserver(
-      [rec = recorder_.get()](Selectable& s) { rec->RecordClick(s.gameObject().Path()); });
 }
 
 }  // namespace dt

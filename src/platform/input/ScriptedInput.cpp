@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/ui/UI.h"
 
 namespace dt {
 
@@ -17,7 +16,8 @@ constexpr double kTimeSlack = 1e-6;
 constexpr std::size_t kDropApplied = 256;
 }  // namespace
 
-ScriptedInput::ScriptedInput(World& world, InputScript script) : world_(world), pointer_(world) {
+ScriptedInput::ScriptedInput(World& world, InputScript script)
+    : world_(world), pointer_(PointerTarget::Create(world)) {
   for (ScriptEvent& e : script.events) {
     if (e.atTime)
       byTime_.push_back({order_++, std::move(e)});
@@ -117,7 +117,7 @@ void ScriptedInput::Apply(const ScriptEvent& e) {
       break;
     case ScriptEvent::Action::Click: {
       std::string path = e.path;  // the click's handlers may queue events and move `e`
-      if (!UI::Click(world_, path)) ++failedClicks_;
+      if (!pointer_ || !pointer_->Click(path)) ++failedClicks_;
       break;
     }
     case ScriptEvent::Action::Key:
@@ -135,13 +135,13 @@ void ScriptedInput::Apply(const ScriptEvent& e) {
         keys_[k] = false;
       break;
     case ScriptEvent::Action::PointerDown:
-      pointer_.Down(e.point);
+      if (pointer_) pointer_->Down(e.point);
       break;
     case ScriptEvent::Action::PointerMove:
-      pointer_.Move(e.point);
+      if (pointer_) pointer_->Move(e.point);
       break;
     case ScriptEvent::Action::PointerUp:
-      pointer_.Up(e.point);
+      if (pointer_) pointer_->Up(e.point);
       break;
   }
 }

@@ -2,16 +2,17 @@
 // The device that plays an input script: the only input of headless runs and tests.
 // Frame 0 is the first poll after the device was added; times count real seconds from
 // that poll. Events due in the same frame apply in script order. A button pressed and
-// released in one frame is still seen held for that frame. Clicks go through UI::Click
-// during the poll, before the frame's hooks, and so do pointer presses, moves and releases
-// (one scripted pointer, acting on the UI as a finger would).
+// released in one frame is still seen held for that frame. Clicks go through the UI
+// (PointerTarget) during the poll, before the frame's hooks, and so do pointer presses, moves and
+// releases (one scripted pointer, acting on the UI as a finger would).
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/input/InputDevice.h"
 #include "platform/input/InputScript.h"
-#include "platform/ui/UIPointer.h"
+#include "platform/input/PointerTarget.h"
 
 namespace dt {
 
@@ -29,7 +30,7 @@ class ScriptedInput final : public InputDevice {
 
   // Every event has been applied (held buttons and axis values stay as last set).
   bool finished() const;
-  // Clicks that UI::Click refused (each was logged).
+  // Clicks that the UI refused (each was logged).
   int failedClicks() const { return failedClicks_; }
   // The frame of the last poll (-1 before the first).
   long long frame() const { return frame_; }
@@ -50,7 +51,7 @@ class ScriptedInput final : public InputDevice {
   long long frame_ = -1;
   double elapsed_ = 0;
   int failedClicks_ = 0;
-  UIPointer pointer_;
+  std::unique_ptr<PointerTarget> pointer_;  // the UI, acted on as a finger would
   std::array<float, kInputCount> axes_{};
   std::array<bool, kInputCount> held_{}, releaseNext_{};
   std::array<long long, kInputCount> pressedAt_{};

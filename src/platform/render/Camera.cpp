@@ -15,9 +15,6 @@ std::vector<Camera*>& Enabled() {
 }
 }  // namespace
 
-int Camera::screenWidth_ = 1280;
-int Camera::screenHeight_ = 720;
-
 void Camera::Describe(Meta<Camera>& m) {
   m.field("fieldOfView", &Camera::fieldOfView);
   m.field("nearClipPlane", &Camera::nearClipPlane);
@@ -29,14 +26,17 @@ void Camera::Describe(Meta<Camera>& m) {
 }
 REGISTER_COMPONENT(Camera);
 
-void Camera::SetScreenSize(int width, int height) {
-  screenWidth_ = std::max(1, width);
-  screenHeight_ = std::max(1, height);
+int Camera::screenWidth() const {
+  return gameObject().world().screenWidth();
+}
+
+int Camera::screenHeight() const {
+  return gameObject().world().screenHeight();
 }
 
 float Camera::aspect() const {
   if (aspect_ > 0) return aspect_;
-  return static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
+  return static_cast<float>(screenWidth()) / static_cast<float>(screenHeight());
 }
 
 void Camera::SetAspect(float widthOverHeight) {
@@ -98,7 +98,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   Vector3 v = WorldToViewportPoint(world);
-  return {v.x * static_cast<float>(screenWidth_), v.y * static_cast<float>(screenHeight_), v.z};
+  return {v.x * static_cast<float>(screenWidth()), v.y * static_cast<float>(screenHeight()), v.z};
 }
 
 Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
@@ -112,8 +112,8 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const {
-  return ViewportPointToRay({screen.x / static_cast<float>(screenWidth_),
-                             screen.y / static_cast<float>(screenHeight_), 0});
+  return ViewportPointToRay({screen.x / static_cast<float>(screenWidth()),
+                             screen.y / static_cast<float>(screenHeight()), 0});
 }
 
 }  // namespace dt

@@ -22,10 +22,9 @@ class Camera : public Behaviour {
 
   static void Describe(Meta<Camera>& m);
 
-  // The output size in pixels; the window sets it, headless runs keep 1280 x 720.
-  static void SetScreenSize(int width, int height);
-  static int screenWidth() { return screenWidth_; }
-  static int screenHeight() { return screenHeight_; }
+  // The output size in pixels: its world's (World::SetScreenSize).
+  int screenWidth() const;
+  int screenHeight() const;
   // Width over height: the screen's, unless SetAspect fixed it (until ResetAspect).
   float aspect() const;
   void SetAspect(float widthOverHeight);
@@ -55,8 +54,6 @@ class Camera : public Behaviour {
   void OnDestroy() override;
 
  private:
-  static int screenWidth_;
-  static int screenHeight_;
   float aspect_ = 0;  // 0: follow the screen
 };
 

@@ -2,20 +2,26 @@
 
 #include <cmath>
 
+#include "platform/core/World.h"
+
 namespace dt {
 
+Vector2 Canvas::screenSize() const {
+  const World& world = gameObject().world();
+  return {static_cast<float>(world.screenWidth()), static_cast<float>(world.screenHeight())};
+}
+
 float Canvas::scaleFactor() const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 ||
-      screenSize.y <= 0)
-    return 1;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const Vector2 screen = screenSize();
   // Blend in log space so that a screen twice as wide and half as high keeps scale 1.
-  float w = std::log2(screenSize.x / referenceResolution.x);
-  float h = std::log2(screenSize.y / referenceResolution.y);
+  float w = std::log2(screen.x / referenceResolution.x);
+  float h = std::log2(screen.y / referenceResolution.y);
   return std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
 }
 
 Vector2 Canvas::size() const {
-  return screenSize / scaleFactor();
+  return screenSize() / scaleFactor();
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {

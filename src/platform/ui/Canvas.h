@@ -19,15 +19,13 @@ struct EnumNames<RenderMode> {
 
 class Canvas final : public Behaviour {
  public:
-  // Pixels of the screen every canvas covers; the window layer keeps it current. Headless
-  // runs keep the reference size.
-  static inline Vector2 screenSize{1280, 720};
-
   int sortingOrder = 0;  // higher draws on top and is hit first
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Vector2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height
 
+  // Pixels of the screen the canvas covers: its world's (World::screenWidth).
+  Vector2 screenSize() const;
   // Screen pixels per canvas unit.
   float scaleFactor() const;
   // The canvas rectangle's size in canvas units.

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -15,11 +16,6 @@
 namespace dt {
 
 namespace {
-
-UI::ClickObserver& Observer() {
-  static UI::ClickObserver observer;
-  return observer;
-}
 
 bool Better(GameObject* candidate, GameObject* current) {
   return !current || (candidate->activeInHierarchy() && !current->activeInHierarchy());
@@ -107,12 +103,10 @@ GameObject* UI::RaycastObject(World& world, Vector2 screenPoint) {
   return nullptr;
 }
 
-void UI::SetClickObserver(ClickObserver observer) {
-  Observer() = std::move(observer);
-}
-
 void UI::NotifyClicked(Selectable& widget) {
-  if (auto& o = Observer()) o(widget);
+  GameObject& go = widget.gameObject();
+  if (InputSystem* input = go.world().FindSystem<InputSystem>())
+    if (InputRecorder* recorder = input->recorder()) recorder->RecordClick(go.Path());
 }
 
 }  // namespace dt

@@ -1,7 +1,6 @@
 #pragma once
 // Using widgets from outside the widget code: clicking by object path (scripted input,
 // tests) and finding what lies under a screen point (mouse and touch).
-#include <functional>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -32,9 +31,8 @@ class UI {
   // The object at `path`, active or not (nullptr when there is none). Active matches win.
   static GameObject* FindByPath(World& world, std::string_view path);
 
-  // Sees every successful tap on a widget, from any source (the input recorder).
-  using ClickObserver = std::function<void(Selectable&)>;
-  static void SetClickObserver(ClickObserver observer);
+  // Every successful tap on a widget, from any source: recorded while its world's input
+  // records (--record).
   static void NotifyClicked(Selectable& widget);
 };
 

@@ -10,6 +10,18 @@
 
 namespace dt {
 
+namespace {
+// Scripted devices of the input layer act on the UI through this.
+[[maybe_unused]] const bool kRegistered =
+    PointerTarget::Register([](World& world) -> std::unique_ptr<PointerTarget> {
+      return std::make_unique<UIPointer>(world);
+    });
+}  // namespace
+
+bool UIPointer::Click(std::string_view path) {
+  return UI::Click(world_, path);
+}
+
 Selectable* UIPointer::pressed() const {
   return pressed_.get();
 }

@@ -6,6 +6,7 @@
 // windowed runs, scripts and tests see the same behaviour.
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/input/PointerTarget.h"
 
 namespace dt {
 
@@ -13,7 +14,7 @@ class World;
 class Selectable;
 class ScrollRect;
 
-class UIPointer {
+class UIPointer final : public PointerTarget {
  public:
   // Screen pixels a press must travel before it drags a scroll view.
   static constexpr float kDragThreshold = 10;
@@ -22,9 +23,11 @@ class UIPointer {
 
   // The pointer went down at `screenPoint` (pixels, origin bottom left). True when the UI
   // took it (a widget or a scroll view lies under it); false leaves it to the game.
-  bool Down(Vector2 screenPoint);
-  void Move(Vector2 screenPoint);
-  void Up(Vector2 screenPoint);
+  bool Down(Vector2 screenPoint) override;
+  void Move(Vector2 screenPoint) override;
+  void Up(Vector2 screenPoint) override;
+  // UI::Click in this pointer's world.
+  bool Click(std::string_view path) override;
   // Lets go without tapping anything (focus lost).
   void Cancel();
 

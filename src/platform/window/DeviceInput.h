@@ -15,6 +15,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/input/InputDevice.h"
+#include "platform/render/TouchControls.h"
 
 union SDL_Event;
 
@@ -22,23 +23,7 @@ namespace dt {
 
 class World;
 
-// Where the on-screen stick is, in screen pixels (origin bottom left), for drawing.
-struct TouchStickView {
-  bool visible = false;
-  Vector2 centre;
-  Vector2 knob;
-  float radius = 0;
-};
-
-// One on-screen button, in screen pixels (origin bottom left), for drawing.
-struct TouchButtonView {
-  const char* label = "";
-  Vector2 centre;
-  float radius = 0;
-  bool held = false;
-};
-
-class DeviceInput final : public InputDevice {
+class DeviceInput final : public InputDevice, public TouchControls {
  public:
   explicit DeviceInput(World& world);
   ~DeviceInput() override;
@@ -52,9 +37,8 @@ class DeviceInput final : public InputDevice {
   void ReleaseAll();
   // The mouse is taken for looking: the window holds the pointer hidden in relative mode.
   bool mouseCaptured() const;
-  const TouchStickView& stick() const;
-  // The on-screen buttons as laid out for the last poll; empty while they are hidden.
-  std::span<const TouchButtonView> touchButtons() const;
+  const TouchStickView& stick() const override;
+  std::span<const TouchButtonView> touchButtons() const override;
 
  private:
   struct Impl;

@@ -110,7 +110,7 @@ void GameWindow::Close() {
 void GameWindow::SyncSize() {
   window_.OnResized();
   if (renderer_) renderer_->SetViewport(window_.width(), window_.height());
-  Canvas::screenSize = {static_cast<float>(window_.width()), static_cast<float>(window_.height())};
+  world_.SetScreenSize(window_.width(), window_.height());
 }
 
 void GameWindow::SetFocus(bool focused) {

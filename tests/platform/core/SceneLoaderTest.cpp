@@ -344,6 +344,23 @@ TEST_F(SceneLoaderTest, OnAFixedClockAnAsyncLoadTakesTheSameFramesHoweverSlowThe
   EXPECT_EQ(real.activeSceneIndex(), 1);
 }
 
+// A second request while one is in flight wins; the first still ends, unbuilt, so a
+// manager polling it (a loading screen) does not wait for ever.
+TEST_F(SceneLoaderTest, ASupersededAsyncLoadStillFinishes) {
+  Write("scenes/b.json", R"({"name": "b", "objects": [{"id": "y", "name": "Y"}]})");
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  auto first = world.RequestSceneLoadAsync(1);
+  Step();
+  auto second = world.RequestSceneLoadAsync(1);
+  EXPECT_TRUE(first->isDone());
+  EXPECT_TRUE(first->superseded());
+  for (int i = 0; i < 10 * kFixedClockLoadFrames && !second->isDone(); ++i) Step();
+  EXPECT_TRUE(second->isDone());
+  EXPECT_FALSE(second->superseded());
+  EXPECT_EQ(world.activeSceneIndex(), 1);
+  EXPECT_EQ(world.ObjectCount(), 1u) << "built once";
+}
+
 TEST_F(SceneLoaderTest, UnknownBuildIndexIsAClearError) {
   std::string err;
   EXPECT_FALSE(world.LoadSceneNow(7, &err));

@@ -24,7 +24,6 @@ class CameraTest : public SceneFixture {
     cam.SetAspect(2);
     return cam;
   }
-  void TearDown() override { Camera::SetScreenSize(1280, 720); }
 };
 
 TEST_F(CameraTest, WorldToViewportPointOfKnownPoints) {
@@ -69,12 +68,12 @@ TEST_F(CameraTest, ViewportPointToRayStartsOnTheNearPlaneAndHitsWhatProjectsTher
 
 TEST_F(CameraTest, AspectFollowsTheScreenUnlessSetAndScreenPointsArePixels) {
   Camera& cam = Wide();
-  Camera::SetScreenSize(800, 400);
+  world.SetScreenSize(800, 400);
   EXPECT_FLOAT_EQ(cam.aspect(), 2);
   cam.SetAspect(0);  // nonsense keeps the screen's
-  Camera::SetScreenSize(1000, 500);
+  world.SetScreenSize(1000, 500);
   EXPECT_FLOAT_EQ(cam.aspect(), 2);
-  Camera::SetScreenSize(600, 600);
+  world.SetScreenSize(600, 600);
   EXPECT_FLOAT_EQ(cam.aspect(), 1);
   ExpectNear(cam.WorldToScreenPoint({5, -5, 10}), {450, 150, 10}, 1e-2f);
   const Ray ray = cam.ScreenPointToRay({450, 150, 0});

@@ -48,10 +48,7 @@ namespace {
 
 class UIFixture : public SceneFixture {
  protected:
-  ~UIFixture() override {
-    std::filesystem::remove(file_);
-    Canvas::screenSize = {1280, 720};
-  }
+  ~UIFixture() override { std::filesystem::remove(file_); }
   // Loads a scene given as JSON text; returns the loader's error ("" when it loaded).
   std::string LoadScene(const std::string& text) {
     std::ofstream(file_) << text;
@@ -339,11 +336,11 @@ TEST_F(UIFixture, RectsFollowAnchorsPivotScaleAndScreen) {
   EXPECT_EQ(UIRect::CanvasRectOf(group), (Rect{450, 280, 400, 200}));
 
   // A screen twice the reference keeps the canvas at reference size, scale 2.
-  Canvas::screenSize = {2560, 1440};
+  world.SetScreenSize(2560, 1440);
   EXPECT_FLOAT_EQ(canvas.GetComponent<Canvas>()->scaleFactor(), 2);
   EXPECT_EQ(canvas.GetComponent<Canvas>()->size(), (Vector2{1280, 720}));
   // A wider screen widens the canvas (width and height weigh half each).
-  Canvas::screenSize = {2560, 720};
+  world.SetScreenSize(2560, 720);
   EXPECT_NEAR(canvas.GetComponent<Canvas>()->scaleFactor(), std::sqrt(2.0f), 1e-5);
 }
 
@@ -383,7 +380,7 @@ TEST_F(UIFixture, RaycastFindsTheTopMostWidget) {
   EXPECT_EQ(UI::Raycast(world, {100, 100}), a.GetComponent<Button>());
 
   // Screen points are pixels: on a screen twice the reference they scale down.
-  Canvas::screenSize = {2560, 1440};
+  world.SetScreenSize(2560, 1440);
   EXPECT_EQ(UI::Raycast(world, {200, 200}), a.GetComponent<Button>());
 }
 

@@ -60,13 +60,12 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
 class DeviceInputFixture : public SceneFixture {
  protected:
   DeviceInputFixture() {
-    Canvas::screenSize = {kWidth, kHeight};
+    world.SetScreenSize(kWidth, kHeight);
     auto owned = std::make_unique<DeviceInput>(world);
     device = owned.get();
     device->Start();
     world.System<InputSystem>().AddDevice(std::move(owned));
   }
-  ~DeviceInputFixture() override { Canvas::screenSize = {1280, 720}; }
   void Send(const SDL_Event& e) { device->HandleEvent(e, kWidth, kHeight); }
 
   DeviceInput* device = nullptr;

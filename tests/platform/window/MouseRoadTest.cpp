@@ -20,7 +20,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 class MouseRoadTest : public FrontendFixture {
  protected:
   MouseRoadTest() {
-    Canvas::screenSize = {kWidth, kHeight};
+    world.SetScreenSize(kWidth, kHeight);
     auto owned = std::make_unique<DeviceInput>(world);
     device = owned.get();
     device->Start();

@@ -120,7 +120,6 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndALevelArePictured) {
     TextSpots scene;
     spots[i] = scene.Of(i == 0 ? 1 : 4, 5, texts[i]);
   }
-  ASSERT_EQ(Canvas::screenSize, Vector2(1280, 720));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
@@ -157,10 +156,12 @@ TEST_F(ScreenshotRunTest, AScreenshotNeedsAWindowAndAFrame) {
 TEST_F(ScreenshotRunTest, AFullscreenWindowIsDrawnAllOverOnABareXServer) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
   const std::filesystem::path png = scratch.Path() / "full.png";
-  const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1920x1080x24' ") + DOWNTOWN_BIN +
-                          " --scene 1 --fullscreen --frames 10 --data-dir '" +
-                          data.Path().string() + "' --screenshot '" + png.string() +
-                          "' >/dev/null 2>&1";
+  // The window tests of this process may have chosen the offscreen video driver, which
+  // would leave the X server unused: the game picks its driver as on a desktop.
+  const std::string cmd =
+      std::string("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1920x1080x24' ") +
+      DOWNTOWN_BIN + " --scene 1 --fullscreen --frames 10 --data-dir '" + data.Path().string() +
+      "' --screenshot '" + png.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   Picture p;
   int n = 0;

@@ -231,11 +231,21 @@ TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {
 TEST_F(WindowFixture, ResizingFollowsTheDrawableAndTheScreenSize) {
   window.window().Resize(320, 200);
   window.Pump();
-  Spawn("Camera").AddComponent<Camera>();
+  Camera& camera = Spawn("Camera").AddComponent<Camera>();
+  Canvas& canvas = Spawn("Canvas").AddComponent<Canvas>();
   FrameImage img = Frame();
   EXPECT_EQ(img.width, window.window().width());
-  EXPECT_EQ(Camera::screenWidth(), window.window().width());
-  EXPECT_FLOAT_EQ(Canvas::screenSize.x, static_cast<float>(window.window().width()));
+  EXPECT_EQ(world.screenWidth(), window.window().width());
+  EXPECT_EQ(camera.screenWidth(), window.window().width());
+  EXPECT_FLOAT_EQ(canvas.screenSize().x, static_cast<float>(window.window().width()));
+
+  // The window's size is its world's: a headless world beside it keeps the reference
+  // screen, so a UI test run after a window test in one process lays out as alone.
+  World headless;
+  GameObject& other = headless.CreateObject("Canvas");
+  Canvas& otherCanvas = other.AddComponent<Canvas>();
+  EXPECT_EQ(otherCanvas.screenSize(), Vector2(1280, 720));
+  EXPECT_FLOAT_EQ(otherCanvas.scaleFactor(), 1);
 }
 
 TEST_F(WindowFixture, TheMinimapShowsShownMarkersAroundThePlayerHeadingUp) {

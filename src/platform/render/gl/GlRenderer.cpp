@@ -14,6 +14,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TouchControls.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlMaterialTable.h"
@@ -21,7 +22,6 @@
 #include "platform/render/gl/GlQuadBatch.h"
 #include "platform/render/gl/GlUiPass.h"
 #include "platform/render/gl/Screenshot.h"
-#include "platform/window/DeviceInput.h"
 
 namespace dt {
 
@@ -161,7 +161,7 @@ void GlRenderer::Shutdown() {
 void GlRenderer::SetViewport(int width, int height) {
   impl_->width = std::max(1, width);
   impl_->height = std::max(1, height);
-  Camera::SetScreenSize(impl_->width, impl_->height);
+  world_.SetScreenSize(impl_->width, impl_->height);
 }
 
 void GlRenderer::Render() {

@@ -11,7 +11,7 @@
 namespace dt {
 
 struct FrameImage;
-class DeviceInput;
+class TouchControls;
 
 class GlRenderer final : public WorldSystem {
  public:
@@ -26,7 +26,7 @@ class GlRenderer final : public WorldSystem {
   // The drawable size in pixels; follows window resizes.
   void SetViewport(int width, int height);
   // The touch controls (stick, buttons) to draw over everything; nullptr for none.
-  void SetTouchControls(const DeviceInput* input) { touch_ = input; }
+  void SetTouchControls(const TouchControls* controls) { touch_ = controls; }
 
   void Render() override;
   int Order() const override { return 1000; }
@@ -46,7 +46,7 @@ class GlRenderer final : public WorldSystem {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   World& world_;
-  const DeviceInput* touch_ = nullptr;
+  const TouchControls* touch_ = nullptr;
   Stats stats_;
 };
 

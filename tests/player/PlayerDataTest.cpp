@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kits/Health.h"
+#include "player/PlayerData.h"
 #include "player/weaponselector.h"
-#include "state/PlayerData.h"
 #include "support/GameFixture.h"
 
 namespace dt::test {

@@ -1,4 +1,4 @@
-#include "state/PlayerData.h"
+#include "player/PlayerData.h"
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Log.h"

@@ -1,0 +1,2 @@
+// Shadows <GL/gl.h> for code above the engine: only src/platform/ uses this library.
+#error "<GL/gl.h> is the engine's own: game code goes through src/platform/"

@@ -1,0 +1,4 @@
+// Shadows <bullet/btBulletCollisionCommon.h> for code above the engine: only src/platform/ uses
+// this library.
+#error \
+    "<bullet/btBulletCollisionCommon.h> is the engine's own: game code goes through src/platform/"

@@ -1,0 +1,3 @@
+// Shadows <recastnavigation/DetourCrowd.h> for code above the engine: only src/platform/ uses this
+// library.
+#error "<recastnavigation/DetourCrowd.h> is the engine's own: game code goes through src/platform/"

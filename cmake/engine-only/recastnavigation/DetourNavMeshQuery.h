@@ -1,0 +1,4 @@
+// Shadows <recastnavigation/DetourNavMeshQuery.h> for code above the engine: only src/platform/
+// uses this library.
+#error \
+    "<recastnavigation/DetourNavMeshQuery.h> is the engine's own: game code goes through src/platform/"
