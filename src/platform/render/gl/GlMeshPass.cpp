@@ -227,6 +227,30 @@ Color Linear(const Color& c) {
 }
 }  // namespace
 
+GlMeshPass::ShadowFit GlMeshPass::FitShadow(const Matrix4x4& inverseViewProj, const Vector3& eye,
+                                            const Vector3& forward) {
+  const Vector3 f = forward.sqrMagnitude() > 1e-12f ? forward.normalized() : Vector3{0, 0, 1};
+  Vector3 corners[8];
+  Vector3 centre{};
+  int n = 0;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const Vector3 nearP = inverseViewProj.MultiplyPoint({x, y, -1});
+      const Vector3 farP = inverseViewProj.MultiplyPoint({x, y, 1});
+      // Along the corner's ray to where it is kShadowDistance ahead (or the far plane).
+      const float dn = Vector3::Dot(nearP - eye, f), df = Vector3::Dot(farP - eye, f);
+      const float t =
+          df - dn > 1e-4f ? std::clamp((kShadowDistance - dn) / (df - dn), 0.0f, 1.0f) : 1.0f;
+      corners[n++] = nearP;
+      corners[n++] = nearP + (farP - nearP) * t;
+    }
+  for (const Vector3& c : corners) centre = centre + c * 0.125f;
+  float radius = 1;
+  for (const Vector3& c : corners) radius = std::max(radius, (c - centre).magnitude());
+  // Whole metres: the radius then holds still as the view turns, and so do the texels.
+  return {centre, std::ceil(radius)};
+}
+
 GlMeshPass::~GlMeshPass() {
   for (Mesh& m : meshes_) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -350,11 +374,8 @@ void GlMeshPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
   lighting_ = l;
   width_ = width;
   height_ = height;
-  // The map covers the ground ahead of the camera, where the eye looks.
-  Vector3 ahead{cameraForward.x, 0, cameraForward.z};
-  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vector3{};
-  shadowMatrix_ = ShadowMatrix(l.lightDirection, cameraPosition + ahead * (kShadowRadius * 0.6f),
-                               kShadowRadius, 300);
+  const ShadowFit fit = FitShadow(viewProj.Inverse(), cameraPosition, cameraForward);
+  shadowMatrix_ = ShadowMatrix(l.lightDirection, fit.centre, fit.radius, kShadowDepth);
 }
 
 void GlMeshPass::Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,

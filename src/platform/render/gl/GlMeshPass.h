@@ -33,8 +33,8 @@ struct SceneLighting {
   Color skyColor{0.32f, 0.5f, 0.8f};            // shown overhead (display colour)
   Color fogColor{0.6f, 0.7f, 0.8f};             // the horizon and the fog (display colour)
   float fogStart = 60;
-  float fogEnd = 400;    // fog off when not beyond fogStart
-  bool shadows = false;  // see Light::shadows
+  float fogEnd = 400;   // fog off when not beyond fogStart
+  bool shadows = true;  // see Light::shadows
   bool sky = true;
   std::array<PointLightData, kMaxPointLights> points{};
   int pointCount = 0;
@@ -43,7 +43,19 @@ struct SceneLighting {
 class GlMeshPass {
  public:
   static constexpr int kShadowSize = 1024;
-  static constexpr float kShadowRadius = 45;  // metres of the view the shadow map covers
+  // The shadow map covers the view out to this many metres, and casters this far (along
+  // the light) on either side of that part of the view.
+  static constexpr float kShadowDistance = 45;
+  static constexpr float kShadowDepth = 300;
+
+  // The sphere round the view's first kShadowDistance metres that the map is fitted to,
+  // from the camera's inverse view-projection, its place and its forward axis.
+  struct ShadowFit {
+    Vector3 centre;
+    float radius = 1;
+  };
+  static ShadowFit FitShadow(const Matrix4x4& inverseViewProj, const Vector3& eye,
+                             const Vector3& forward);
 
   GlMeshPass() = default;
   ~GlMeshPass();
