@@ -94,7 +94,8 @@ class GlMeshPass {
   };
   void Upload(Mesh& mesh, const Instance* data, std::size_t count);
   void Draw(Mesh& mesh, const Instance* data, std::size_t count);
-  void DrawShadows();
+  // Draws this frame's shadow map; returns the map to shade the frame with.
+  int DrawShadows();
   void DrawSky();
 
   GlShader shader_, depth_, sky_;
@@ -106,7 +107,16 @@ class GlMeshPass {
       uSkySunColor_ = -1;
   std::array<Mesh, kPrimitiveShapeCount> meshes_{};
   std::vector<Clear> clear_;
-  unsigned instanceVbo_ = 0, skyVao_ = 0, shadowFbo_ = 0, shadowMap_ = 0;
+  unsigned instanceVbo_ = 0, skyVao_ = 0;
+  // Shadow maps are drawn in turn round a ring, and each frame is shaded with the map the
+  // frame before drew (with that map's matrix). A software GL then never waits for a frame
+  // still reading a map before drawing into it, nor for a map just drawn before shading.
+  static constexpr int kShadowRing = 3;
+  std::array<unsigned, kShadowRing> shadowFbo_{}, shadowMap_{};
+  std::array<Matrix4x4, kShadowRing> shadowMatrices_{};
+  int shadowNext_ = 0;      // the map drawn next
+  int shadowReady_ = -1;    // the map last drawn, or -1 when none is current
+  unsigned targetFbo_ = 0;  // where the frame itself is drawn
   std::size_t instanceCapacity_ = 0;
   Vector3 camera_;
   Matrix4x4 viewProj_, shadowMatrix_;
