@@ -29,11 +29,15 @@ void GlMaterialTable::Release() {
   looks_.clear();
 }
 
-float GlMaterialTable::Anisotropy(const char* renderer, float most) {
+bool GlMaterialTable::SoftwareRenderer(const char* renderer) {
   const std::string name = renderer ? renderer : "";
   for (const char* software : {"llvmpipe", "softpipe", "swrast", "SWR"})
-    if (name.find(software) != std::string::npos) return 1;
-  return std::clamp(most, 1.0f, 8.0f);
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+float GlMaterialTable::Anisotropy(const char* renderer, float most) {
+  return SoftwareRenderer(renderer) ? 1 : std::clamp(most, 1.0f, 8.0f);
 }
 
 int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>* problems) {

@@ -46,6 +46,8 @@ class GlMaterialTable {
   // Software rasterisers get none: llvmpipe's anisotropic path costs a whole second per
   // frame at 1280 x 720, for a sharpening few would notice.
   static float Anisotropy(const char* renderer, float most);
+  // A GL that draws on the processor (llvmpipe and its kin), by its GL_RENDERER string.
+  static bool SoftwareRenderer(const char* renderer);
 
  private:
   unsigned texture_ = 0;

@@ -67,6 +67,8 @@ class GlMeshPass {
              const SceneLighting& lighting, int width, int height);
   void Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
            const MaterialLook& look);
+  // The framebuffer the frame is drawn into (0: the window's own).
+  void SetTarget(unsigned framebuffer) { targetFbo_ = framebuffer; }
   // Draws the sky, then everything added since Begin, shadowed.
   void End(unsigned textureArray);
   int TakeDrawCount() {
