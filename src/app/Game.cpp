@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/Demo.h"
 #include "platform/core/Application.h"
@@ -202,7 +203,10 @@ int RunGame(const CommandLine& cl) {
   int status = 0;
   bool wasFocused = true, shotTaken = false;
   using Wall = std::chrono::steady_clock;
-  Wall::time_point timedFrom{};
+  Wall::time_point timedFrom{}, frameFrom{};
+  // Each timed frame's wall time, for the median and the slow tail.
+  std::vector<double> frameMs;
+  if (window && frames > 0) frameMs.reserve(static_cast<std::size_t>(frames));
   long f = 0;
   for (; (frames < 0 || f < frames) && !world.quitRequested();) {
     if (window) {
@@ -216,7 +220,8 @@ int RunGame(const CommandLine& cl) {
       if (!wasFocused) clock.Restart();
       wasFocused = true;
     }
-    if (f == std::min(kWarmUpFrames, frames / 2)) timedFrom = Wall::now();
+    const long warmUp = std::min(kWarmUpFrames, frames / 2);
+    if (f == warmUp) timedFrom = frameFrom = Wall::now();
     world.Tick();
     ++f;
     if (!world.lastLoadError().empty()) {
@@ -236,6 +241,11 @@ int RunGame(const CommandLine& cl) {
       shotTaken = true;
     }
     window->Present();
+    if (window && frames > 0 && f > warmUp) {
+      const Wall::time_point now = Wall::now();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameFrom).count());
+      frameFrom = now;
+    }
     // Played runs keep to the game's target frame rate; timed runs and screenshots do not.
     if (!screenshot && cl.frames < 0) Application::PaceFrame();
   }
@@ -247,6 +257,16 @@ int RunGame(const CommandLine& cl) {
                   window->window().width(), window->window().height(), timed, seconds,
                   seconds > 0 ? static_cast<double>(timed) / seconds : 0.0);
     Log::Say(line);
+    if (!frameMs.empty()) {
+      std::sort(frameMs.begin(), frameMs.end());
+      const auto at = [&](double q) {
+        return frameMs[std::min(frameMs.size() - 1, static_cast<std::size_t>(q * frameMs.size()))];
+      };
+      std::snprintf(line, sizeof line,
+                    "window %dx%d: frame time median %.2f ms, 99th percentile %.2f ms",
+                    window->window().width(), window->window().height(), at(0.5), at(0.99));
+      Log::Say(line);
+    }
   }
   if (screenshot && !shotTaken && status == 0)
     status = Fail(frames == 0 ? "--screenshot needs at least one frame"
