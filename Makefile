@@ -53,16 +53,21 @@ fuzz: $(FUZZ)/Makefile
 	@$(FUZZ)/fuzz/InputScriptFuzz -runs=0 fuzz/corpus/input-script 2>&1 | tail -1
 
 # Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
-# settings store writes. ARGS go to `downtown --bench` (e.g. ARGS="--level 3 --frames 600").
+# settings store writes; last the windowed frame rate of levels 5 and 10 (median and 99th
+# percentile frame time) at two window sizes. ARGS go to `downtown --bench` (e.g.
+# ARGS="--level 3 --frames 600").
 bench: $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target engine_bench downtown
 	@$(RELEASE)/engine_bench
 	@echo
 	@$(RELEASE)/downtown --bench $(ARGS)
 	@echo
-	@for size in 1280x720 1920x1080; do \
-	  $(WINDOWED) $(RELEASE)/downtown --level 1 --frames 1200 --window $$size --data-dir $$(mktemp -d) 2>&1 | grep 'frames per second'; \
-	done
+	@for level in 5 10; do for size in 1280x720 1920x1080; do \
+	  go=$$(mktemp); echo '{"events": [{"frame": 5, "click": "briefing'$$level'Go"}]}' > $$go; \
+	  $(WINDOWED) $(RELEASE)/downtown --level $$level --frames 600 --window $$size --script $$go \
+	    --data-dir $$(mktemp -d) 2>&1 | grep -E 'frames per second|frame time' | sed "s/^/level $$level /"; \
+	  rm -f $$go; \
+	done; done
 
 # The windowed frame rate is measured under Xvfb when there is no display.
 WINDOWED = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")

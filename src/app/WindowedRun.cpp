@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/DisplayProbe.h"
 #include "app/Fail.h"
@@ -65,7 +66,11 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
   int status = 0;
   bool wasFocused = true;
   using Wall = std::chrono::steady_clock;
-  Wall::time_point timedFrom{};
+  Wall::time_point timedFrom{}, frameFrom{};
+  // Each timed frame's wall time, for the median and the slow tail.
+  std::vector<double> frameMs;
+  if (frames > 0) frameMs.reserve(static_cast<std::size_t>(frames));
+  const long warmUp = std::min(kWarmUpFrames, frames / 2);
   long f = 0;
   for (; (frames < 0 || f < frames) && !world.quitRequested();) {
     if (!window.Pump()) break;
@@ -77,7 +82,7 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
     }
     if (!wasFocused) clock.Restart();
     wasFocused = true;
-    if (f == std::min(kWarmUpFrames, frames / 2)) timedFrom = Wall::now();
+    if (f == warmUp) timedFrom = frameFrom = Wall::now();
     world.Tick();
     ++f;
     if (!world.lastLoadError().empty()) {
@@ -88,17 +93,32 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
     if (shot)
       if (const int s = shot->AfterFrame(f, window)) status = s;
     window.Present();
+    if (frames > 0 && f > warmUp) {
+      const Wall::time_point now = Wall::now();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameFrom).count());
+      frameFrom = now;
+    }
     // Played runs keep to the game's target frame rate; timed runs and screenshots do not.
     if (!shot && cl.frames < 0) Application::PaceFrame();
   }
   if (frames > 0 && f == frames) {
     const double seconds = std::chrono::duration<double>(Wall::now() - timedFrom).count();
-    const long timed = frames - std::min(kWarmUpFrames, frames / 2);
+    const long timed = frames - warmUp;
     char line[160];
     std::snprintf(line, sizeof line, "window %dx%d: %ld frames in %.2f s, %.1f frames per second",
                   window.window().width(), window.window().height(), timed, seconds,
                   seconds > 0 ? static_cast<double>(timed) / seconds : 0.0);
     Log::Say(line);
+    if (!frameMs.empty()) {
+      std::sort(frameMs.begin(), frameMs.end());
+      const auto at = [&](double q) {
+        return frameMs[std::min(frameMs.size() - 1, static_cast<std::size_t>(q * frameMs.size()))];
+      };
+      std::snprintf(line, sizeof line,
+                    "window %dx%d: frame time median %.2f ms, 99th percentile %.2f ms",
+                    window.window().width(), window.window().height(), at(0.5), at(0.99));
+      Log::Say(line);
+    }
   }
   return shot ? shot->Finish(status) : status;
 }

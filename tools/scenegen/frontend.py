@@ -8,8 +8,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ui import (add_to_manifest, canvas, full_panel, image, obj, rect, ref, text,  # noqa: E402
-                write)
+from ui import (add_to_manifest, canvas, full_panel, image, music, obj, rect, ref,  # noqa: E402
+                text, write)
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -184,7 +184,8 @@ def mainmenu_scene():
         ], size=(560, 300)),
         rate_dialog(),
     ])
-    return {"name": "mainmenu", "objects": [menu, screen, dialogs]}
+    return {"name": "mainmenu",
+            "objects": [menu, screen, dialogs, music("menuMusic", "music/menu")]}
 
 
 # --- scene 2: level selection -------------------------------------------------------------------

@@ -10,7 +10,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ui import button, canvas, full_panel, image, obj, rect, ref, text, write  # noqa: E402
+from ui import button, canvas, full_panel, image, music, obj, rect, ref, text, write  # noqa: E402
 
 # (objective count, one-line objective, briefing, spawn point)
 LEVELS = [
@@ -302,6 +302,7 @@ def main():
         level_objects(),
         hud(),
         panels(),
+        music("levelMusic", "music/level"),
     ] + [r for part in from_parts("roots") for r in part]}
     write(os.path.join("data", "scenes", "gameplay.json"), scene)
 

@@ -96,3 +96,13 @@ def add_to_manifest(entries, replace=False):
     if any(assets.get(k) != v for k, v in new.items()):
         assets.update(new)
         write(MANIFEST, manifest)
+
+
+def music(oid, asset):
+    """A looping music track that starts with the scene, at the volume its manifest record
+    gives; it pauses with the game like every other sound."""
+    with open(MANIFEST) as f:
+        volume = json.load(f)["assets"].get(asset, {}).get("volume", 1.0)
+    return obj(oid, oid, components=[{"type": "AudioSource", "fields": {
+        "clip": {"asset": asset}, "loop": True, "playOnAwake": True, "music": True,
+        "volume": volume}}])

@@ -14,6 +14,10 @@ class AudioListener final : public Behaviour {
   static inline bool pause = false;
   // Master volume, 0..1.
   static inline float volume = 1;
+  // Under the master: music sources (AudioSource::music) play at musicVolume, every other
+  // source at effectsVolume, so the two can be set apart. 0..1.
+  static inline float musicVolume = 1;
+  static inline float effectsVolume = 1;
 
   void OnEnable() override;
   void OnDisable() override;

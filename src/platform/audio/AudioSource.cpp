@@ -192,6 +192,7 @@ AudioSource::~AudioSource() {
 void AudioSource::Describe(Meta<AudioSource>& m) {
   m.field("clip", &AudioSource::clip);
   m.field("volume", &AudioSource::volume);
+  m.field("music", &AudioSource::music);
   m.field("pitch", &AudioSource::pitch);
   m.field("loop", &AudioSource::loop);
   m.field("playOnAwake", &AudioSource::playOnAwake);

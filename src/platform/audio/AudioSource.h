@@ -31,6 +31,8 @@ class AudioSource final : public Behaviour {
   float minDistance = 1;    // no falloff inside
   float maxDistance = 500;  // no further falloff beyond
   bool ignoreListenerPause = false;
+  // Music rather than an effect: heard at AudioListener::musicVolume.
+  bool music = false;
 
   // Starts `clip` from the beginning (nothing without a clip). Only on an active, enabled
   // source; otherwise logs once and does nothing.

@@ -19,6 +19,8 @@ AudioSystem::~AudioSystem() {
   for (AudioSource* s : playing_) s->Untracked();
   AudioListener::pause = false;
   AudioListener::volume = 1;
+  AudioListener::musicVolume = 1;
+  AudioListener::effectsVolume = 1;
 }
 
 bool AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device, std::string* error) {
@@ -69,8 +71,10 @@ void AudioSystem::Publish() {
   const Vector3 ears = l ? l->transform().position() : Vector3{};
   const Vector3 right = l ? l->transform().right() : Vector3::right();
   const float master = Mathf::Clamp01(AudioListener::volume);
+  const float music = master * Mathf::Clamp01(AudioListener::musicVolume);
+  const float effects = master * Mathf::Clamp01(AudioListener::effectsVolume);
   for (const AudioSource* s : playing_) {
-    float gain = master, pan = 0;
+    float gain = s->music ? music : effects, pan = 0;
     const float blend = Mathf::Clamp01(s->spatialBlend);
     if (blend > 0) {
       Vector3 d = s->transform().position() - ears;

@@ -32,9 +32,8 @@ class Light final : public Component {
   Color horizonColor{0, 0, 0, 0};
   Color groundColor{0.32f, 0.3f, 0.27f};
   float ambient = 1;
-  // Casts the shadow map. Off unless asked for: under llvmpipe, rendering into the map
-  // stalls each frame for about half a second (seen on these machines; not yet understood).
-  bool shadows = false;
+  // Directional lights only: casts the shadow map over the near part of the view.
+  bool shadows = true;
 
   static void Describe(Meta<Light>& m);
 };

@@ -36,6 +36,34 @@ struct Picture {
     const double mean = sum / static_cast<double>(n);
     return sq / static_cast<double>(n) - mean * mean;
   }
+  // In picture pixels from the top left: the mean luma of the box, and the mean variance of
+  // its 8 x 8 blocks (near 0 for a flat fill, large for texture detail).
+  double MeanLuma(int x0, int y0, int x1, int y1) const {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += Luma(x, y);
+    return sum / ((x1 - x0) * (y1 - y0));
+  }
+  double Detail(int x0, int y0, int x1, int y1) const {
+    double total = 0;
+    int blocks = 0;
+    for (int by = y0; by + 8 <= y1; by += 8)
+      for (int bx = x0; bx + 8 <= x1; bx += 8, ++blocks) {
+        double sum = 0, sq = 0;
+        for (int y = by; y < by + 8; ++y)
+          for (int x = bx; x < bx + 8; ++x) {
+            const double l = Luma(x, y);
+            sum += l;
+            sq += l * l;
+          }
+        total += sq / 64 - (sum / 64) * (sum / 64);
+      }
+    return blocks ? total / blocks : 0;
+  }
+  double Luma(int x, int y) const {
+    const unsigned char* p = rgb.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+    return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+  }
   // Pixels inside `r` (canvas units, origin bottom left, canvas and picture both 1280 x
   // 720) within a small distance of `c`: glyphs of a text drawn in that colour.
   int PixelsOfColour(const Rect& r, const Color& c) const {
@@ -103,22 +131,37 @@ class ScreenshotRunTest : public ::testing::Test {
   TempDir scratch, data;
 };
 
-TEST_F(ScreenshotRunTest, TheMainMenuAndALevelArePictured) {
+// Boxes in picture pixels (from the top left) of the levels' opening view: the street ahead
+// left of the centre line, a facade across the street, and the sidewalks either side.
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kStreet{100, 560, 560, 700}, kFacade{240, 200, 560, 380};
+
+TEST_F(ScreenshotRunTest, TheMainMenuAndTheLevelsArePicturedTexturedAndShadowed) {
   struct Case {
     const char* what;
-    std::vector<std::string> args;
+    int scene, level;
+    std::vector<std::string> args, texts;
+    double streetDetail;  // least texture detail in the street and on the facade; 0: none
   };
-  // The level's briefing is closed first, so that the HUD shows undimmed.
-  const std::filesystem::path go = scratch.Path() / "go.json";
-  std::ofstream(go) << R"({"events": [{"frame": 50, "click": "briefing5Go"}]})";
-  const Case cases[] = {{"main menu", {"--scene", "1", "--frames", "30"}},
-                        {"level 5", {"--level", "5", "--frames", "80", "--script", go.string()}}};
-  const std::vector<std::string> texts[] = {{"title", "playButtonLabel"},
-                                            {"timer", "coins", "instructionText", "ammoText"}};
-  std::vector<TextSpot> spots[2];
-  for (int i = 0; i < 2; ++i) {
+  // The levels' briefings are closed first, so that the HUD shows undimmed.
+  auto go = [&](int level) {
+    const std::filesystem::path file = scratch.Path() / ("go" + std::to_string(level) + ".json");
+    std::ofstream(file) << R"({"events": [{"frame": 50, "click": "briefing)" << level
+                        << R"(Go"}]})";
+    return file.string();
+  };
+  const std::vector<std::string> hud = {"timer", "coins", "instructionText", "ammoText"};
+  const Case cases[] = {
+      {"main menu", 1, 5, {"--scene", "1", "--frames", "30"}, {"title", "playButtonLabel"}, 0},
+      {"level 5", 4, 5, {"--level", "5", "--frames", "80", "--script", go(5)}, hud, 20},
+      {"level 10", 4, 10, {"--level", "10", "--frames", "80", "--script", go(10)}, hud, 2},
+  };
+  std::vector<TextSpot> spots[std::size(cases)];
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     TextSpots scene;
-    spots[i] = scene.Of(i == 0 ? 1 : 4, 5, texts[i]);
+    spots[i] = scene.Of(cases[i].scene, cases[i].level, cases[i].texts);
   }
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -134,6 +177,18 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndALevelArePictured) {
     EXPECT_GT(p.LumaVariance(), 100) << "the picture is blank";
     for (const TextSpot& t : spots[i])
       EXPECT_GT(p.PixelsOfColour(t.rect, t.color), 40) << "no text drawn in " << t.name;
+    if (c.streetDetail <= 0) continue;
+    EXPECT_GT(p.Detail(kStreet.x0, kStreet.y0, kStreet.x1, kStreet.y1), c.streetDetail)
+        << "the street is a flat fill";
+    EXPECT_GT(p.Detail(kFacade.x0, kFacade.y0, kFacade.x1, kFacade.y1), c.streetDetail)
+        << "the facade is a flat fill";
+    if (c.level == 5) {
+      // The afternoon sun throws the right-hand block's shadow over the right sidewalk;
+      // the left one lies in the sun.
+      const double shade = p.MeanLuma(1080, 450, 1270, 500), sun = p.MeanLuma(0, 450, 200, 500);
+      EXPECT_LT(shade, sun * 0.75)
+          << "no shadow where the sun puts one (" << shade << " vs " << sun << ")";
+    }
   }
 }
 

@@ -166,6 +166,42 @@ TEST_F(WindowFixture, DrawsTheSceneFromTheCameraWithItsColoursAndView) {
   EXPECT_EQ(window.renderer()->stats().cameras, 2);
 }
 
+// Multisampling blends the pixels a slanted edge crosses; without it each is one side's.
+TEST_F(WindowFixture, MultisamplingSmoothsEdgesAndFallsBackToNone) {
+  GameObject& camGo = Spawn("Camera", {0, 0, -5});
+  Camera& cam = camGo.AddComponent<Camera>();
+  cam.backgroundColor = {0, 0, 0, 1};
+  GameObject& boxGo = Spawn("Box");
+  boxGo.transform().SetRotation(Quaternion::Euler(0, 0, 17));
+  boxGo.AddComponent<MeshRenderer>().SetColor({1, 1, 1, 1});
+  // Pixels on the box's left and right outlines lit less than the box three pixels in.
+  auto blended = [&](const FrameImage& f) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 4; x + 4 < f.width; ++x) {
+        const int here = Distance(At(f, x, y), cam.backgroundColor);
+        if (here <= 6 || Distance(At(f, x - 1, y), cam.backgroundColor) > 6) continue;
+        const int inner = Distance(At(f, x + 3, y), cam.backgroundColor);
+        if (here < inner * 3 / 4) ++n;
+      }
+    return n;
+  };
+  GlRenderer& r = *window.renderer();
+  r.SetMultisample(0);
+  EXPECT_EQ(r.multisample(), 0);
+  const int hard = blended(Frame());
+  r.SetMultisample(4);
+  if (r.multisample() < 2) GTEST_SKIP() << "no multisampling on this GL";
+  const int smooth = blended(Frame());
+  EXPECT_GT(smooth, 20);
+  EXPECT_GT(smooth, hard * 3);
+  // More samples than any GL gives fall back to what this one can.
+  r.SetMultisample(1 << 20);
+  EXPECT_GE(r.multisample(), 2);
+  EXPECT_LT(r.multisample(), 1 << 20);
+  EXPECT_GT(blended(Frame()), hard * 3);
+}
+
 TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {
   Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
   auto canvas = [&](const char* name, int order) -> GameObject& {

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,17 @@ void GlMaterialTable::Release() {
   if (texture_) glDeleteTextures(1, &texture_);
   texture_ = 0;
   looks_.clear();
+}
+
+bool GlMaterialTable::SoftwareRenderer(const char* renderer) {
+  const std::string name = renderer ? renderer : "";
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "SWR"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+float GlMaterialTable::Anisotropy(const char* renderer, float most) {
+  return SoftwareRenderer(renderer) ? 1 : std::clamp(most, 1.0f, 8.0f);
 }
 
 int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>* problems) {
@@ -95,7 +107,8 @@ int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>*
   if (GLEW_EXT_texture_filter_anisotropic) {
     GLfloat most = 1;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, most < 8 ? most : 8);
+    const float use = Anisotropy(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), most);
+    if (use > 1) glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, use);
   }
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
   return static_cast<int>(images.size());

@@ -42,6 +42,13 @@ class GlMaterialTable {
   }
   unsigned texture() const { return texture_; }
 
+  // The anisotropic filtering to ask of the GL named `renderer` that allows up to `most`.
+  // Software rasterisers get none: llvmpipe's anisotropic path costs a whole second per
+  // frame at 1280 x 720, for a sharpening few would notice.
+  static float Anisotropy(const char* renderer, float most);
+  // A GL that draws on the processor (llvmpipe and its kin), by its GL_RENDERER string.
+  static bool SoftwareRenderer(const char* renderer);
+
  private:
   unsigned texture_ = 0;
   std::unordered_map<const Material*, MaterialLook> looks_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace dt {
@@ -227,6 +228,30 @@ Color Linear(const Color& c) {
 }
 }  // namespace
 
+GlMeshPass::ShadowFit GlMeshPass::FitShadow(const Matrix4x4& inverseViewProj, const Vector3& eye,
+                                            const Vector3& forward) {
+  const Vector3 f = forward.sqrMagnitude() > 1e-12f ? forward.normalized() : Vector3{0, 0, 1};
+  Vector3 corners[8];
+  Vector3 centre{};
+  int n = 0;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const Vector3 nearP = inverseViewProj.MultiplyPoint({x, y, -1});
+      const Vector3 farP = inverseViewProj.MultiplyPoint({x, y, 1});
+      // Along the corner's ray to where it is kShadowDistance ahead (or the far plane).
+      const float dn = Vector3::Dot(nearP - eye, f), df = Vector3::Dot(farP - eye, f);
+      const float t =
+          df - dn > 1e-4f ? std::clamp((kShadowDistance - dn) / (df - dn), 0.0f, 1.0f) : 1.0f;
+      corners[n++] = nearP;
+      corners[n++] = nearP + (farP - nearP) * t;
+    }
+  for (const Vector3& c : corners) centre = centre + c * 0.125f;
+  float radius = 1;
+  for (const Vector3& c : corners) radius = std::max(radius, (c - centre).magnitude());
+  // Whole metres: the radius then holds still as the view turns, and so do the texels.
+  return {centre, std::ceil(radius)};
+}
+
 GlMeshPass::~GlMeshPass() {
   for (Mesh& m : meshes_) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -235,8 +260,10 @@ GlMeshPass::~GlMeshPass() {
   }
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+  for (unsigned& f : shadowFbo_)
+    if (f) glDeleteFramebuffers(1, &f);
+  for (unsigned& t : shadowMap_)
+    if (t) glDeleteTextures(1, &t);
 }
 
 bool GlMeshPass::Init(std::string* error) {
@@ -315,27 +342,30 @@ bool GlMeshPass::Init(std::string* error) {
     glBindVertexArray(0);
   }
 
-  glGenTextures(1, &shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    *error = "the shadow map's framebuffer is incomplete";
-    return false;
+  for (int i = 0; i < kShadowRing; ++i) {
+    glGenTextures(1, &shadowMap_[i]);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_[i]);
+    // 24-bit depth: llvmpipe writes 32-bit float depth textures several times slower.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_[i], 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      *error = "the shadow map's framebuffer is incomplete";
+      return false;
+    }
   }
   return true;
 }
@@ -350,11 +380,8 @@ void GlMeshPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
   lighting_ = l;
   width_ = width;
   height_ = height;
-  // The map covers the ground ahead of the camera, where the eye looks.
-  Vector3 ahead{cameraForward.x, 0, cameraForward.z};
-  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vector3{};
-  shadowMatrix_ = ShadowMatrix(l.lightDirection, cameraPosition + ahead * (kShadowRadius * 0.6f),
-                               kShadowRadius, 300);
+  const ShadowFit fit = FitShadow(viewProj.Inverse(), cameraPosition, cameraForward);
+  shadowMatrix_ = ShadowMatrix(l.lightDirection, fit.centre, fit.radius, kShadowDepth);
 }
 
 void GlMeshPass::Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
@@ -405,17 +432,14 @@ void GlMeshPass::Draw(Mesh& mesh, const Instance* data, std::size_t count) {
   ++draws_;
 }
 
-void GlMeshPass::DrawShadows() {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+int GlMeshPass::DrawShadows() {
+  const int drawn = shadowNext_;
+  shadowNext_ = (shadowNext_ + 1) % kShadowRing;
+  shadowMatrices_[static_cast<std::size_t>(drawn)] = shadowMatrix_;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<std::size_t>(drawn)]);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDisable(GL_CULL_FACE);
-  // The map is reset by drawing the far plane over it: llvmpipe's clear of a depth
-  // texture costs a whole frame.
-  sky_.Use();
-  glDepthFunc(GL_ALWAYS);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthFunc(GL_LESS);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   depth_.Use();
@@ -423,9 +447,13 @@ void GlMeshPass::DrawShadows() {
   for (Mesh& m : meshes_)
     if (!m.opaque.empty()) Draw(m, m.opaque.data(), m.opaque.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   glViewport(0, 0, width_, height_);
   glEnable(GL_CULL_FACE);
+  // The frame is shaded with the map before this one while there is one.
+  const int use = shadowReady_ >= 0 ? shadowReady_ : drawn;
+  shadowReady_ = drawn;
+  return use;
 }
 
 void GlMeshPass::DrawSky() {
@@ -451,12 +479,17 @@ void GlMeshPass::DrawSky() {
 
 void GlMeshPass::End(unsigned textureArray) {
   const SceneLighting& l = lighting_;
-  if (l.shadows) DrawShadows();
+  int shadowMap = 0;
+  if (l.shadows)
+    shadowMap = DrawShadows();
+  else
+    shadowReady_ = -1;
   if (l.sky) DrawSky();
 
   shader_.Use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj_.m);
-  glUniformMatrix4fv(uShadowMatrix_, 1, GL_FALSE, shadowMatrix_.m);
+  glUniformMatrix4fv(uShadowMatrix_, 1, GL_FALSE,
+                     shadowMatrices_[static_cast<std::size_t>(shadowMap)].m);
   const Vector3 dir = l.lightDirection.normalized();
   glUniform3f(uSunDir_, dir.x, dir.y, dir.z);
   glUniform3f(uSunColor_, l.lightColor.r, l.lightColor.g, l.lightColor.b);
@@ -487,7 +520,7 @@ void GlMeshPass::End(unsigned textureArray) {
   glUniform1i(uTextures_, 0);
   glUniform1i(uShadowMap_, 1);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_[static_cast<std::size_t>(shadowMap)]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, textureArray);
 

@@ -33,8 +33,8 @@ struct SceneLighting {
   Color skyColor{0.32f, 0.5f, 0.8f};            // shown overhead (display colour)
   Color fogColor{0.6f, 0.7f, 0.8f};             // the horizon and the fog (display colour)
   float fogStart = 60;
-  float fogEnd = 400;    // fog off when not beyond fogStart
-  bool shadows = false;  // see Light::shadows
+  float fogEnd = 400;   // fog off when not beyond fogStart
+  bool shadows = true;  // see Light::shadows
   bool sky = true;
   std::array<PointLightData, kMaxPointLights> points{};
   int pointCount = 0;
@@ -43,7 +43,19 @@ struct SceneLighting {
 class GlMeshPass {
  public:
   static constexpr int kShadowSize = 1024;
-  static constexpr float kShadowRadius = 45;  // metres of the view the shadow map covers
+  // The shadow map covers the view out to this many metres, and casters this far (along
+  // the light) on either side of that part of the view.
+  static constexpr float kShadowDistance = 45;
+  static constexpr float kShadowDepth = 300;
+
+  // The sphere round the view's first kShadowDistance metres that the map is fitted to,
+  // from the camera's inverse view-projection, its place and its forward axis.
+  struct ShadowFit {
+    Vector3 centre;
+    float radius = 1;
+  };
+  static ShadowFit FitShadow(const Matrix4x4& inverseViewProj, const Vector3& eye,
+                             const Vector3& forward);
 
   GlMeshPass() = default;
   ~GlMeshPass();
@@ -55,6 +67,8 @@ class GlMeshPass {
              const SceneLighting& lighting, int width, int height);
   void Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
            const MaterialLook& look);
+  // The framebuffer the frame is drawn into (0: the window's own).
+  void SetTarget(unsigned framebuffer) { targetFbo_ = framebuffer; }
   // Draws the sky, then everything added since Begin, shadowed.
   void End(unsigned textureArray);
   int TakeDrawCount() {
@@ -82,7 +96,8 @@ class GlMeshPass {
   };
   void Upload(Mesh& mesh, const Instance* data, std::size_t count);
   void Draw(Mesh& mesh, const Instance* data, std::size_t count);
-  void DrawShadows();
+  // Draws this frame's shadow map; returns the map to shade the frame with.
+  int DrawShadows();
   void DrawSky();
 
   GlShader shader_, depth_, sky_;
@@ -94,7 +109,16 @@ class GlMeshPass {
       uSkySunColor_ = -1;
   std::array<Mesh, kPrimitiveShapeCount> meshes_{};
   std::vector<Clear> clear_;
-  unsigned instanceVbo_ = 0, skyVao_ = 0, shadowFbo_ = 0, shadowMap_ = 0;
+  unsigned instanceVbo_ = 0, skyVao_ = 0;
+  // Shadow maps are drawn in turn round a ring, and each frame is shaded with the map the
+  // frame before drew (with that map's matrix). A software GL then never waits for a frame
+  // still reading a map before drawing into it, nor for a map just drawn before shading.
+  static constexpr int kShadowRing = 3;
+  std::array<unsigned, kShadowRing> shadowFbo_{}, shadowMap_{};
+  std::array<Matrix4x4, kShadowRing> shadowMatrices_{};
+  int shadowNext_ = 0;      // the map drawn next
+  int shadowReady_ = -1;    // the map last drawn, or -1 when none is current
+  unsigned targetFbo_ = 0;  // where the frame itself is drawn
   std::size_t instanceCapacity_ = 0;
   Vector3 camera_;
   Matrix4x4 viewProj_, shadowMatrix_;

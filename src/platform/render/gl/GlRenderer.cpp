@@ -48,6 +48,51 @@ struct GlRenderer::Impl {
   GlUiPass ui;
   bool ready = false;
   int width = 1, height = 1;
+  // The multisampled frame, resolved into the window's framebuffer at the end.
+  int samples = 0;
+  unsigned msFbo = 0, msColor = 0, msDepth = 0;
+  int msWidth = 0, msHeight = 0;
+
+  void ReleaseMultisample() {
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    if (msColor) glDeleteRenderbuffers(1, &msColor);
+    if (msDepth) glDeleteRenderbuffers(1, &msDepth);
+    msFbo = msColor = msDepth = 0;
+    msWidth = msHeight = 0;
+  }
+  // The framebuffer this frame is drawn into: the multisampled one at the window's size
+  // (made again when that changes), or 0.
+  unsigned Target() {
+    if (samples <= 1) return 0;
+    if (msFbo && msWidth == width && msHeight == height) return msFbo;
+    ReleaseMultisample();
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!complete) {
+      Log::Error("antialiasing: no " + std::to_string(samples) +
+                 "-sample framebuffer on this GL; drawing without");
+      ReleaseMultisample();
+      samples = 0;
+      return 0;
+    }
+    msWidth = width;
+    msHeight = height;
+    return msFbo;
+  }
   SceneLighting lighting;
   // Gathered once per frame, drawn per camera.
   std::vector<const MeshRenderer*> meshList;
@@ -143,6 +188,8 @@ bool GlRenderer::Init(std::string* error) {
   const int loaded = m.materials.Load(AssetRegistry::Get().root(), &problems);
   for (const std::string& p : problems) Log::Error(p);
   Log::Info(std::to_string(loaded) + " textures ready");
+  const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  SetMultisample(GlMaterialTable::SoftwareRenderer(glName) ? 0 : 4);
   m.meshList.reserve(1024);
   m.pointList.reserve(128);
   m.particleList.reserve(64);
@@ -155,6 +202,7 @@ bool GlRenderer::Init(std::string* error) {
 void GlRenderer::Shutdown() {
   // Every GL object is released by its owner; fresh ones start clean on the next Init.
   impl_->ui.Shutdown();
+  impl_->ReleaseMultisample();
   impl_ = std::make_unique<Impl>();
 }
 
@@ -164,10 +212,29 @@ void GlRenderer::SetViewport(int width, int height) {
   world_.SetScreenSize(impl_->width, impl_->height);
 }
 
+void GlRenderer::SetMultisample(int samples) {
+  Impl& m = *impl_;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  const int want = samples > 1 ? std::min(samples, static_cast<int>(most)) : 0;
+  if (samples > 1 && want < samples)
+    Log::Info("antialiasing: " + std::to_string(samples) + " samples asked, " +
+              std::to_string(want) + " given");
+  m.ReleaseMultisample();
+  m.samples = want > 1 ? want : 0;
+}
+
+int GlRenderer::multisample() const {
+  return impl_->samples;
+}
+
 void GlRenderer::Render() {
   Impl& m = *impl_;
   if (!m.ready) return;
   stats_ = {};
+  const unsigned target = m.Target();
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  m.meshes.SetTarget(target);
   glViewport(0, 0, m.width, m.height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -276,6 +343,13 @@ void GlRenderer::Render() {
   stats_.glyphs = m.ui.glyphs();
   if (touch_) DrawTouchControls();
   glDisable(GL_BLEND);
+  if (target) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   stats_.drawCalls = m.meshes.TakeDrawCount() + m.quads.TakeDrawCount();
 }
 

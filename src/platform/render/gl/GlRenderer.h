@@ -25,6 +25,13 @@ class GlRenderer final : public WorldSystem {
   void Shutdown();
   // The drawable size in pixels; follows window resizes.
   void SetViewport(int width, int height);
+  // Multisample antialiasing: the frame is drawn into a framebuffer of `samples` samples
+  // per pixel and resolved into the window's; 0 or 1 draws straight into the window. Init
+  // picks 4 where the GL draws on a graphics card and none under a software GL (four times
+  // the shading there). A count the GL cannot give, or a framebuffer it will not complete,
+  // falls back to fewer samples or none, with one log line.
+  void SetMultisample(int samples);
+  int multisample() const;
   // The touch controls (stick, buttons) to draw over everything; nullptr for none.
   void SetTouchControls(const TouchControls* controls) { touch_ = controls; }
 
