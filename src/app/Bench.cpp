@@ -186,6 +186,9 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   fig.content = LevelHasContent(world, level);
   LevelPilot pilot(world);
   pilot.Begin(level);
+  // Every retry starts with the coins of the first try: the rewards of a win would
+  // otherwise make a store item affordable and send the player to the shop first.
+  const int coinsAtStart = GameCurrency::Instance().Currency();
   FrameTimes micros;
   long paused = 0, overFor = 0;
   for (long f = 0; f < frames; ++f) {
@@ -209,6 +212,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
       Time::timeScale = 1;
       GameManager::Instance().GameStatus.reset();
       GameManager::Instance().CurrentLevel = level;
+      GameCurrency::Instance().SetCurrency(coinsAtStart - GameCurrency::Instance().Currency());
       fig.firing += pilot.firingFrames();
       if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
       pilot.Begin(level);
