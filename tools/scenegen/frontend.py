@@ -210,13 +210,14 @@ def mainmenu_scene():
             anchor=(0, 0), font=16, color="#2a2f45ff"),
         icon_ads(),
     ])
+    # The quit question comes last, so the back key can raise it over the rating dialog.
     dialogs = canvas("dialogs", 10, [
+        rate_dialog(),
         dialog("exitDialog", "Leave the city?", [
             btn("exitYes", "Quit", [binding(mm, "Exit", "MainMenu")], pos=(-130, -60),
                 size=(220, 56), color="#c92a2aff"),
             btn("exitNo", "Stay", [show("exitDialog", False)], pos=(130, -60), size=(220, 56)),
         ], size=(560, 300)),
-        rate_dialog(),
     ])
     return {"name": "mainmenu", "objects": [menu, screen, dialogs]}
 
