@@ -176,6 +176,11 @@ void LevelManager::ShowBalance(int balance) {
 }
 
 void LevelManager::OnBackKey() {
+  // An open store takes the key for itself: the level behind it is not paused unseen.
+  if (StoreManager* store = sM.get(); store && store->gameObject().activeInHierarchy()) {
+    store->OnBackKey();
+    return;
+  }
   if (dt::Button* resume = resumeButton.get(); resume && resume->gameObject().activeInHierarchy()) {
     resume->Click();
     return;

@@ -47,7 +47,9 @@ void camerarotate::Update() {
   static const dt::InputAxis kMouseY = dt::Input::Axis("Mouse Y");
   static const dt::InputButton kAim = dt::Input::Button("Aim");
 
-  if (dt::Input::GetKey(dt::KeyCode::Escape)) stop = !stop;
+  // One flip per press: flipping every frame the key is held left the pointer shown or
+  // hidden by chance, after how many frames the press lasted.
+  if (dt::Input::GetKeyDown(dt::KeyCode::Escape)) stop = !stop;
   dt::Cursor::lockState = dt::CursorLockMode::None;
   if (stop) dt::Cursor::visible = true;
 

@@ -59,7 +59,9 @@ void playerrotate::Update() {
   static const dt::InputAxis kMouseX = dt::Input::Axis("Mouse X");
   static const dt::InputButton kAim = dt::Input::Button("Aim");
 
-  if (dt::Input::GetKey(dt::KeyCode::Escape)) stop = !stop;
+  // One flip per press: flipping every frame the key is held left the pointer shown or
+  // hidden by chance, after how many frames the press lasted.
+  if (dt::Input::GetKeyDown(dt::KeyCode::Escape)) stop = !stop;
   dt::Cursor::lockState = dt::CursorLockMode::None;
   if (stop) dt::Cursor::visible = true;
 

@@ -5,6 +5,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -36,6 +38,18 @@ class FrontendFixture : public GameFixture {
   static void Coins(int balance) {
     GameCurrency& c = GameCurrency::Instance();
     c.SetCurrency(balance - c.Currency());
+  }
+  // The back key (Escape; the phone's back key reaches the game as Escape) pressed for one
+  // frame, or held down for `frames` frames from the next one.
+  void PressBack(int frames = 1) {
+    ScriptedInput& in = world.System<InputSystem>().script();
+    ScriptEvent key;
+    key.key = KeyCode::Escape;
+    key.action = ScriptEvent::Action::KeyPress;
+    in.Queue(key);
+    key.action = ScriptEvent::Action::KeyRelease;
+    key.frame = frames;
+    in.Queue(key);
   }
   static std::string LastUrl() {
     const auto& urls = Application::openedUrls();

@@ -81,20 +81,23 @@ TEST_F(LevelSelectTest, PickingLevelFourStoresItAndLoadsVehicleSelectionOneSecon
   ASSERT_TRUE(WaitForScene(3));
 }
 
-TEST_F(LevelSelectTest, BackGoesToTheMenuAndSoDoesTheBackKeyOnAndroid) {
+TEST_F(LevelSelectTest, BackGoesToTheMenuOnceFromTheButtonOrTheBackKey) {
   Open();
   ASSERT_TRUE(Tap("backButton"));
   Step();
   EXPECT_EQ(Scene(), 1);
 
-  Open();
-  Application::SetPlatform(RuntimePlatform::Android);
-  ScriptEvent key;
-  key.action = ScriptEvent::Action::Key;
-  key.key = KeyCode::Escape;
-  world.System<InputSystem>().script().Queue(key);
-  Step(2);
-  EXPECT_EQ(Scene(), 1);
+  // A press held for a while (as a thumb holds the phone's key) steps back once: the menu
+  // it lands on does not open its quit question as well.
+  for (RuntimePlatform p : {RuntimePlatform::LinuxPlayer, RuntimePlatform::Android}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    Application::SetPlatform(p);
+    Open();
+    PressBack(10);
+    Step(12);
+    EXPECT_EQ(Scene(), 1);
+    EXPECT_FALSE(Active("exitDialog"));
+  }
 }
 
 // In the real scene the icons ride a scroll view through the selector at its centre: the

@@ -93,19 +93,27 @@ TEST_F(MainMenuTest, AVideoCutShortByASceneChangePaysNothingAndTheNextOnePlays) 
   EXPECT_EQ(GameCurrency::Instance().Currency(), 100);
 }
 
-TEST_F(MainMenuTest, BackKeyAsksBeforeQuittingOnAndroidOnly) {
-  ScriptEvent key;
-  key.action = ScriptEvent::Action::Key;
-  key.key = KeyCode::Escape;
-  world.System<InputSystem>().script().Queue(key);
+// The phone's back key and the desktop's Escape both ask before quitting, and the question
+// shows over the rating dialog when that is open.
+TEST_F(MainMenuTest, BackAsksBeforeQuittingOnEveryPlatform) {
+  for (RuntimePlatform p :
+       {RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer, RuntimePlatform::Android}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    Application::SetPlatform(p);
+    PressBack();
+    Step(2);
+    EXPECT_TRUE(Active("exitDialog"));
+    ASSERT_TRUE(Tap("exitNo"));
+    EXPECT_FALSE(Active("exitDialog"));
+  }
+  ASSERT_TRUE(Tap("rateButton"));
+  PressBack();
   Step(2);
-  EXPECT_FALSE(Active("exitDialog"));
-  Application::SetPlatform(RuntimePlatform::Android);
-  key.frame = 0;
-  world.System<InputSystem>().script().Queue(key);
-  Step(2);
-  EXPECT_TRUE(Active("exitDialog"));
+  const Canvas* c = Any("exitNo")->GetComponentInParent<Canvas>();
+  const Vector2 stay = c->CanvasToScreen(UIRect::CanvasRectOf(*Any("exitNo")).center());
+  EXPECT_EQ(UI::Raycast(world, stay), Comp<Button>("exitNo")) << "drawn over the rating dialog";
   ASSERT_TRUE(Tap("exitNo"));
+  EXPECT_TRUE(Active("RateDialog"));
   EXPECT_FALSE(Active("exitDialog"));
   ASSERT_TRUE(Tap("quitButton"));
   ASSERT_TRUE(Tap("exitYes"));

@@ -4,6 +4,7 @@
 #include "frontend/store/SetItem.h"
 #include "frontend/store/StoreManager.h"
 #include "level/LevelManager.h"
+#include "platform/core/Time.h"
 #include "player/weaponselector.h"
 
 namespace dt::test {
@@ -130,6 +131,24 @@ TEST_F(StoreTest, WeaponButtonsOpenWithOwnershipAndShowTheWeaponInHand) {
     EXPECT_EQ(Comp<Button>(id)->interactable, i <= 1) << i;
     EXPECT_EQ(Comp<Image>(id)->color, i == 1 ? (Color{0, 1, 0, 1}) : (Color{1, 1, 1, 1})) << i;
   }
+}
+
+// Back in the open store steps back inside it and leaves the level running behind it.
+TEST_F(StoreTest, TheBackKeyClosesTheDialogThenTheStoreWithoutPausing) {
+  OpenStore();
+  sm->showNotEnoughCoinsDialog();
+  PressBack();
+  Step(2);
+  EXPECT_FALSE(Active("notEnough"));
+  EXPECT_TRUE(Active("StorePanel"));
+  PressBack();
+  Step(2);
+  EXPECT_FALSE(Active("StorePanel"));
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_FALSE(Active("pausePanel"));
+  PressBack();
+  Step(2);
+  EXPECT_TRUE(Active("pausePanel")) << "with the store closed the key pauses as before";
 }
 
 TEST_F(StoreTest, TheShopLeadsToTheMenuOrTheVehicleScreen) {

@@ -122,5 +122,17 @@ TEST_F(VehicleSelectTest, BackAndMenu) {
   EXPECT_EQ(Scene(), 1);
 }
 
+TEST_F(VehicleSelectTest, TheBackKeyStepsBackOnceButNotWhileTheLevelLoads) {
+  PressBack(10);
+  Step(12);
+  EXPECT_EQ(Scene(), 2) << "one step, however long the key is held";
+
+  Load(3);
+  Step();
+  ASSERT_TRUE(Tap("playButton"));
+  PressBack();
+  ASSERT_TRUE(WaitForScene(4));
+}
+
 }  // namespace
 }  // namespace dt::test

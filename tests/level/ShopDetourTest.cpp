@@ -2,8 +2,12 @@
 
 #include "frontend/store/StoreManager.h"
 #include "level/LevelManager.h"
+#include "platform/core/Time.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/UIRect.h"
 #include "player/weaponselector.h"
 #include "support/GameFixture.h"
 
@@ -107,6 +111,37 @@ TEST_F(ShopDetourTest, TheShopButtonStaysWhileThePlayerWalksUpToTheShopWall) {
   Step(10);
   EXPECT_NEAR(player->transform().position().z, lastZ, 0.01f);
   EXPECT_TRUE(Active("btnShop"));
+}
+
+// The whole detour as a player makes it: walk from the shop spawn through the door trigger,
+// open the store with the shop button it shows, buy, and carry the bought weapon into the level.
+TEST_F(ShopDetourTest, WalkingInThroughTheShopDoorAndBuyingStartsTheLevel) {
+  LevelManager& m = Start(2, 2500);
+  StepSeconds(0.7);
+  ASSERT_FALSE(Active("btnShop"));
+  SetAxis("Vertical", 1);
+  ASSERT_TRUE(StepUntil([&] { return Active("btnShop"); }, 6)) << "the door trigger is reached";
+  SetAxis("Vertical", 0);
+  GameObject* shop = Any("btnShop");
+  const Canvas* c = shop->GetComponentInParent<Canvas>();
+  const Vector2 at = c->CanvasToScreen(UIRect::CanvasRectOf(*shop).center());
+  ASSERT_EQ(UI::Raycast(world, at), shop->GetComponent<Button>()) << "nothing covers the button";
+  ASSERT_TRUE(UI::Click(world, "btnShop"));
+  Step();
+  ASSERT_TRUE(Active("StorePanel"));
+  EXPECT_TRUE(m.isGoTOBuy);
+  EXPECT_FALSE(Active("Level2"));
+
+  ASSERT_TRUE(UI::Click(world, "tab1"));
+  ASSERT_TRUE(UI::Click(world, "storeCanvas/StorePanel/AutoMag III/Button"));
+  EXPECT_FALSE(m.isGoTOBuy);
+  EXPECT_TRUE(Active("Level2"));
+  EXPECT_EQ(GameManager::Instance().Objectives, 5);
+  ASSERT_TRUE(UI::Click(world, "storeClose"));
+  StepSeconds(1.0);
+  ASSERT_NE(m.wS.get(), nullptr);
+  EXPECT_EQ(m.wS->currentweapon, 1) << "the player's own inventory draws the bought weapon";
+  EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
 TEST_F(ShopDetourTest, TheFirstItemIsOwnedEvenIfSavedAsLockedSoItNeverDetours) {

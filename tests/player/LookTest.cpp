@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "player/camerarotate.h"
 #include "player/playerrotate.h"
 #include "support/SceneFixture.h"
@@ -147,6 +149,25 @@ TEST_F(LookTest, ABodyPlacedFromOutsideFacesWhereItWasPlacedAndTurnsFromThere) {
   SetAxis("Mouse X", 0);
   Step(10);
   EXPECT_NEAR(Yaw(), 96, 0.01f);
+}
+
+// Escape shows the pointer and a second press hides it again, however long each press lasts.
+TEST_F(LookTest, EachEscapePressTogglesThePointerOnce) {
+  for (int held : {1, 2, 5}) {
+    SCOPED_TRACE(held);
+    for (bool shown : {true, false}) {
+      dt::ScriptEvent key;
+      key.key = dt::KeyCode::Escape;
+      key.action = dt::ScriptEvent::Action::KeyPress;
+      world.System<dt::InputSystem>().script().Queue(key);
+      key.action = dt::ScriptEvent::Action::KeyRelease;
+      key.frame = held;
+      world.System<dt::InputSystem>().script().Queue(key);
+      Step(held + 2);
+      EXPECT_EQ(yaw->stop, shown);
+      EXPECT_EQ(pitch->stop, shown);
+    }
+  }
 }
 
 }  // namespace

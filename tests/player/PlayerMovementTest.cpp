@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
@@ -130,6 +131,66 @@ TEST_F(PlayerMovementTest, HeldJumpRepeatsAnIntervalAfterLandingNotAfterTakeOff)
   ASSERT_GE(landings.size(), 1u);
   EXPECT_NEAR(takeOffs[1] - landings[0], pc->jumpinterval, 2 * kFrame);
   EXPECT_GT(takeOffs[1] - takeOffs[0], pc->jumpinterval + 0.1f);
+}
+
+// The step loop follows the pace the player moves at, frame by frame, and rests with him.
+TEST_F(PlayerMovementTest, StepSoundsFollowThePaceAndPauseAtRest) {
+  Begin();
+  SetAxis("Vertical", 1);
+  Step(10);
+  EXPECT_EQ(loop->clip, pc->walkloop);
+  EXPECT_TRUE(loop->isPlaying());
+  EXPECT_TRUE(loop->loop);
+  Press("Fire2", 40);
+  Step(10);
+  EXPECT_EQ(loop->clip, pc->runloop);
+  EXPECT_TRUE(loop->isPlaying());
+  Press("Crouch");  // still holding run: crouching slows him all the same
+  Step(10);
+  EXPECT_EQ(loop->clip, pc->crouchloop);
+  EXPECT_TRUE(loop->isPlaying());
+  Press("Crouch");
+  Step(30);  // up again, and run released
+  EXPECT_EQ(loop->clip, pc->walkloop);
+  EXPECT_TRUE(loop->isPlaying());
+  SetAxis("Vertical", 0);
+  Step(10);
+  EXPECT_FALSE(loop->isPlaying());
+  SetAxis("Vertical", 1);
+  Step(10);
+  EXPECT_EQ(loop->clip, pc->walkloop);
+  EXPECT_TRUE(loop->isPlaying()) << "walking on resumes the loop";
+}
+
+// Take-off and landing each sound once on the second source, a drop as well as a jump.
+TEST_F(PlayerMovementTest, TakeOffAndLandingSoundOnTheSecondSource) {
+  pc->jumpclip = player_test::Sound("jump", 0.2);
+  pc->landclip = player_test::Sound("land", 0.3);
+  auto sounding = [&](const dt::AudioClip* c) {
+    std::vector<dt::VoiceParams> out;
+    voice->AppendVoices(out, 1, 0, false);
+    return std::count_if(out.begin(), out.end(),
+                         [&](const dt::VoiceParams& v) { return v.clip == c && !v.paused; });
+  };
+  Begin({0, 1.5f, 0}, 0);
+  for (int i = 0; i < 120 && !cc->isGrounded(); ++i) Step();
+  ASSERT_TRUE(cc->isGrounded());
+  EXPECT_EQ(sounding(pc->landclip), 1) << "landing from a drop";
+  EXPECT_EQ(sounding(pc->jumpclip), 0);
+
+  pc->nextjump = 0;
+  Press("Jump");
+  bool tookOff = false;
+  for (int i = 0; i < 10 && !tookOff; ++i) {
+    Step();
+    tookOff = !cc->isGrounded();
+  }
+  ASSERT_TRUE(tookOff);
+  EXPECT_EQ(sounding(pc->jumpclip), 1) << "take-off";
+  for (int i = 0; i < 120 && !cc->isGrounded(); ++i) Step();
+  ASSERT_TRUE(cc->isGrounded());
+  EXPECT_GT(pc->nextcheck, dt::Time::time);
+  EXPECT_EQ(sounding(pc->landclip), 1) << "the jump's landing";
 }
 
 class PlayerOverheadTest : public PlayerMovementTest, public testing::WithParamInterface<bool> {

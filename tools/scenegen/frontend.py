@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Generates the front-end scenes (build indices 0 to 3): data/scenes/loading.json,
-mainmenu.json, levelselect.json and vehicleselect.json, and the rewarded-video placeholder
+mainmenu.json, levelselect.json and vehicleselect.json (the first two carry the icon-ad
+strip), and the rewarded-video placeholder
 data/templates/frontend/ad_placeholder.json. Run from the repository root; commit the output."""
 
 import os
@@ -73,6 +74,38 @@ def ensure_sprites():
     """Adds the rating dialog's star pictures to the asset manifest (only those missing)."""
     add_to_manifest({key: {"type": "Sprite", "r": r, "g": g, "b": b, "a": 1.0}
                      for key, (r, g, b) in STAR_SPRITES.items()})
+
+
+# --- the icon-ad strip --------------------------------------------------------------------------
+
+# House ads of the local advertising service: (label, link). A real ad network would fill these.
+ICON_ADS = [
+    ("Studio", "https://downtown-game.example/studio"),
+    ("News", "https://downtown-game.example/news"),
+    ("Store", "https://downtown-game.example/store"),
+]
+
+
+def icon_ads():
+    """Top left, clear of the title: small icons at first, larger cards once a level has been
+    played in this run. IconAds activates its first child, so the large cards come first."""
+    def icons(prefix, size, step, font):
+        return [btn(f"{prefix}{i}", label,
+                    [binding("iconAds", "ClickOnAd", "IconAds", "String", link)],
+                    pos=(size[0] / 2 + step * i, -size[1] / 2), size=size, anchor=(0, 1),
+                    font=font, color="#5f3dc4ff")
+                for i, (label, link) in enumerate(ICON_ADS)]
+    width = 3 * 130
+    large = obj("largeIconAds", "LargeIconAds", active=False,
+                components=[rect((0, 1), pos=(0, 0), size=(width, 100), pivot=(0, 1))],
+                children=icons("largeIconAd", (120, 100), 130, 20))
+    small = obj("smallIconAds", "SmallIconAds",
+                components=[rect((0, 1), pos=(0, 0), size=(width, 60), pivot=(0, 1))],
+                children=icons("smallIconAd", (60, 60), 70, 12))
+    return obj("iconAds", "IconAds", components=[
+        rect((0, 1), pos=(20, -20), size=(width, 100), pivot=(0, 1)),
+        {"type": "IconAds", "fields": {"smalIconAds": ref("smallIconAds")}}],
+        children=[large, small])
 
 
 # --- scene 0: loading and consent -------------------------------------------------------------
@@ -175,14 +208,16 @@ def mainmenu_scene():
             pos=(-90, 40), size=(150, 40), anchor=(1, 0), font=16, color="#2a2f45ff"),
         btn("quitButton", "Quit", [show("exitDialog")], pos=(90, 40), size=(150, 40),
             anchor=(0, 0), font=16, color="#2a2f45ff"),
+        icon_ads(),
     ])
+    # The quit question comes last, so the back key can raise it over the rating dialog.
     dialogs = canvas("dialogs", 10, [
+        rate_dialog(),
         dialog("exitDialog", "Leave the city?", [
             btn("exitYes", "Quit", [binding(mm, "Exit", "MainMenu")], pos=(-130, -60),
                 size=(220, 56), color="#c92a2aff"),
             btn("exitNo", "Stay", [show("exitDialog", False)], pos=(130, -60), size=(220, 56)),
         ], size=(560, 300)),
-        rate_dialog(),
     ])
     return {"name": "mainmenu",
             "objects": [menu, screen, dialogs, music("menuMusic", "music/menu")]}
@@ -250,6 +285,7 @@ def levelselect_scene():
             pos=(110, 50), size=(180, 50), anchor=(0, 0), color="#868e96ff"),
         btn("quitButton", "Quit", [binding("levelSelect", "GameQuit", "LevelSelect")],
             pos=(-110, 50), size=(180, 50), anchor=(1, 0), color="#868e96ff"),
+        icon_ads(),
         full_panel("loadScreen", "#101018ff", [
             text("loadText", "Loading...", pos=(0, 40), font=32),
             obj("loadProgress", "LoadProgress", components=[

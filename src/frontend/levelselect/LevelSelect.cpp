@@ -51,9 +51,8 @@ void LevelSelect::GameQuit() {
 }
 
 void LevelSelect::Update() {
-  if (dt::Application::platform() == dt::RuntimePlatform::Android &&
-      dt::Input::GetKey(dt::KeyCode::Escape))
-    dt::SceneManager::LoadScene(1);
+  // Back (the phone's key or Escape) to the main menu, once per press.
+  if (dt::Input::GetKeyDown(dt::KeyCode::Escape)) dt::SceneManager::LoadScene(1);
   if (async && !async->isDone())
     if (dt::Slider* bar = FillBar.get()) bar->SetValue(async->progress());
 }

@@ -33,8 +33,9 @@ void MainMenu::OnDisable() {
 }
 
 void MainMenu::Update() {
-  if (dt::Application::platform() == dt::RuntimePlatform::Android &&
-      dt::Input::GetKey(dt::KeyCode::Escape))
+  // The phone's back key and the desktop's Escape ask before quitting. A press, not the held
+  // key: a back press that left level selection must not open this dialog as well.
+  if (dt::Input::GetKeyDown(dt::KeyCode::Escape))
     if (dt::GameObject* d = ExitDialog.get()) d->SetActive(true);
 }
 

@@ -124,6 +124,13 @@ void StoreManager::showNotEnoughCoinsDialog() {
 void StoreManager::HideNotEnoughCoinsDialog() {
   SetActive(NotEnoughDilog, false);
 }
+void StoreManager::OnBackKey() {
+  if (dt::GameObject* d = NotEnoughDilog.get(); d && d->activeSelf()) {
+    HideNotEnoughCoinsDialog();
+    return;
+  }
+  gameObject().SetActive(false);
+}
 void StoreManager::Back() {
   dt::SceneManager::LoadScene(1);
 }

@@ -31,6 +31,8 @@ class StoreManager : public dt::Behaviour {
   void showNotEnoughCoinsDialog();
   void HideNotEnoughCoinsDialog();
   void Back();
+  // The back key while the store is open: closes the not-enough-coins dialog, else the store.
+  void OnBackKey();
 
   // The record of index `i`, or nullptr with one error line when the list has none.
   StoreItemBO* Record(int i);

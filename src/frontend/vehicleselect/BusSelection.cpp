@@ -1,6 +1,7 @@
 #include "frontend/vehicleselect/BusSelection.h"
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 #include "services/Advertising.h"
 #include "services/Analytics.h"
@@ -153,6 +154,11 @@ dt::Sequence BusSelection::ShowNotEnoughCash() {
 }
 
 void BusSelection::Update() {
+  // Back steps back to level selection, unless the level is already loading.
+  if (!async && dt::Input::GetKeyDown(dt::KeyCode::Escape)) {
+    BackButton();
+    return;
+  }
   if (!async || async->isDone()) return;
   if (dt::Image* bar = FillBar.get()) {
     const float p = async->progress();

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FrontendFixture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
+#include "services/IconAds.h"
+
+namespace dt::test {
+namespace {
+
+class IconAdsTest : public FrontendFixture {
+ protected:
+  // The button a tap at the centre of `name` lands on.
+  const Selectable* HitAt(std::string_view name) {
+    const Canvas* c = Any(name)->GetComponentInParent<Canvas>();
+    return UI::Raycast(world, c->CanvasToScreen(UIRect::CanvasRectOf(*Any(name)).center()));
+  }
+};
+
+// The strip sits in the main menu and in level selection, the two screens a player comes back
+// to after a level; it keeps its small icons until a level has been played in this run.
+TEST_F(IconAdsTest, TheStripSwapsToLargeIconsOnlyAfterALevelWasPlayed) {
+  struct Case {
+    int scene;
+    bool played;
+  };
+  for (Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{2, true}}) {
+    SCOPED_TRACE(testing::Message() << "scene " << c.scene << " played " << c.played);
+    GameManager::Instance().playAgain = c.played;
+    Load(c.scene);
+    ASSERT_NE(Comp<IconAds>("IconAds"), nullptr);
+    StepSeconds(1.6);
+    EXPECT_TRUE(Active("SmallIconAds"));
+    EXPECT_FALSE(Active("LargeIconAds")) << "nothing changes before 1.7 s";
+    StepSeconds(0.2);
+    EXPECT_EQ(Active("SmallIconAds"), !c.played);
+    EXPECT_EQ(Active("LargeIconAds"), c.played);
+  }
+}
+
+TEST_F(IconAdsTest, TappingAnIconOpensItsLinkWhicheverSetIsShown) {
+  Load(1);
+  StepSeconds(0.5);
+  EXPECT_EQ(HitAt("smallIconAd0"), Comp<Button>("smallIconAd0"))
+      << "nothing on the menu covers the strip";
+  ASSERT_TRUE(Tap("smallIconAd0"));
+  EXPECT_EQ(LastUrl(), "https://downtown-game.example/studio");
+
+  GameManager::Instance().playAgain = true;
+  Load(2);
+  StepSeconds(2.0);
+  EXPECT_EQ(HitAt("largeIconAd2"), Comp<Button>("largeIconAd2"));
+  ASSERT_TRUE(Tap("largeIconAd2"));
+  EXPECT_EQ(LastUrl(), "https://downtown-game.example/store");
+}
+
+}  // namespace
+}  // namespace dt::test
