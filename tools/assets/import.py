@@ -175,8 +175,18 @@ def write_credits(rows):
     for path, holder, licence, pkg, version, inner in sorted(rows):
         lines.append("| data/%s | %s | %s | %s (%s) | %s |" % (path, holder.replace("|", "/"),
                                                              licence, pkg, version, inner))
+    lines += ["", "## The game's own work", "",
+              "Drawn by this game's developers, under the game's licence (GPL-3.0-or-later):", ""]
+    lines += ["- data/sprites/%s: drawn by tools/scenegen/sprites.py" % rel for rel in own_sprites()]
     with open(os.path.join(DATA, "CREDITS.md"), "w") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def own_sprites():
+    """The HUD pictures the scene generators draw themselves, as paths under data/sprites."""
+    root = os.path.join(DATA, "sprites")
+    return sorted(os.path.relpath(os.path.join(d, n), root)
+                  for d, _, names in os.walk(root) for n in names if n.endswith(".png"))
 
 
 def add_clips(records):
