@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Asset.h"
 #include "platform/ui/Button.h"
+#include "support/CaptureDevice.h"
 #include "support/SceneFixture.h"
 
 namespace dt::test {
@@ -202,24 +203,6 @@ TEST_F(AudioFixture, ASourceWokenByAScriptedClickStartsTheAudioSystemSafely) {
   EXPECT_EQ(FramesUntilSilent(s), 30);
 }
 
-// Pulls from the mixer on demand, as a sound card's callback would.
-class CaptureDevice final : public AudioDevice {
- public:
-  bool Open(AudioMixer& mixer, std::string*) override {
-    mixer_ = &mixer;
-    return true;
-  }
-  void Close() override { mixer_ = nullptr; }
-  bool audible() const override { return true; }
-  const char* name() const override { return "capture"; }
-  std::vector<float> Pull(int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    mixer_->Mix(out.data(), frames, 100);
-    return out;
-  }
-  AudioMixer* mixer_ = nullptr;
-};
-
 class FailingDevice final : public AudioDevice {
  public:
   bool Open(AudioMixer&, std::string* error) override {
@@ -250,16 +233,16 @@ TEST_F(AudioFixture, TheDevicePullsMixedSamplesOfSoundingVoices) {
   s.volume = 0.5f;
   s.Play();
   Step();
-  std::vector<float> out = dev.Pull(4);
+  std::vector<float> out = dev.Pull(4, 100);
   for (float v : out) EXPECT_FLOAT_EQ(v, 0.25f);
   AudioListener::pause = true;  // held voices are silent
   Step();
-  for (float v : dev.Pull(4)) EXPECT_FLOAT_EQ(v, 0);
+  for (float v : dev.Pull(4, 100)) EXPECT_FLOAT_EQ(v, 0);
   AudioListener::pause = false;
   s.Stop();
   Step();
   EXPECT_EQ(audio.mixer().voiceCount(), 0);
-  for (float v : dev.Pull(4)) EXPECT_FLOAT_EQ(v, 0);
+  for (float v : dev.Pull(4, 100)) EXPECT_FLOAT_EQ(v, 0);
 }
 
 }  // namespace

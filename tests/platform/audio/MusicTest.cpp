@@ -10,27 +10,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Asset.h"
 #include "platform/ui/UI.h"
+#include "support/CaptureDevice.h"
 #include "support/GameFixture.h"
 
 namespace dt::test {
 namespace {
-
-class Capture final : public AudioDevice {
- public:
-  bool Open(AudioMixer& mixer, std::string*) override {
-    mixer_ = &mixer;
-    return true;
-  }
-  void Close() override { mixer_ = nullptr; }
-  bool audible() const override { return true; }
-  const char* name() const override { return "capture"; }
-  float Left() {
-    float out[2] = {};
-    mixer_->Mix(out, 1, 100);
-    return out[0];
-  }
-  AudioMixer* mixer_ = nullptr;
-};
 
 class MusicTest : public GameFixture {
  protected:
@@ -55,8 +39,8 @@ class MusicTest : public GameFixture {
 };
 
 TEST_F(MusicTest, MusicAndEffectsHaveVolumesOfTheirOwn) {
-  auto owned = std::make_unique<Capture>();
-  Capture& dev = *owned;
+  auto owned = std::make_unique<CaptureDevice>();
+  CaptureDevice& dev = *owned;
   ASSERT_TRUE(world.System<AudioSystem>().SetDevice(std::move(owned)));
   AudioSource& track = Tone("track", true, 0.5f);
   AudioSource& shot = Tone("shot", false, 5);
@@ -71,7 +55,7 @@ TEST_F(MusicTest, MusicAndEffectsHaveVolumesOfTheirOwn) {
     shot.Stop();
     c.playing->Play();
     Step();
-    EXPECT_FLOAT_EQ(dev.Left(), c.want) << c.playing->gameObject().name();
+    EXPECT_FLOAT_EQ(dev.Pull(1, 100)[0], c.want) << c.playing->gameObject().name();
   }
   // The track loops past its end and holds where it is while the game is paused.
   shot.Stop();
@@ -82,7 +66,7 @@ TEST_F(MusicTest, MusicAndEffectsHaveVolumesOfTheirOwn) {
   AudioListener::pause = true;
   StepSeconds(1);
   EXPECT_NEAR(track.time(), 0.2f, 0.02f);
-  EXPECT_FLOAT_EQ(dev.Left(), 0);
+  EXPECT_FLOAT_EQ(dev.Pull(1, 100)[0], 0);
 }
 
 TEST_F(MusicTest, TheMenuAndTheLevelsPlayTheirTracksAndTheLevelsPauseThem) {

@@ -12,6 +12,7 @@
 #include "platform/core/Asset.h"
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SoundSynth.h"
+#include "support/CaptureDevice.h"
 #include "support/SceneFixture.h"
 
 namespace dt::test {
@@ -63,32 +64,10 @@ TEST(SoundSynth, MakesAudibleBoundedRepeatableSamplesOfTheLength) {
     EXPECT_EQ(SoundSynth::Generate(SynthKind::Beep, len, 1).frames(), 1u);
 }
 
-// An output the test pulls from by hand, as SDL's thread would.
-class PullDevice final : public AudioDevice {
- public:
-  bool Open(AudioMixer& mixer, std::string*) override {
-    mixer_ = &mixer;
-    return true;
-  }
-  void Close() override { mixer_ = nullptr; }
-  bool audible() const override { return true; }
-  const char* name() const override { return "pull"; }
-  float PullPeak(int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames) * AudioMixer::kChannels);
-    mixer_->Mix(out.data(), frames, SoundSynth::kSampleRate);
-    float m = 0;
-    for (float v : out) m = std::max(m, std::abs(v));
-    return m;
-  }
-
- private:
-  AudioMixer* mixer_ = nullptr;
-};
-
 TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
   AudioSystem& audio = world.System<AudioSystem>();
-  auto owned = std::make_unique<PullDevice>();
-  PullDevice& dev = *owned;
+  auto owned = std::make_unique<CaptureDevice>();
+  CaptureDevice& dev = *owned;
   ASSERT_TRUE(audio.SetDevice(std::move(owned)));
   std::string error;
   EXPECT_GT(LoadGameSounds(audio.mixer(), AssetRegistry::Get().root(), &error), 0);
@@ -101,15 +80,15 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
   s.clip = coins;
   s.Play();
   Step();
-  const float loud = dev.PullPeak(2400);
+  const float loud = dev.PullPeak(2400, SoundSynth::kSampleRate);
   EXPECT_GT(loud, 0.05f);
   s.volume = 0.25f;
   s.SetTime(0);
   Step();
-  EXPECT_LT(dev.PullPeak(2400), loud);
+  EXPECT_LT(dev.PullPeak(2400, SoundSynth::kSampleRate), loud);
   AudioListener::pause = true;
   Step();
-  EXPECT_FLOAT_EQ(dev.PullPeak(480), 0);
+  EXPECT_FLOAT_EQ(dev.PullPeak(480, SoundSynth::kSampleRate), 0);
   AudioListener::pause = false;
 
   std::string missing;
@@ -119,8 +98,8 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
 
 TEST_F(SceneFixture, ADamagedRecordingFallsBackToAMadeUpSound) {
   AudioSystem& audio = world.System<AudioSystem>();
-  auto owned = std::make_unique<PullDevice>();
-  PullDevice& dev = *owned;
+  auto owned = std::make_unique<CaptureDevice>();
+  CaptureDevice& dev = *owned;
   ASSERT_TRUE(audio.SetDevice(std::move(owned)));
   ASSERT_NE(AssetRegistry::Get().Find<AudioClip>("sounds/coins"), nullptr);
   const std::filesystem::path root =
@@ -140,7 +119,7 @@ TEST_F(SceneFixture, ADamagedRecordingFallsBackToAMadeUpSound) {
   s.clip = AssetRegistry::Get().Find<AudioClip>("sounds/coins");
   s.Play();
   Step();
-  EXPECT_GT(dev.PullPeak(2400), 0.05f) << "the made-up sound plays";
+  EXPECT_GT(dev.PullPeak(2400, SoundSynth::kSampleRate), 0.05f) << "the made-up sound plays";
 }
 
 TEST(AudioMixer, PitchSpeedsPlaybackLoopsWrapAndBadValuesAreSilent) {
