@@ -317,4 +317,28 @@ TEST_F(PlayerMovementTest, OnALadderInTheAirThePlayerClimbsWithoutGravity) {
   EXPECT_FALSE(look.climbing);
 }
 
+TEST_F(PlayerMovementTest, ClimbSoundLoopsWhileMovingOnTheLadderAndStopsAtRest) {
+  pc->climbloop = player_test::Sound("climb", 0.7);
+  pc->climbladder = true;
+  pc->climbdirection = {0, 1, 0};
+  pc->ladderforward = {1, 0, 0};
+  pc->ladderposition = {0, 5, 0};
+  Begin({0, 5, 0}, 0);
+  Step();
+  EXPECT_FALSE(loop->isPlaying()) << "hanging still is silent";
+  pc->ladderposition = {0, 40, 0};  // the pull towards the ladder point leads on up
+  SetAxis("Vertical", 1);
+  Step(3);
+  EXPECT_EQ(loop->clip, pc->climbloop);
+  EXPECT_TRUE(loop->isPlaying());
+  EXPECT_TRUE(loop->loop);
+  StepSeconds(1.5);  // longer than the clip: it loops on
+  EXPECT_TRUE(loop->isPlaying());
+  EXPECT_EQ(loop->clip, pc->climbloop);
+  SetAxis("Vertical", 0);
+  pc->ladderposition = player->transform().position();
+  Step(3);
+  EXPECT_FALSE(loop->isPlaying()) << "stopping on the ladder stops the sound";
+}
+
 }  // namespace
