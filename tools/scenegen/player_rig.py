@@ -126,7 +126,9 @@ def templates():
             {"type": "AutoDestroy", "fields": {"lifetime": 0.05}}])),
         "shell": template(obj("shell", "Shell", components=[
             {"type": "BoxCollider", "fields": {"size": [0.01, 0.01, 0.03]}},
-            {"type": "Rigidbody", "fields": {"mass": 0.01}},
+            # The weapon's ejection push is a one-step force sized for a body of about a
+            # kilogram: a lighter case would leave at a hundred metres per second.
+            {"type": "Rigidbody", "fields": {"mass": 1}},
             {"type": "MeshRenderer", "fields": {"shape": "Cylinder",
                                                  "size": [0.01, 0.03, 0.01]}},
             {"type": "AutoDestroy", "fields": {"lifetime": 3}}])),

@@ -691,6 +691,10 @@ struct PhysicsWorld::Impl {
       const bool active = b.rigid->isActive();
       if (!active && !b.wasActive) continue;
       b.wasActive = active;
+      const btVector3 spin = b.rigid->getAngularVelocity();
+      const btScalar cap = b.rigidbody->maxAngularVelocity;
+      if (cap >= 0 && spin.length2() > cap * cap)
+        b.rigid->setAngularVelocity(spin * (cap / spin.length()));
       const btTransform& w = b.rigid->getWorldTransform();
       Transform& t = b.rigidbody->transform();
       t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));

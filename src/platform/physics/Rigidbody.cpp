@@ -179,6 +179,7 @@ void Rigidbody::Describe(Meta<Rigidbody>& m) {
   m.field("mass", &Rigidbody::mass);
   m.field("drag", &Rigidbody::drag);
   m.field("angularDrag", &Rigidbody::angularDrag);
+  m.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
   m.field("useGravity", &Rigidbody::useGravity);
   m.field("isKinematic", &Rigidbody::isKinematic);
   m.field("freezeRotation", &Rigidbody::freezeRotation);

@@ -44,6 +44,9 @@ class Rigidbody : public Component {
   float mass = 1.0f;
   float drag = 0.0f;          // linear: v *= 1 / (1 + drag * dt) per step
   float angularDrag = 0.05f;  // the same for spin
+  // Spin cap in radians per second: a push meant for a heavier body must not set a small one
+  // spinning so fast that its first contact throws it away.
+  float maxAngularVelocity = 7.0f;
   bool useGravity = true;
   bool isKinematic = false;
   bool freezeRotation = false;

@@ -41,6 +41,25 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirOwnRule) {
   }
 }
 
+TEST_F(RigidbodyTest, SpinIsCappedAtTheBodysMaximumAngularVelocity) {
+  const struct {
+    float cap;
+    float expected;
+  } cases[] = {{7, 7}, {50, 50}, {1000, 300}};
+  for (const auto& c : cases) {
+    GameObject& go = Body("B", {0, 10, 0});
+    auto* rb = go.GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->maxAngularVelocity = c.cap;
+    physics().FixedStep(0.02f);
+    rb->AddTorque({0, 300, 0}, ForceMode::VelocityChange);
+    physics().FixedStep(0.02f);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), c.expected, c.expected * 0.01f) << c.cap;
+    world.Destroy(&go);
+    Step();
+  }
+}
+
 TEST_F(RigidbodyTest, RelativeForceAndTorqueFollowTheBodyRotation) {
   GameObject& go = Body("B", {0, 10, 0});
   go.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // local +z is world +x
