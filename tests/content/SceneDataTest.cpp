@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/ContentFixture.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Asset.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -112,6 +113,29 @@ TEST_F(SceneDataTest, PlayerHasHurtSounds) {
     }
   });
   EXPECT_GE(players, 1);
+}
+
+TEST_F(SceneDataTest, StreetAmbiencePlaysWhileWalkingAndStopsInTheFiringZone) {
+  LoadGameplay(5);
+  StepSeconds(1);
+  VehicleEnter* ve = nullptr;
+  ForEachUnder(nullptr, [&](GameObject& go) {
+    if (auto* v = go.GetComponent<VehicleEnter>()) ve = v;
+  });
+  ASSERT_NE(ve, nullptr);
+  GameObject* street = ve->WalkBackgroundSound.get();
+  ASSERT_NE(street, nullptr) << "the player hears the city";
+  auto* source = street->GetComponent<AudioSource>();
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(source->clip, nullptr);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->loop);
+
+  GameObject* zone = world.FindWithTag("FiringStart");
+  ASSERT_NE(zone, nullptr);
+  ve->gameObject().transform().SetPosition(zone->transform().position());
+  StepSeconds(0.5);
+  EXPECT_FALSE(street->activeSelf()) << "the fight is what he hears now";
 }
 
 }  // namespace
