@@ -270,7 +270,7 @@ void PcSettings::Step(std::string_view name, int direction) {
 
 std::string PcSettings::Text(std::string_view name) const {
   if (name == "windowSize")
-    return std::to_string(static_cast<int>(Get(Id::WindowWidth))) + " x " +
+    return std::to_string(static_cast<int>(Get(Id::WindowWidth))) + "x" +
            std::to_string(static_cast<int>(Get(Id::WindowHeight)));
   const Spec* s = Find(name);
   if (!s) return "";

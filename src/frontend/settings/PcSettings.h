@@ -51,7 +51,7 @@ class PcSettings {
   // One step up (+1) or down (-1): by the setting's step, to the next choice, or flipped.
   // "windowSize" steps the width and height together through the common sizes.
   void Step(std::string_view name, int direction);
-  // The shown value of a setting by name ("80 %", "On", "1280 x 720"); empty if unknown.
+  // The shown value of a setting by name ("80 %", "On", "1280x720"); empty if unknown.
   std::string Text(std::string_view name) const;
   static bool Known(std::string_view name);
   static const char* KeyOf(Id id);

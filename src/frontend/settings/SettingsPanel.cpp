@@ -15,6 +15,14 @@ using dt::BindingTable;
 
 namespace {
 constexpr const char* kCellNames[] = {"key0", "key1", "mouse", "pad"};
+// What a row's cells are called once placed ("JumpKey0", "MouseXPad"), so input scripts and
+// tests can tap each one by its bare name.
+constexpr const char* kCellSuffixes[] = {"Key0", "Key1", "Mouse", "Pad"};
+
+std::string NoSpaces(std::string s) {
+  std::erase(s, ' ');
+  return s;
+}
 
 BindingTable::Cell CellAt(int row, int column) {
   if (column < BindingTable::kKeySlots) return {row, BindDevice::Keyboard, column};
@@ -86,6 +94,8 @@ void SettingsPanel::BuildRows() {
     dt::GameObject* row =
         gameObject().world().Instantiate(*rowTemplate, {}, {}, &parent->transform());
     if (!row) return;
+    const std::string name = NoSpaces(table.rows()[r].targets.front());
+    row->SetName("Bind" + name);
     if (dt::UIRect* rect = row->GetComponent<dt::UIRect>())
       rect->anchoredPosition.y = rowTop - rowHeight * static_cast<float>(r);
     if (dt::Transform* label = row->transform().Find("label"))
@@ -100,6 +110,7 @@ void SettingsPanel::BuildRows() {
       v.image = cell->gameObject().GetComponent<dt::Image>();
       if (dt::Transform* t = cell->Find(std::string(kCellNames[c]) + "Text"))
         v.text = t->gameObject().GetComponent<dt::Text>();
+      cell->gameObject().SetName(name + kCellSuffixes[c]);
       if (dt::Button* b = v.button.get()) {
         b->interactable = table.Bindable(v.cell);
         const BindingTable::Cell target = v.cell;

@@ -26,7 +26,8 @@ class SettingsPanel : public dt::Behaviour {
   std::vector<std::string> valueNames;
   std::vector<dt::Ref<dt::Text>> valueTexts;
   // One row of the controls page: children "label", "key0", "key1", "mouse", "pad", each
-  // cell with a text child named after it plus "Text".
+  // cell with a text child named after it plus "Text". Placed rows are named "Bind<input>"
+  // and their cells "<input>Key0", "<input>Key1", "<input>Mouse", "<input>Pad" ("JumpKey0").
   const dt::Template* rowTemplate = nullptr;
   dt::Ref<dt::GameObject> rowParent;
   float rowTop = 0;
