@@ -108,8 +108,10 @@ void SettingsPanel::BuildRows() {
       v.cell = CellAt(r, c);
       v.button = cell->gameObject().GetComponent<dt::Button>();
       v.image = cell->gameObject().GetComponent<dt::Image>();
-      if (dt::Transform* t = cell->Find(std::string(kCellNames[c]) + "Text"))
+      if (dt::Transform* t = cell->Find(std::string(kCellNames[c]) + "Text")) {
         v.text = t->gameObject().GetComponent<dt::Text>();
+        t->gameObject().SetName(name + kCellSuffixes[c] + "Text");
+      }
       cell->gameObject().SetName(name + kCellSuffixes[c]);
       if (dt::Button* b = v.button.get()) {
         b->interactable = table.Bindable(v.cell);

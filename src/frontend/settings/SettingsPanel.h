@@ -27,7 +27,8 @@ class SettingsPanel : public dt::Behaviour {
   std::vector<dt::Ref<dt::Text>> valueTexts;
   // One row of the controls page: children "label", "key0", "key1", "mouse", "pad", each
   // cell with a text child named after it plus "Text". Placed rows are named "Bind<input>"
-  // and their cells "<input>Key0", "<input>Key1", "<input>Mouse", "<input>Pad" ("JumpKey0").
+  // and their cells "<input>Key0", "<input>Key1", "<input>Mouse", "<input>Pad" ("JumpKey0"),
+  // each with its text "<cell>Text".
   const dt::Template* rowTemplate = nullptr;
   dt::Ref<dt::GameObject> rowParent;
   float rowTop = 0;

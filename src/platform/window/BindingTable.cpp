@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -148,34 +149,37 @@ BindingTable::BindingTable() {
   defaults_ = rows_;
 }
 
-const BindingTable::Slot& BindingTable::At(const Cell& c) const {
-  const Row& r = rows_.at(static_cast<std::size_t>(c.row));
+namespace {
+// The slot of `c` in `rows`, or nullptr for a cell that does not exist.
+template <class Rows>
+auto* SlotOf(Rows& rows, const BindingTable::Cell& c) {
+  using SlotT =
+      std::conditional_t<std::is_const_v<Rows>, const BindingTable::Slot, BindingTable::Slot>;
+  if (c.row < 0 || c.row >= static_cast<int>(rows.size())) return static_cast<SlotT*>(nullptr);
+  auto& r = rows[static_cast<std::size_t>(c.row)];
   switch (c.device) {
     case BindDevice::Keyboard:
-      return r.keys.at(static_cast<std::size_t>(c.slot));
+      if (c.slot < 0 || c.slot >= BindingTable::kKeySlots) return static_cast<SlotT*>(nullptr);
+      return &r.keys[static_cast<std::size_t>(c.slot)];
     case BindDevice::Mouse:
-      return r.mouse;
+      return c.slot == 0 ? &r.mouse : nullptr;
     case BindDevice::Pad:
-      return r.pad;
+      return c.slot == 0 ? &r.pad : nullptr;
   }
-  return r.pad;
+  return static_cast<SlotT*>(nullptr);
+}
+
+const BindingTable::Slot kNoSlot;
+}  // namespace
+
+const BindingTable::Slot& BindingTable::At(const Cell& c) const {
+  const Slot* s = SlotOf(rows_, c);
+  return s ? *s : kNoSlot;
 }
 
 const BindingTable::Slot& BindingTable::DefaultAt(const Cell& c) const {
-  const Row& r = defaults_.at(static_cast<std::size_t>(c.row));
-  switch (c.device) {
-    case BindDevice::Keyboard:
-      return r.keys.at(static_cast<std::size_t>(c.slot));
-    case BindDevice::Mouse:
-      return r.mouse;
-    case BindDevice::Pad:
-      return r.pad;
-  }
-  return r.pad;
-}
-
-BindingTable::Slot& BindingTable::Mut(const Cell& c) {
-  return const_cast<Slot&>(At(c));
+  const Slot* s = SlotOf(defaults_, c);
+  return s ? *s : kNoSlot;
 }
 
 bool BindingTable::Bindable(const Cell& c) const {
@@ -220,7 +224,7 @@ bool BindingTable::Set(const Cell& c, Slot value) {
   } else {
     value.positive = kUnbound;
   }
-  Mut(c) = value;
+  *SlotOf(rows_, c) = value;
   return true;
 }
 

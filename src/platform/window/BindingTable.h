@@ -54,6 +54,7 @@ class BindingTable {
   BindingTable();
 
   const std::vector<Row>& rows() const { return rows_; }
+  // The cell's control; an unbound slot for a cell that does not exist.
   const Slot& At(const Cell& c) const;
   const Slot& DefaultAt(const Cell& c) const;
   // Whether `c` can be bound at all (mouse movement, for one, cannot be moved).
@@ -89,7 +90,6 @@ class BindingTable {
   bool SameBindings(const BindingTable& o) const { return rows_ == o.rows_; }
 
  private:
-  Slot& Mut(const Cell& c);
   std::vector<Row> rows_;
   std::vector<Row> defaults_;
 };
