@@ -37,11 +37,12 @@ std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) 
     return nullptr;
   }
   WindowOptions options;
-  // The window as the player left it; the command line wins for this run, and a run it
-  // shapes (or a timed run, or a screenshot) is not remembered.
+  // A played run opens the window as the player left it, under what the command line asks
+  // for, and remembers it unless the command line shaped it. Timed runs and screenshots keep
+  // the plain defaults, so their figures and pictures compare from machine to machine.
   PcSettings& settings = PcSettings::Instance();
   const bool played = !screenshot && cl.frames < 0;
-  settings.FillWindowOptions(options, cl.fullscreen, cl.windowWidth > 0);
+  if (played) settings.FillWindowOptions(options, cl.fullscreen, cl.windowWidth > 0);
   settings.SetRemembersWindow(played && !cl.fullscreen && cl.windowWidth == 0);
   options.fullscreen = options.fullscreen || cl.fullscreen;
   if (cl.windowWidth > 0) {

@@ -124,6 +124,14 @@ TEST_F(SettingsPanelTest, SettingsSetByTapsAreStoredReadBackAfterARestartAndAppl
   EXPECT_EQ(o.width, 1600);
   EXPECT_EQ(o.height, 900);
   EXPECT_TRUE(o.remembered);
+  // The command line wins for the run: a size asked for there is a window of that size.
+  WindowOptions asked;
+  asked.width = 800;
+  asked.height = 600;
+  PcSettings::Instance().FillWindowOptions(asked, false, true);
+  EXPECT_FALSE(asked.fullscreen);
+  EXPECT_EQ(asked.width, 800);
+  EXPECT_FALSE(asked.remembered);
 }
 
 TEST_F(SettingsPanelTest, BadStoredValuesFallBackToTheirDefaultsWithOneLineEach) {

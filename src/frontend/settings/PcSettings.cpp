@@ -294,9 +294,10 @@ std::string PcSettings::Text(std::string_view name) const {
 
 void PcSettings::FillWindowOptions(dt::WindowOptions& o, bool commandLineFullscreen,
                                    bool commandLineSize) const {
-  if (!commandLineFullscreen) o.fullscreen = Get(Id::Fullscreen) != 0;
   o.vsync = Get(Id::Vsync) != 0;
+  // A size on the command line asks for a window of that size.
   if (commandLineSize) return;
+  if (!commandLineFullscreen) o.fullscreen = Get(Id::Fullscreen) != 0;
   o.width = static_cast<int>(Get(Id::WindowWidth));
   o.height = static_cast<int>(Get(Id::WindowHeight));
   o.x = static_cast<int>(Get(Id::WindowX));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Application.h"
 #include "platform/input/Input.h"
@@ -156,6 +157,91 @@ TEST_F(DeviceSettingsTest, MouseLookFollowsTheSensitivityAimedOrNotAndInvertY) {
     if (c.aiming) Send(MouseButton(SDL_BUTTON_RIGHT, false));
     Step();
   }
+}
+
+// A pad plugged in as SDL's virtual game controller: its sticks and buttons set by hand.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    init_ = true;
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+  }
+  ~VirtualPad() {
+    if (joystick_) SDL_JoystickClose(joystick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    if (init_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  bool ok() const { return joystick_ != nullptr; }
+  // Hands SDL's pending events (the pad's arrival) to `device`.
+  void Deliver(DeviceInput& device) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) device.HandleEvent(e, kWidth, kHeight);
+  }
+  void Axis(SDL_GameControllerAxis a, float v) {
+    SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(v * 32767));
+    SDL_JoystickUpdate();
+  }
+  void Button(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+    SDL_JoystickUpdate();
+  }
+
+ private:
+  bool init_ = false;
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(DeviceSettingsTest, ThePadFollowsItsDeadZoneSensitivityAndBindings) {
+  VirtualPad pad;
+  if (!pad.ok()) GTEST_SKIP() << "no virtual pad: " << SDL_GetError();
+  pad.Deliver(*device);
+  DeviceSettings& s = DeviceSettings::Instance();
+  struct Case {
+    float deadZone, look;
+    bool invert;
+    float tilt;  // of the right stick, right and down alike
+    float x, y;  // Mouse X and Y read
+  } cases[] = {
+      {0.15f, 1, false, 0.1f, 0, 0},  // inside the dead zone
+      {0.5f, 1, false, 0.4f, 0, 0},
+      {0, 1, false, 0.5f, 0.5f * DeviceBindings::kStickLookRate,
+       -0.5f * DeviceBindings::kStickLookRate},
+      {0, 2, false, 0.5f, DeviceBindings::kStickLookRate, -DeviceBindings::kStickLookRate},
+      {0, 1, true, 0.5f, 0.5f * DeviceBindings::kStickLookRate,
+       0.5f * DeviceBindings::kStickLookRate},
+  };
+  for (const Case& c : cases) {
+    s.look.padDeadZone = c.deadZone;
+    s.look.padLook = c.look;
+    s.look.invertY = c.invert;
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, c.tilt);
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTY, c.tilt);
+    Step();
+    EXPECT_NEAR(Input::GetAxisRaw("Mouse X"), c.x, 1e-3f) << c.deadZone << " " << c.look;
+    EXPECT_NEAR(Input::GetAxisRaw("Mouse Y"), c.y, 1e-3f) << c.deadZone << " " << c.invert;
+  }
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+
+  // A pad button being bound fires nothing; bound, it fires its input.
+  s.BeginCapture(BindDevice::Pad);
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  Step();
+  EXPECT_FALSE(Input::GetButton("Reload"));
+  const std::optional<int> code = s.TakeCaptured();
+  ASSERT_EQ(code, static_cast<int>(SDL_CONTROLLER_BUTTON_START));
+  ASSERT_TRUE(s.bindings().Set({RowOf("Reload"), BindDevice::Pad, 0}, {*code}));
+  s.BindingsChanged();
+  Step();
+  EXPECT_TRUE(Input::GetButton("Reload"));
+  pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+  pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+  Step();
+  EXPECT_FALSE(Input::GetButton("Reload"));
 }
 
 // The look components turn by what the device reports: further with a higher sensitivity,
