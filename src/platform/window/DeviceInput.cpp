@@ -103,7 +103,6 @@ struct DeviceInput::Impl {
   float lookDx = 0, lookDy = 0;
   float mouseDx = 0, mouseDy = 0;
   std::vector<SDL_GameController*> pads;
-  const std::vector<SDL_GameController*> noPads;
   std::vector<PointerEvent> pointerEvents;
   int width = 1, height = 1;
 
@@ -469,18 +468,23 @@ void DeviceInput::Poll(JoystickState& s) {
     if (m.mouseHeld[b.sdlButton] || m.mouseTapped[b.sdlButton]) s.Press(b.button);
   const DeviceSettings::Look& tuning = settings.look;
   const float invertY = tuning.invertY ? -1.0f : 1.0f;
-  if (settings.capturing(BindDevice::Pad)) m.CapturePad();
-  for (SDL_GameController* pad : settings.capturing(BindDevice::Pad) ? m.noPads : m.pads) {
-    for (const PadButtonMap& b : m.padButtons)
-      if (SDL_GameControllerGetButton(pad, b.padButton)) s.Press(b.button);
-    for (const PadAxisMap& a : m.padAxes) {
-      float v = DeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a.padAxis)) / 32767.0f,
-                         tuning.padDeadZone);
-      float scale = a.scale;
-      if (a.axis == m.mouseX) scale *= tuning.padLook;
-      if (a.axis == m.mouseY) scale *= tuning.padLook * invertY;
-      s.SetAxis(a.axis, v * scale);
-      if (a.button.valid() && v > DeviceBindings::kPadButtonThreshold) s.Press(a.button);
+  // A pad control being bound goes no further.
+  const bool padCaptured = settings.capturing(BindDevice::Pad);
+  if (padCaptured) {
+    m.CapturePad();
+  } else {
+    for (SDL_GameController* pad : m.pads) {
+      for (const PadButtonMap& b : m.padButtons)
+        if (SDL_GameControllerGetButton(pad, b.padButton)) s.Press(b.button);
+      for (const PadAxisMap& a : m.padAxes) {
+        float v = DeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a.padAxis)) / 32767.0f,
+                           tuning.padDeadZone);
+        float scale = a.scale;
+        if (a.axis == m.mouseX) scale *= tuning.padLook;
+        if (a.axis == m.mouseY) scale *= tuning.padLook * invertY;
+        s.SetAxis(a.axis, v * scale);
+        if (a.button.valid() && v > DeviceBindings::kPadButtonThreshold) s.Press(a.button);
+      }
     }
   }
   if (m.stick.visible && m.stick.radius > 0) {
