@@ -135,15 +135,15 @@ BindingTable::BindingTable() {
     r.targets = {name};
     r.axis = d.axis;
     r.padScale = d.padScale;
-    // Defaults beyond the slots a row shows stay out of the table.
-    for (int i = 0; i < kKeySlots; ++i) {
-      if (d.axis && i < static_cast<int>(d.pairs.size()))
-        r.keys[i] = {d.pairs[i].first, d.pairs[i].second};
-      else if (!d.axis && i < static_cast<int>(d.keys.size()))
-        r.keys[i] = {d.keys[i], kUnbound};
-    }
-    if (!d.mouse.empty()) r.mouse.code = d.mouse.front();
-    if (!d.pad.empty()) r.pad.code = d.pad.front();
+    if (d.axis)
+      for (const auto& [negative, positive] : d.pairs) r.keys.push_back({negative, positive});
+    else
+      for (int k : d.keys) r.keys.push_back({k});
+    for (int m : d.mouse) r.mouse.push_back({m});
+    for (int p : d.pad) r.pad.push_back({p});
+    if (r.keys.size() < kKeySlots) r.keys.resize(kKeySlots);
+    if (!d.axis && r.mouse.empty()) r.mouse.resize(1);
+    if (r.pad.empty()) r.pad.resize(1);
     rows_.push_back(std::move(r));
   }
   defaults_ = rows_;
@@ -153,20 +153,14 @@ namespace {
 // The slot of `c` in `rows`, or nullptr for a cell that does not exist.
 template <class Rows>
 auto* SlotOf(Rows& rows, const BindingTable::Cell& c) {
-  using SlotT =
-      std::conditional_t<std::is_const_v<Rows>, const BindingTable::Slot, BindingTable::Slot>;
-  if (c.row < 0 || c.row >= static_cast<int>(rows.size())) return static_cast<SlotT*>(nullptr);
+  using SlotPtr = decltype(&rows[0].pad[0]);
+  if (c.row < 0 || c.row >= static_cast<int>(rows.size())) return SlotPtr{};
   auto& r = rows[static_cast<std::size_t>(c.row)];
-  switch (c.device) {
-    case BindDevice::Keyboard:
-      if (c.slot < 0 || c.slot >= BindingTable::kKeySlots) return static_cast<SlotT*>(nullptr);
-      return &r.keys[static_cast<std::size_t>(c.slot)];
-    case BindDevice::Mouse:
-      return c.slot == 0 ? &r.mouse : nullptr;
-    case BindDevice::Pad:
-      return c.slot == 0 ? &r.pad : nullptr;
-  }
-  return static_cast<SlotT*>(nullptr);
+  auto& slots = c.device == BindDevice::Keyboard ? r.keys
+                : c.device == BindDevice::Mouse  ? r.mouse
+                                                 : r.pad;
+  if (c.slot < 0 || c.slot >= static_cast<int>(slots.size())) return SlotPtr{};
+  return &slots[static_cast<std::size_t>(c.slot)];
 }
 
 const BindingTable::Slot kNoSlot;
@@ -183,10 +177,7 @@ const BindingTable::Slot& BindingTable::DefaultAt(const Cell& c) const {
 }
 
 bool BindingTable::Bindable(const Cell& c) const {
-  if (c.row < 0 || c.row >= static_cast<int>(rows_.size())) return false;
-  if (c.device == BindDevice::Keyboard) return c.slot >= 0 && c.slot < kKeySlots;
-  if (c.slot != 0) return false;
-  return c.device != BindDevice::Mouse || !rows_[static_cast<std::size_t>(c.row)].axis;
+  return SlotOf(rows_, c) != nullptr;
 }
 
 bool BindingTable::ValidCode(BindDevice device, int code) {
@@ -254,8 +245,8 @@ Uses CollectUses(const std::vector<BindingTable::Row>& rows) {
       note(BindDevice::Keyboard, k.code, i);
       note(BindDevice::Keyboard, k.positive, i);
     }
-    note(BindDevice::Mouse, r.mouse.code, i);
-    note(BindDevice::Pad, r.pad.code, i);
+    for (const BindingTable::Slot& m : r.mouse) note(BindDevice::Mouse, m.code, i);
+    for (const BindingTable::Slot& p : r.pad) note(BindDevice::Pad, p.code, i);
   }
   return uses;
 }
@@ -351,12 +342,10 @@ namespace {
 // Every cell of the table, in order.
 template <class F>
 void ForEachCell(const std::vector<BindingTable::Row>& rows, F&& f) {
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    for (int k = 0; k < BindingTable::kKeySlots; ++k)
-      f(BindingTable::Cell{i, BindDevice::Keyboard, k});
-    f(BindingTable::Cell{i, BindDevice::Mouse, 0});
-    f(BindingTable::Cell{i, BindDevice::Pad, 0});
-  }
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+    for (BindDevice d : {BindDevice::Keyboard, BindDevice::Mouse, BindDevice::Pad})
+      for (int k = 0; k < static_cast<int>(rows[static_cast<std::size_t>(i)].Slots(d).size()); ++k)
+        f(BindingTable::Cell{i, d, k});
 }
 }  // namespace
 

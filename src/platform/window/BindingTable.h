@@ -4,7 +4,6 @@
 // there shows up here with no further change; inputs that share every control by default
 // (entering and leaving a car) share a row. Codes are the device layer's own numbers: key
 // scan codes, mouse buttons 1..5, pad buttons, and pad axes from kPadAxisBase on.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,18 +30,24 @@ class BindingTable {
     bool bound() const { return code != kUnbound; }
   };
 
+  // The slots of each device: at least kKeySlots keys, one pad control and, for buttons,
+  // one mouse button (mouse movement stays the look axes), more where the device table
+  // gives more defaults. The panel shows the first ones; the others still work.
   struct Row {
     std::string label;                 // "Enter / Exit"
     std::vector<std::string> targets;  // the inputs it drives, first one names its keys
     bool axis = false;                 // driven between -1 and 1
     float padScale = 1;                // a pad axis reading times this (sign, look rate)
-    std::array<Slot, kKeySlots> keys;
-    Slot mouse;  // buttons only: mouse movement stays the look axes
-    Slot pad;
+    std::vector<Slot> keys;
+    std::vector<Slot> mouse;
+    std::vector<Slot> pad;
+    const std::vector<Slot>& Slots(BindDevice d) const {
+      return d == BindDevice::Keyboard ? keys : d == BindDevice::Mouse ? mouse : pad;
+    }
     bool operator==(const Row&) const = default;
   };
 
-  // A cell of the controls page: a row's keyboard slot 0 or 1, its mouse or its pad slot.
+  // A cell: one slot of one device of a row.
   struct Cell {
     int row = 0;
     BindDevice device = BindDevice::Keyboard;

@@ -149,15 +149,17 @@ struct DeviceInput::Impl {
           else
             keys.push_back({key(k.code), button});
         }
-        if (r.mouse.bound() && !r.axis)
-          mouseButtons.push_back({static_cast<std::uint8_t>(r.mouse.code), button});
-        if (!r.pad.bound()) continue;
-        if (r.pad.code >= BindingTable::kPadAxisBase) {
-          const auto a =
-              static_cast<SDL_GameControllerAxis>(r.pad.code - BindingTable::kPadAxisBase);
-          padAxes.push_back({a, axis, r.axis ? r.padScale : 1.0f, button});
-        } else if (!r.axis) {
-          padButtons.push_back({static_cast<SDL_GameControllerButton>(r.pad.code), button});
+        for (const BindingTable::Slot& m : r.mouse)
+          if (m.bound() && !r.axis)
+            mouseButtons.push_back({static_cast<std::uint8_t>(m.code), button});
+        for (const BindingTable::Slot& p : r.pad) {
+          if (!p.bound()) continue;
+          if (p.code >= BindingTable::kPadAxisBase) {
+            const auto a = static_cast<SDL_GameControllerAxis>(p.code - BindingTable::kPadAxisBase);
+            padAxes.push_back({a, axis, r.axis ? r.padScale : 1.0f, button});
+          } else if (!r.axis) {
+            padButtons.push_back({static_cast<SDL_GameControllerButton>(p.code), button});
+          }
         }
       }
     }
