@@ -217,6 +217,29 @@ TEST_F(SettingsPanelTest, ACellTappedTakesTheNextKeyAndConflictsAreShownUntilThe
   EXPECT_TRUE(PcSettings::Instance().bindings().SameBindings(BindingTable()));
 }
 
+TEST_F(SettingsPanelTest, TheWindowIsFollowedAlwaysAndStoredOnlyWhenTheRunLeftItAlone) {
+  DeviceSettings::Placement& p = DeviceSettings::Instance().placement;
+  p = {true, 10, 20, 1000, 700, true};
+  PcSettings& s = PcSettings::Instance();
+  const SettingsStore& store = SettingsStore::Instance();
+  s.SetRemembersWindow(false);  // a run shaped by --window
+  s.RememberWindow();
+  EXPECT_EQ(s.Get(Id::Fullscreen), 1);
+  EXPECT_EQ(s.Get(Id::WindowWidth), 1000);
+  EXPECT_FALSE(store.HasKey("pc.windowWidth"));
+  s.SetRemembersWindow(true);
+  s.RememberWindow();
+  EXPECT_EQ(store.GetInt("pc.windowWidth"), 1000);
+  EXPECT_EQ(store.GetInt("pc.windowY"), 20);
+  EXPECT_EQ(store.GetInt("pc.fullscreen"), 1);
+  Restart();
+  WindowOptions o;
+  PcSettings::Instance().FillWindowOptions(o, false, false);
+  EXPECT_EQ(o.x, 10);
+  EXPECT_EQ(o.height, 700);
+  EXPECT_TRUE(o.fullscreen);
+}
+
 TEST_F(SettingsPanelTest, BackGivesUpAListeningCellThenClosesThePanelBeforeTheQuitQuestion) {
   OpenPanel();
   ASSERT_TRUE(Tap("controlsTab"));

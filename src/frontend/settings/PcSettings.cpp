@@ -307,18 +307,19 @@ void PcSettings::FillWindowOptions(dt::WindowOptions& o, bool commandLineFullscr
 
 void PcSettings::RememberWindow() {
   const dt::DeviceSettings::Placement& p = dt::DeviceSettings::Instance().placement;
-  if (!remembersWindow_ || !p.known) return;
+  if (!p.known) return;
+  // Followed in any run, so a later display change starts from the window as it is.
   auto keep = [this](Id id, float v) {
     if (!Valid(SpecOf(id), v)) return;
     values_[static_cast<int>(id)] = v;
-    Store(id);
+    if (remembersWindow_) Store(id);
   };
   keep(Id::Fullscreen, p.fullscreen ? 1.0f : 0.0f);
   keep(Id::WindowWidth, static_cast<float>(p.width));
   keep(Id::WindowHeight, static_cast<float>(p.height));
   keep(Id::WindowX, static_cast<float>(p.x));
   keep(Id::WindowY, static_cast<float>(p.y));
-  dt::SettingsStore::Instance().Save();
+  if (remembersWindow_) dt::SettingsStore::Instance().Save();
 }
 
 dt::BindingTable& PcSettings::bindings() {

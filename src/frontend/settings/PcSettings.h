@@ -63,8 +63,8 @@ class PcSettings {
   // Whether this run's window is the player's to remember: a played windowed run whose
   // command line left the window alone. Off by default (headless runs, tests, screenshots).
   void SetRemembersWindow(bool on) { remembersWindow_ = on; }
-  // Takes the window's last windowed size, place and mode as the settings, and stores them,
-  // when this run remembers the window.
+  // Takes the window's windowed size, place and mode as the settings; stores them when this
+  // run remembers the window.
   void RememberWindow();
 
   // The bindings of the device layer. Call BindingsChanged after changing them: they are
