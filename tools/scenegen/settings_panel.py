@@ -98,7 +98,7 @@ def general_page():
                              font=24, bold=True, color="#e0b020ff"))
         for (name, label, toggles), y in zip(rows, ROW_Y):
             children += setting_row(name, label, toggles, cx, y)
-    children.append(text("languageLine", "Language: English", pos=(410, -80), size=(390, 40),
+    children.append(text("languageLine", "Language: English", pos=(405, -80), size=(390, 40),
                          font=18, align="MiddleLeft"))
     return obj("generalPage", "GeneralPage", components=[rect((0, 0), (1, 1), size=(0, 0))],
                children=children)
