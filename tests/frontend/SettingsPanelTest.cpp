@@ -258,6 +258,13 @@ TEST_F(SettingsPanelTest, BackGivesUpAListeningCellThenClosesThePanelBeforeTheQu
   PressBack();
   Step(2);
   EXPECT_TRUE(Active("exitDialog"));
+
+  // A scene that goes while a cell listens lets the devices go.
+  ASSERT_TRUE(Tap("settingsButton"));
+  ASSERT_TRUE(Tap("JumpKey0"));
+  EXPECT_TRUE(DeviceSettings::Instance().capturing());
+  Load(2);
+  EXPECT_FALSE(DeviceSettings::Instance().capturing());
 }
 
 TEST_F(SettingsPanelTest, InAPausedLevelThePanelReturnsToThePausePanel) {

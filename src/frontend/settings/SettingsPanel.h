@@ -47,6 +47,7 @@ class SettingsPanel : public dt::Behaviour {
   void OnEnable() override;
   void Update() override;
   void LateUpdate() override;
+  // Also when the scene goes: a cell listening then must not leave the devices capturing.
   void OnDisable() override;
 
   void Close();
