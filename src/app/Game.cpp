@@ -13,6 +13,7 @@
 #include "app/RunMode.h"
 #include "app/SceneAnnouncer.h"
 #include "app/WindowedRun.h"
+#include "frontend/settings/PcSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -57,6 +58,8 @@ bool OpenSavedState(const CommandLine& cl) {
   Analytics::SetDirectory(dir.path);
   // Before any scene reads the store: a start straight into a menu or a level must not skip it.
   LockInApps::RunFirstTimeSetup();
+  // The player's sound, look, display and bindings, before a window or a sound plays.
+  PcSettings::Instance().Load();
   return true;
 }
 
@@ -107,6 +110,7 @@ int RunGame(const CommandLine& cl) {
   if (!cl.record.empty())
     if (const int s = SaveRecording(world, cl.record)) status = s;
   world.Quit();
+  if (window) PcSettings::Instance().RememberWindow();
   // Progress that cannot be written is lost: that is a failed run.
   if (!SettingsStore::Instance().Save())
     status = Fail("the progress of this run could not be saved to " +

@@ -13,6 +13,7 @@
 #include "app/GameClock.h"
 #include "app/SceneAnnouncer.h"
 #include "app/Screenshot.h"
+#include "frontend/settings/PcSettings.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -36,13 +37,20 @@ std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) 
     return nullptr;
   }
   WindowOptions options;
-  options.fullscreen = cl.fullscreen;
+  // A played run opens the window as the player left it, under what the command line asks
+  // for, and remembers it unless the command line shaped it. Timed runs and screenshots keep
+  // the plain defaults, so their figures and pictures compare from machine to machine.
+  PcSettings& settings = PcSettings::Instance();
+  const bool played = !screenshot && cl.frames < 0;
+  if (played) settings.FillWindowOptions(options, cl.fullscreen, cl.windowWidth > 0);
+  settings.SetRemembersWindow(played && !cl.fullscreen && cl.windowWidth == 0);
+  options.fullscreen = options.fullscreen || cl.fullscreen;
   if (cl.windowWidth > 0) {
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
   }
   // Timed runs (--frames) and screenshots draw as fast as they can.
-  options.vsync = !screenshot && cl.frames < 0;
+  options.vsync = options.vsync && played;
   auto window = std::make_unique<GameWindow>(world);
   std::string error;
   if (!window->Open(options, &error)) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Generates the front-end scenes (build indices 0 to 3): data/scenes/loading.json,
 mainmenu.json, levelselect.json and vehicleselect.json (the first two carry the icon-ad
-strip), and the rewarded-video placeholder
-data/templates/frontend/ad_placeholder.json. Run from the repository root; commit the output."""
+strip; the main menu also the settings panel of settings_panel.py), the rewarded-video
+placeholder data/templates/frontend/ad_placeholder.json and the settings panel's row template. Run from the repository root; commit the output."""
 
 import os
 import sys
@@ -11,6 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ui import (add_to_manifest, canvas, full_panel, image, music, obj, rect, ref,  # noqa: E402
                 text, write)
+import settings_panel  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -193,17 +194,19 @@ def rate_dialog():
 
 def mainmenu_scene():
     menu = obj("mainMenu", "MainMenu", components=[{"type": "MainMenu", "fields": {
-        "RateUs": ref("rateDialog"), "ExitDialog": ref("exitDialog")}}])
+        "RateUs": ref("rateDialog"), "ExitDialog": ref("exitDialog"),
+        "SettingsPanel": ref(settings_panel.PANEL)}}])
     mm = "mainMenu"
     screen = canvas("canvas", 0, [
         image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
         text("title", "DOWNTOWN", pos=(0, 220), size=(800, 90), font=64, bold=True),
-        btn("playButton", "Play", [binding(mm, "PlayBtn", "MainMenu")], pos=(0, 80), size=(300, 70),
+        btn("playButton", "Play", [binding(mm, "PlayBtn", "MainMenu")], pos=(0, 100), size=(300, 70),
             font=30, color="#2f9e44ff"),
-        btn("freeCoinsButton", "Free coins", [binding(mm, "FreeCoins", "MainMenu")], pos=(0, -10)),
-        btn("rateButton", "Rate us", [show("rateDialog")], pos=(0, -80)),
-        btn("moreButton", "More games", [binding(mm, "MoreFunBtn", "MainMenu")], pos=(0, -150)),
-        btn("storePageButton", "Store page", [binding(mm, "RateUsBtn", "MainMenu")], pos=(0, -220)),
+        btn("freeCoinsButton", "Free coins", [binding(mm, "FreeCoins", "MainMenu")], pos=(0, 20)),
+        btn("settingsButton", "Settings", [show(settings_panel.PANEL)], pos=(0, -45)),
+        btn("rateButton", "Rate us", [show("rateDialog")], pos=(0, -110)),
+        btn("moreButton", "More games", [binding(mm, "MoreFunBtn", "MainMenu")], pos=(0, -175)),
+        btn("storePageButton", "Store page", [binding(mm, "RateUsBtn", "MainMenu")], pos=(0, -240)),
         btn("privacyButton", "Privacy", [binding(mm, "PrivacyPolicy", "MainMenu")],
             pos=(-90, 40), size=(150, 40), anchor=(1, 0), font=16, color="#2a2f45ff"),
         btn("quitButton", "Quit", [show("exitDialog")], pos=(90, 40), size=(150, 40),
@@ -219,8 +222,10 @@ def mainmenu_scene():
             btn("exitNo", "Stay", [show("exitDialog", False)], pos=(130, -60), size=(220, 56)),
         ], size=(560, 300)),
     ])
+    # Over the menu, under the quit question.
     return {"name": "mainmenu",
-            "objects": [menu, screen, dialogs, music("menuMusic", "music/menu")]}
+            "objects": [menu, screen, settings_panel.settings_canvas(5), dialogs,
+                        music("menuMusic", "music/menu")]}
 
 
 # --- scene 2: level selection -------------------------------------------------------------------
@@ -386,6 +391,7 @@ def main():
     templates = os.path.join(REPO, "data", "templates", "frontend")
     os.makedirs(templates, exist_ok=True)
     write(os.path.join(templates, "ad_placeholder.json"), ad_placeholder_template())
+    settings_panel.write_row_template()
     scenes = os.path.join(REPO, "data", "scenes")
     write(os.path.join(scenes, "loading.json"), loading_scene())
     write(os.path.join(scenes, "mainmenu.json"), mainmenu_scene())

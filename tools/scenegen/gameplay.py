@@ -66,7 +66,8 @@ GC = "gameController"
 #   player() -> the player root (id "player"), replacing the placeholder below
 #   player_components() -> components to put on the player root (fields of a component the
 #       root already has are merged into it)
-PART_MODULES = ("player_rig", "city", "store", "missions", "ambience")
+#   pause_children() -> objects to add to the pause panel (its buttons)
+PART_MODULES = ("player_rig", "city", "store", "missions", "ambience", "settings_panel")
 
 
 def parts():
@@ -193,7 +194,7 @@ def panels():
             shows(button("resumeButton", "Resume", GC, "ResumeGame", pos=(0, 20)), "pausePanel",
                   False),
             button("pauseMenuButton", "Main menu", GC, "MainMenu", pos=(0, -60)),
-        ]),
+        ] + [c for part in from_parts("pause_children") for c in part]),
         full_panel("levelComplete", "#0a2a12e8", [
             text("completeTitle", "Level complete", pos=(0, 200), font=44, bold=True),
             text("healthBonusLabel", "Health bonus", pos=(-120, 100), size=(240, 40)),

@@ -35,6 +35,7 @@ void MainMenu::OnDisable() {
 void MainMenu::Update() {
   // The phone's back key and the desktop's Escape ask before quitting. A press, not the held
   // key: a back press that left level selection must not open this dialog as well.
+  if (dt::GameObject* p = SettingsPanel.get(); p && p->activeInHierarchy()) return;
   if (dt::Input::GetKeyDown(dt::KeyCode::Escape))
     if (dt::GameObject* d = ExitDialog.get()) d->SetActive(true);
 }
@@ -69,6 +70,7 @@ void MainMenu::Describe(dt::Meta<MainMenu>& m) {
   m.field("ExitDialog", &MainMenu::ExitDialog);
   m.field("Life", &MainMenu::Life);
   m.field("StoryBoard", &MainMenu::StoryBoard);
+  m.field("SettingsPanel", &MainMenu::SettingsPanel);
   m.method("PlayBtn", &MainMenu::PlayBtn);
   m.method("Exit", &MainMenu::Exit);
   m.method("FreeCoins", &MainMenu::FreeCoins);

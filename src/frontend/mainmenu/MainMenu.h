@@ -10,6 +10,8 @@ class MainMenu : public dt::Behaviour {
   dt::Ref<dt::GameObject> ExitDialog;
   dt::Ref<dt::Text> Life;
   dt::Ref<dt::GameObject> StoryBoard;
+  // While it shows, the back key is the settings panel's (it closes itself).
+  dt::Ref<dt::GameObject> SettingsPanel;
 
   void Start() override;
   void OnEnable() override;

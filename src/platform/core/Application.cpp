@@ -49,6 +49,7 @@ struct AppState {
   bool settingsLoaded = false;
   Application::Settings settings;
   std::chrono::steady_clock::time_point frameStart{};
+  int frameRateCap = -1;
 };
 AppState& S() {
   static AppState s;
@@ -105,13 +106,21 @@ void Application::SetTargetFrameRate(int fps) {
   Time::targetFrameRate = fps > 0 ? fps : -1;
 }
 
+void Application::SetFrameRateCap(int fps) {
+  S().frameRateCap = fps < 0 ? -1 : fps;
+}
+int Application::frameRateCap() {
+  return S().frameRateCap;
+}
+
 void Application::PaceFrame() {
   using Clock = std::chrono::steady_clock;
   AppState& s = S();
   const Clock::time_point now = Clock::now();
-  if (Time::targetFrameRate > 0 && s.frameStart != Clock::time_point{}) {
-    const auto budget = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / Time::targetFrameRate));
+  const int fps = s.frameRateCap >= 0 ? s.frameRateCap : Time::targetFrameRate;
+  if (fps > 0 && s.frameStart != Clock::time_point{}) {
+    const auto budget =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const Clock::time_point due = s.frameStart + budget;
     if (now < due) {
       std::this_thread::sleep_until(due);

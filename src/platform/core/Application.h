@@ -47,8 +47,14 @@ class Application {
   // display allows. Kept in Time::targetFrameRate, where the frame code reads it.
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
+  // The player's own frame-rate cap for the window loop: it replaces the game's target
+  // frame rate there. 0: as fast as the display allows; -1 (the default): no cap of the
+  // player's, the game's target holds.
+  static void SetFrameRateCap(int fps);
+  static int frameRateCap();
   // Called once per presented frame by the window loop: sleeps out the rest of the frame
-  // when a target frame rate is set. Headless runs never call it (their clock is fixed).
+  // when a frame-rate cap or a target frame rate is set. Headless runs never call it (their
+  // clock is fixed).
   static void PaceFrame();
 
   // Largest settings/app.json read; it holds a few lines.

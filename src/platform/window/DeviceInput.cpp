@@ -16,6 +16,7 @@
 #include "platform/ui/UI.h"
 #include "platform/ui/UIPointer.h"
 #include "platform/window/DeviceBindings.h"
+#include "platform/window/DeviceSettings.h"
 
 namespace dt {
 
@@ -66,8 +67,11 @@ constexpr SpecialKey kSpecialKeys[] = {
     {SDL_SCANCODE_SPACE, KeyCode::Space},   {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
     {SDL_SCANCODE_TAB, KeyCode::Tab}};
 
-float DeadZone(float v) {
-  const float dz = DeviceBindings::kPadDeadZone;
+// A stick or trigger past this counts as pressed while a binding is being captured.
+constexpr float kCaptureThreshold = 0.5f;
+
+float DeadZone(float v, float dz) {
+  dz = dz < 0 ? 0 : dz > 0.95f ? 0.95f : dz;
   if (v > -dz && v < dz) return 0;
   return (v - (v > 0 ? dz : -dz)) / (1 - dz);
 }
@@ -90,6 +94,8 @@ struct DeviceInput::Impl {
   std::vector<PadButtonMap> padButtons;
   std::vector<PadAxisMap> padAxes;
   InputAxis mouseX, mouseY, horizontal, vertical;
+  InputButton aim;
+  int bindingsRevision = -1;  // of the DeviceSettings bindings the maps were built from
 
   std::array<bool, SDL_NUM_SCANCODES> keyHeld{}, keyTapped{};
   std::array<bool, 8> mouseHeld{}, mouseTapped{};
@@ -121,6 +127,61 @@ struct DeviceInput::Impl {
   bool mouseCaptured = false;
   Ref<GameObject> player;
   int framesSincePlayerLookup = kPlayerLookupFrames;
+
+  // The key, mouse and pad maps from the player's bindings.
+  void BuildMaps() {
+    DeviceSettings& settings = DeviceSettings::Instance();
+    bindingsRevision = settings.bindingsRevision();
+    keys.clear();
+    keyAxes.clear();
+    mouseButtons.clear();
+    padButtons.clear();
+    padAxes.clear();
+    auto key = [](int code) { return static_cast<SDL_Scancode>(code); };
+    for (const BindingTable::Row& r : settings.bindings().rows()) {
+      for (const std::string& target : r.targets) {
+        const InputAxis axis = Input::Axis(target);
+        const InputButton button = r.axis ? InputButton{} : Input::Button(target);
+        for (const BindingTable::Slot& k : r.keys) {
+          if (!k.bound()) continue;
+          if (r.axis)
+            keyAxes.push_back({key(k.code), key(k.positive), axis});
+          else
+            keys.push_back({key(k.code), button});
+        }
+        for (const BindingTable::Slot& m : r.mouse)
+          if (m.bound() && !r.axis)
+            mouseButtons.push_back({static_cast<std::uint8_t>(m.code), button});
+        for (const BindingTable::Slot& p : r.pad) {
+          if (!p.bound()) continue;
+          if (p.code >= BindingTable::kPadAxisBase) {
+            const auto a = static_cast<SDL_GameControllerAxis>(p.code - BindingTable::kPadAxisBase);
+            padAxes.push_back({a, axis, r.axis ? r.padScale : 1.0f, button});
+          } else if (!r.axis) {
+            padButtons.push_back({static_cast<SDL_GameControllerButton>(p.code), button});
+          }
+        }
+      }
+    }
+  }
+  // While a binding is being captured, the first pad control pressed is taken.
+  void CapturePad() {
+    DeviceSettings& settings = DeviceSettings::Instance();
+    for (SDL_GameController* pad : pads) {
+      for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) &&
+            settings.OfferCapture(BindDevice::Pad, b))
+          return;
+      for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+        const float v = static_cast<float>(SDL_GameControllerGetAxis(
+                            pad, static_cast<SDL_GameControllerAxis>(a))) /
+                        32767.0f;
+        if ((v > kCaptureThreshold || v < -kCaptureThreshold) &&
+            settings.OfferCapture(BindDevice::Pad, BindingTable::kPadAxisBase + a))
+          return;
+      }
+    }
+  }
 
   bool ButtonsShown() const { return touchLast && touchButtonsShown; }
   // The on-screen button under a finger put down at `p`, or nullptr.
@@ -192,6 +253,7 @@ struct DeviceInput::Impl {
       switch (e.phase) {
         case PointerPhase::Down:
           touchLast = false;
+          if (DeviceSettings::Instance().OfferCapture(BindDevice::Mouse, e.mouseButton)) return;
           if (mouseCaptured) {
             mouseHeld[e.mouseButton] = true;
             mouseTapped[e.mouseButton] = true;
@@ -273,31 +335,7 @@ DeviceInput::~DeviceInput() {
 
 void DeviceInput::Start() {
   Impl& m = *impl_;
-  auto key = [](const char* name) {
-    SDL_Scancode s = SDL_GetScancodeFromName(name);
-    if (s == SDL_SCANCODE_UNKNOWN)
-      Log::Error(std::string("input: unknown key name '") + name + "'");
-    return s;
-  };
-  for (const KeyBinding& b : DeviceBindings::Keys())
-    m.keys.push_back({key(b.key), Input::Button(b.button)});
-  for (const KeyAxisBinding& b : DeviceBindings::KeyAxes())
-    m.keyAxes.push_back({key(b.negative), key(b.positive), Input::Axis(b.axis)});
-  for (const MouseButtonBinding& b : DeviceBindings::MouseButtons())
-    m.mouseButtons.push_back({static_cast<std::uint8_t>(b.mouseButton), Input::Button(b.button)});
-  for (const PadButtonBinding& b : DeviceBindings::PadButtons()) {
-    SDL_GameControllerButton pb = SDL_GameControllerGetButtonFromString(b.padButton);
-    if (pb == SDL_CONTROLLER_BUTTON_INVALID)
-      Log::Error(std::string("input: unknown pad button '") + b.padButton + "'");
-    m.padButtons.push_back({pb, Input::Button(b.button)});
-  }
-  for (const PadAxisBinding& b : DeviceBindings::PadAxes()) {
-    SDL_GameControllerAxis pa = SDL_GameControllerGetAxisFromString(b.padAxis);
-    if (pa == SDL_CONTROLLER_AXIS_INVALID)
-      Log::Error(std::string("input: unknown pad axis '") + b.padAxis + "'");
-    m.padAxes.push_back(
-        {pa, Input::Axis(b.axis), b.scale, b.button ? Input::Button(b.button) : InputButton{}});
-  }
+  m.BuildMaps();
   for (const TouchButtonBinding& b : DeviceBindings::TouchButtons())
     m.touchButtons.push_back({Input::Button(b.button),
                               b.second ? Input::Button(b.second) : InputButton{}, &b, kNoFinger});
@@ -306,6 +344,7 @@ void DeviceInput::Start() {
   m.mouseY = Input::Axis("Mouse Y");
   m.horizontal = Input::Axis("Horizontal");
   m.vertical = Input::Axis("Vertical");
+  m.aim = Input::Button("Aim");
   // Touches are handled as touches, not also as mouse clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 }
@@ -327,14 +366,26 @@ void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
     return Vector2{x * static_cast<float>(width), (1 - y) * static_cast<float>(height)};
   };
   switch (e.type) {
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       m.touchLast = false;
+      // A key being bound goes no further; Escape gives up the binding instead.
+      DeviceSettings& settings = DeviceSettings::Instance();
+      if (settings.capturing()) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+          settings.CancelCapture();
+          break;
+        }
+        if (!e.key.repeat &&
+            settings.OfferCapture(BindDevice::Keyboard, static_cast<int>(e.key.keysym.scancode)))
+          break;
+      }
       if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) m.mouseCaptured = false;
       if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
         m.keyHeld[e.key.keysym.scancode] = true;
         m.keyTapped[e.key.keysym.scancode] = true;
       }
       break;
+    }
     case SDL_KEYUP:
       if (e.key.keysym.scancode < SDL_NUM_SCANCODES) m.keyHeld[e.key.keysym.scancode] = false;
       break;
@@ -382,6 +433,8 @@ void DeviceInput::HandleEvent(const SDL_Event& e, int width, int height) {
 
 void DeviceInput::Poll(JoystickState& s) {
   Impl& m = *impl_;
+  DeviceSettings& settings = DeviceSettings::Instance();
+  if (m.bindingsRevision != settings.bindingsRevision()) m.BuildMaps();
   m.FollowPlayer();
   // Laid out at the size the events came with, then again for the held looks.
   m.LayOutTouchButtons();
@@ -415,13 +468,25 @@ void DeviceInput::Poll(JoystickState& s) {
     if (m.keyHeld[k.key] || m.keyTapped[k.key]) s.PressKey(k.code);
   for (const MouseButtonMap& b : m.mouseButtons)
     if (m.mouseHeld[b.sdlButton] || m.mouseTapped[b.sdlButton]) s.Press(b.button);
-  for (SDL_GameController* pad : m.pads) {
-    for (const PadButtonMap& b : m.padButtons)
-      if (SDL_GameControllerGetButton(pad, b.padButton)) s.Press(b.button);
-    for (const PadAxisMap& a : m.padAxes) {
-      float v = DeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a.padAxis)) / 32767.0f);
-      s.SetAxis(a.axis, v * a.scale);
-      if (a.button.valid() && v > DeviceBindings::kPadButtonThreshold) s.Press(a.button);
+  const DeviceSettings::Look& tuning = settings.look;
+  const float invertY = tuning.invertY ? -1.0f : 1.0f;
+  // A pad control being bound goes no further.
+  const bool padCaptured = settings.capturing(BindDevice::Pad);
+  if (padCaptured) {
+    m.CapturePad();
+  } else {
+    for (SDL_GameController* pad : m.pads) {
+      for (const PadButtonMap& b : m.padButtons)
+        if (SDL_GameControllerGetButton(pad, b.padButton)) s.Press(b.button);
+      for (const PadAxisMap& a : m.padAxes) {
+        float v = DeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a.padAxis)) / 32767.0f,
+                           tuning.padDeadZone);
+        float scale = a.scale;
+        if (a.axis == m.mouseX) scale *= tuning.padLook;
+        if (a.axis == m.mouseY) scale *= tuning.padLook * invertY;
+        s.SetAxis(a.axis, v * scale);
+        if (a.button.valid() && v > DeviceBindings::kPadButtonThreshold) s.Press(a.button);
+      }
     }
   }
   if (m.stick.visible && m.stick.radius > 0) {
@@ -429,9 +494,13 @@ void DeviceInput::Poll(JoystickState& s) {
     s.SetAxis(m.horizontal, d.x);
     s.SetAxis(m.vertical, d.y);
   }
+  // The player's mouse sensitivity, aimed or from the hip, on top of the game's own scale;
+  // touch looks as it always did.
   const Application::Settings& look = Application::settings();
-  s.SetAxis(m.mouseX, m.lookDx * look.touchLookPerPixel + m.mouseDx * look.mouseLookPerPixel);
-  s.SetAxis(m.mouseY, m.lookDy * look.touchLookPerPixel + m.mouseDy * look.mouseLookPerPixel);
+  const bool aiming = m.aim.valid() && s.buttons[static_cast<std::size_t>(m.aim.index())];
+  const float mouse = look.mouseLookPerPixel * (aiming ? tuning.mouseAimed : tuning.mouseHip);
+  s.SetAxis(m.mouseX, m.lookDx * look.touchLookPerPixel + m.mouseDx * mouse);
+  s.SetAxis(m.mouseY, m.lookDy * look.touchLookPerPixel + m.mouseDy * mouse * invertY);
   m.lookDx = m.lookDy = m.mouseDx = m.mouseDy = 0;
   m.keyTapped.fill(false);
   m.mouseTapped.fill(false);

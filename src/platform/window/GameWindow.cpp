@@ -13,6 +13,7 @@
 #include "platform/render/gl/Screenshot.h"
 #include "platform/ui/Canvas.h"
 #include "platform/window/DeviceInput.h"
+#include "platform/window/DeviceSettings.h"
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SoundSynth.h"
 
@@ -40,6 +41,9 @@ bool GameWindow::Open(const WindowOptions& options, std::string* error) {
   Close();
   if (!window_.Open(options, error)) return false;
   Log::Say(window_.description());
+  // The options already carry what the player asked for so far.
+  displayRevision_ = DeviceSettings::Instance().displayRevision();
+  RecordPlacement();
 
   renderer_ = &world_.System<GlRenderer>();
   if (!renderer_->Init(error)) {
@@ -113,6 +117,30 @@ void GameWindow::SyncSize() {
   world_.SetScreenSize(window_.width(), window_.height());
 }
 
+void GameWindow::RecordPlacement() {
+  if (!window_.isOpen()) return;
+  DeviceSettings::Placement& p = DeviceSettings::Instance().placement;
+  p.fullscreen = window_.fullscreen();
+  window_.windowedSize(&p.width, &p.height);
+  // A fullscreen window sits at the display's corner: the windowed place is kept.
+  if (!p.fullscreen) window_.position(&p.x, &p.y);
+  p.known = true;
+}
+
+void GameWindow::FollowDisplayRequest() {
+  const DeviceSettings& settings = DeviceSettings::Instance();
+  if (settings.displayRevision() == displayRevision_) return;
+  displayRevision_ = settings.displayRevision();
+  const DeviceSettings::Display& d = settings.display();
+  window_.SetFullscreen(d.fullscreen);
+  int w = 0, h = 0;
+  window_.windowedSize(&w, &h);
+  if (w != d.width || h != d.height) window_.SetWindowedSize(d.width, d.height);
+  window_.SetVsync(d.vsync);
+  SyncSize();
+  RecordPlacement();
+}
+
 void GameWindow::SetFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
@@ -149,6 +177,10 @@ bool GameWindow::Pump() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             SyncSize();
+            RecordPlacement();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            RecordPlacement();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -168,6 +200,7 @@ bool GameWindow::Pump() {
             e.key.keysym.scancode == SDL_SCANCODE_F11) {
           if (!e.key.repeat) window_.SetFullscreen(!window_.fullscreen());
           SyncSize();
+          RecordPlacement();
           break;
         }
         [[fallthrough]];
@@ -176,6 +209,7 @@ bool GameWindow::Pump() {
         break;
     }
   }
+  FollowDisplayRequest();
   ApplyCursor();
   return running;
 }

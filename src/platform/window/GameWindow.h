@@ -45,6 +45,10 @@ class GameWindow {
   void SetFocus(bool focused);
   void ApplyCursor();
   void SyncSize();
+  // Notes the window's windowed size, place and mode for DeviceSettings::placement.
+  void RecordPlacement();
+  // Takes the display mode the player asked for in DeviceSettings, once per request.
+  void FollowDisplayRequest();
 
   World& world_;
   Window window_;
@@ -56,6 +60,7 @@ class GameWindow {
   bool opensUrls_ = false;
   int cursorLock_ = -1;
   int cursorVisible_ = -1;
+  int displayRevision_ = 0;
 };
 
 }  // namespace dt

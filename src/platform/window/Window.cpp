@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace dt {
@@ -40,6 +42,24 @@ bool DesktopSize(SDL_Window* window, int* w, int* h) {
   *h = mode.h;
   return true;
 }
+
+// Whether a window at (x, y) of w x h shows a good part of its title area on some display.
+bool OnSomeDisplay(int x, int y, int w, int h) {
+  constexpr int kVisible = 64;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    const int left = std::max(x, b.x), right = std::min(x + w, b.x + b.w);
+    const int top = std::max(y, b.y), bottom = std::min(y + h, b.y + b.h);
+    if (right - left >= std::min(kVisible, w) && bottom - top >= std::min(kVisible, h)) return true;
+  }
+  return false;
+}
+
+std::string Size(int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h);
+}
 }  // namespace
 
 std::string Window::ProbeVideoDriver() {
@@ -69,11 +89,31 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl_->windowedWidth = o.width;
-  impl_->windowedHeight = o.height;
+  int windowedWidth = o.width, windowedHeight = o.height, x = o.x, y = o.y;
+  if (o.remembered) {
+    int dw = 0, dh = 0;
+    if (DesktopSize(nullptr, &dw, &dh) && (windowedWidth > dw || windowedHeight > dh)) {
+      Log::Error("window: the remembered size " + Size(windowedWidth, windowedHeight) +
+                 " is larger than the display (" + Size(dw, dh) + "); opening at " +
+                 Size(WindowOptions::kDefaultWidth, WindowOptions::kDefaultHeight));
+      windowedWidth = WindowOptions::kDefaultWidth;
+      windowedHeight = WindowOptions::kDefaultHeight;
+      x = y = WindowOptions::kCentred;
+    }
+    if (x != WindowOptions::kCentred && y != WindowOptions::kCentred &&
+        !OnSomeDisplay(x, y, windowedWidth, windowedHeight)) {
+      Log::Error("window: no display shows the remembered place " + std::to_string(x) + ", " +
+                 std::to_string(y) + "; the window opens centred");
+      x = y = WindowOptions::kCentred;
+    }
+  }
+  if (x == WindowOptions::kCentred || y == WindowOptions::kCentred)
+    x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  impl_->windowedWidth = windowedWidth;
+  impl_->windowedHeight = windowedHeight;
   // A fullscreen window is made at the desktop's size: without a window manager (a bare X
   // server) nobody else resizes it, and its GL surface would keep the windowed size.
-  int width = o.width, height = o.height;
+  int width = windowedWidth, height = windowedHeight;
   if (o.fullscreen) DesktopSize(nullptr, &width, &height);
 
   std::string lastError = "no context request succeeded";
@@ -87,8 +127,7 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, width, height, flags);
+    impl_->window = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
     if (!impl_->window) {
       lastError = std::string("cannot open a window: ") + SDL_GetError();
       break;  // a different context version will not help
@@ -161,6 +200,27 @@ void Window::Resize(int width, int height) {
   if (!impl_->window) return;
   SDL_SetWindowSize(impl_->window, width, height);
   OnResized();
+}
+
+void Window::SetWindowedSize(int width, int height) {
+  if (!impl_->window || width < 1 || height < 1) return;
+  if (fullscreen()) {
+    impl_->windowedWidth = width;
+    impl_->windowedHeight = height;
+    return;
+  }
+  Resize(width, height);
+}
+
+void Window::windowedSize(int* width, int* height) const {
+  *width = impl_->windowedWidth;
+  *height = impl_->windowedHeight;
+  if (impl_->window && !fullscreen()) SDL_GetWindowSize(impl_->window, width, height);
+}
+
+void Window::position(int* x, int* y) const {
+  *x = *y = 0;
+  if (impl_->window) SDL_GetWindowPosition(impl_->window, x, y);
 }
 
 void Window::SetVsync(bool on) {

@@ -8,9 +8,16 @@
 namespace dt {
 
 struct WindowOptions {
+  static constexpr int kCentred = -1000000;
+  static constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
   std::string title = "Downtown";
-  int width = 1280;
-  int height = 720;
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  // The top-left corner on the desktop; kCentred centres the window on the first display.
+  int x = kCentred, y = kCentred;
+  // A size and place remembered from an earlier run: a size larger than the display, or a
+  // place where no display shows the window, gives way to the default (logged).
+  bool remembered = false;
   bool fullscreen = false;  // desktop-sized borderless
   bool resizable = true;
   bool vsync = true;
@@ -43,6 +50,12 @@ class Window {
   // Asks for a new size (tests, benchmarks); the drawable size follows at once.
   void Resize(int width, int height);
   void SetVsync(bool on);
+  // The size the window has when windowed (also while fullscreen), in window points; asked
+  // for while fullscreen, it is taken on the way back.
+  void SetWindowedSize(int width, int height);
+  void windowedSize(int* width, int* height) const;
+  // The window's top-left corner on the desktop.
+  void position(int* x, int* y) const;
   // Switches between desktop-sized fullscreen and the windowed size.
   void SetFullscreen(bool on);
   bool fullscreen() const;
