@@ -11,6 +11,7 @@
 
 namespace dt {
 class Camera;
+class Health;
 class Image;
 }  // namespace dt
 
@@ -59,8 +60,13 @@ class raycastfire : public dt::Behaviour {
   const dt::Template* ImpactFor(std::string_view tag) const;
   void PlaceImpact(const dt::Template* impact, const dt::RaycastHit& at);
   dt::GameObject* Attacker();
-  // The point under the screen centre, within `range` of the main camera; false without
-  // a main camera.
+  // The extra damage of a hit on a collider named "head"; the first one on each character
+  // counts for the level's head-shot reward and spends an auto-head-shot charge.
+  void HeadShot(dt::Health& health);
+  // The crosshair's centre in viewport coordinates (the screen centre without one).
+  dt::Vector3 CrosshairViewport() const;
+  // The point under the crosshair, within `range` of the main camera; false without a
+  // main camera.
   bool CrosshairPoint(dt::Vector3* point);
 
   dt::Ref<dt::GameObject> attacker_;
