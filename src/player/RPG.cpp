@@ -30,7 +30,7 @@ void RPG::fire() {
   PlayClip(fireAnim, fireAnimSpeed);
   currentammo -= 1;
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
-  if (currentammo <= 0) reload();
+  if (currentammo <= 0 && autoReload) reload();
 }
 
 void RPG::StartReload() {

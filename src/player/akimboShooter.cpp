@@ -42,7 +42,7 @@ void akimboShooter::fire() {
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
   StartSequence(second ? "ShellSequence2" : "ShellSequence1",
                 ShellSequence(shellejectdelay, second ? shellPos2 : shellPos1));
-  if (currentammo <= 0) reload();
+  if (currentammo <= 0 && autoReload) reload();
 }
 
 REGISTER_COMPONENT(akimboShooter);

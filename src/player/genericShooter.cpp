@@ -14,6 +14,8 @@
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "player/weaponselector.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
 
 using dt::Vector3;
 
@@ -95,6 +97,7 @@ void genericShooter::Describe(dt::Meta<genericShooter>& m) {
   m.field("canreload", &genericShooter::canreload);
   m.field("retract", &genericShooter::retract);
   m.field("isreloading", &genericShooter::isreloading);
+  m.field("autoReload", &genericShooter::autoReload);
   m.field("grenadethrower", &genericShooter::grenadethrower);
   m.field("meleeweapon", &genericShooter::meleeweapon);
   m.field("rayfirer", &genericShooter::rayfirer);
@@ -259,7 +262,7 @@ void genericShooter::Update() {
       canreload = false;
       const dt::AudioSource* s = myAudioSource.get();
       if (Pressed(keys.fire) && s && !s->isPlaying()) PlayOnce(emptySound);
-    } else {
+    } else if (autoReload) {
       reload();
     }
   }
@@ -342,11 +345,16 @@ void genericShooter::Shoot(float kickMin, float kickMax, const dt::AudioClip* so
   currentammo -= 1;
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
   StartSequence("ShellSequence", ShellSequence(shellejectdelay, shellPos));
-  if (currentammo <= 0) reload();
+  if (currentammo <= 0 && autoReload) reload();
 }
 
 void genericShooter::reload() {
   if (AnimationPlaying() || !canreload || isreloading) return;
+  // Every reload started while the auto-reload assist is on uses up one of its charges.
+  if (GameManager::Instance().isAutoReload) {
+    Preferences& prefs = Preferences::Instance();
+    if (prefs.AutoReload() > 0) prefs.SetAutoReload(prefs.AutoReload() - 1);
+  }
   StartReload();
 }
 

@@ -69,6 +69,9 @@ class genericShooter : public dt::Behaviour {
   bool canreload = true;
   bool retract = false;
   bool isreloading = false;
+  // An empty magazine reloads by itself; off, it waits for "Reload" (the auto-reload
+  // assist switches it).
+  bool autoReload = true;
   dt::Ref<dt::GameObject> grenadethrower;
   dt::Ref<dt::GameObject> meleeweapon;
   dt::Ref<dt::GameObject> rayfirer;

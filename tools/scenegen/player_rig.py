@@ -360,6 +360,9 @@ def weapon(n, w):
         "recoilCamera": ref("playerCamera"), "rayfirer": ref(wid + "Ray"),
         "player": ref("player"),
         "grenadethrower": ref("grenadeThrower"), "meleeweapon": ref("meleeWeapon"),
+        # The auto-reload assist turns this on while it has charges; the launcher, which has
+        # no reload button, always reloads by itself.
+        "autoReload": kind == "RPG",
     }
     clips = [f"anims/weapons/{k}_{p}" for p in ("fire", "reload", "ready", "hide")]
     body = [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.09, length],
@@ -554,7 +557,7 @@ def player():
 
 
 def hud():
-    return canvas("playerHud", 1, [
+    hud_root = canvas("playerHud", 1, [
         text("ammoText", "", pos=(-120, 60), size=(200, 40), font=28, anchor=(1, 0), bold=True,
              align="MiddleRight"),
         image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0)),
@@ -564,6 +567,9 @@ def hud():
             {"type": "Image", "fields": {"color": "#00ff00ff",
                                          "sprite": asset("sprites/ui/crosshair")}}]),
     ])
+    hud_root["components"].append({"type": "ReloadGun", "fields": {"guns": [
+        ref(f"weapon{n}", w["kind"]) for n, w in enumerate(WEAPONS) if w["kind"] != "RPG"]}})
+    return hud_root
 
 
 # Pickups along the way of a level (level -> (template, position)), for the long fights.
