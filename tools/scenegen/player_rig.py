@@ -561,15 +561,46 @@ def hud():
         text("ammoText", "", pos=(-120, 60), size=(200, 40), font=28, anchor=(1, 0), bold=True,
              align="MiddleRight"),
         image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0)),
+        # The aim assists' rest for the crosshair: a little above the centre.
         obj("crosshair", "Crosshair", active=False, components=[
-            rect((0.5, 0.5), size=(32, 32)),
+            rect((0.5, 0.5), pos=CROSSHAIR_REST, size=(32, 32)),
             # The hit-scan tints it: green, red over a target.
             {"type": "Image", "fields": {"color": "#00ff00ff",
                                          "sprite": asset("sprites/ui/crosshair")}}]),
     ])
-    hud_root["components"].append({"type": "ReloadGun", "fields": {"guns": [
-        ref(f"weapon{n}", w["kind"]) for n, w in enumerate(WEAPONS) if w["kind"] != "RPG"]}})
+    hud_root["children"] += [
+        text("grenadeText", "", pos=(-120, 175), size=(200, 36), font=22, anchor=(1, 0),
+             bold=True, align="MiddleRight"),
+        assist_button("btnAutoAim", "autoAimText", (120, 130),
+                      "playerHud", "AutoHeadAimScript", "AutoAim"),
+        assist_button("btnHeadShot", "headShotText", (120, 70),
+                      "playerHud", "AutoAimScript", "AutoHeadshoot"),
+    ]
+    hud_root["components"] += [
+        {"type": "ReloadGun", "fields": {"guns": [
+            ref(f"weapon{n}", w["kind"]) for n, w in enumerate(WEAPONS) if w["kind"] != "RPG"]}},
+        {"type": "AutoAimScript", "fields": {"Crosshire": ref("crosshair", "UIRect")}},
+        {"type": "AutoHeadAimScript", "fields": {"Crosshire": ref("crosshair", "UIRect")}},
+        {"type": "ArsenalHud", "fields": {
+            "inventory": ref("player", "weaponselector"), "grenadeText": ref("grenadeText", "Text"),
+            "autoAimText": ref("autoAimText", "Text"), "headShotText": ref("headShotText", "Text"),
+            "autoAimButton": ref("btnAutoAim", "Image"),
+            "headShotButton": ref("btnHeadShot", "Image")}},
+    ]
     return hud_root
+
+
+CROSSHAIR_REST = (0, 10)
+
+
+def assist_button(oid, label_id, pos, target, component, method):
+    """An aim assist's toggle with its charge count as the label."""
+    return obj(oid, oid, components=[
+        rect((0, 0), pos=pos, size=(180, 48)),
+        {"type": "Image", "fields": {"color": "#3b4a6bcc"}},
+        {"type": "Button", "fields": {"onClick": [
+            {"target": ref(target), "component": component, "method": method}]}}],
+        children=[text(label_id, "", size=(180, 48), font=18, bold=True)])
 
 
 # Pickups along the way of a level (level -> (template, position)), for the long fights.
@@ -589,7 +620,7 @@ def minigun_button(n):
             "argKind": "Int", "intArg": MINIGUN}
     return canvas(f"minigunHud{n}", 2, [
         obj(f"btnMinigun{n}", "BtnMinigun", components=[
-            rect((1, 0), pos=(-120, 190), size=(160, 48)),
+            rect((1, 0), pos=(-330, 60), size=(160, 48)),
             {"type": "Image", "fields": {"color": "#5a5a6ae0"}},
             {"type": "Button", "fields": {"onClick": [take]}}],
             children=[text(f"btnMinigun{n}Label", "Minigun", size=(160, 48), font=20, bold=True)]),
