@@ -67,12 +67,16 @@ void raycastfire::OnEnable() {
   inventory = gameObject().world().FindObjectOfType<weaponselector>();
 }
 
-dt::Vector3 raycastfire::CrosshairViewport() const {
+dt::Vector3 raycastfire::CrosshairViewport() {
   // The aim assists move the crosshair onto their target: the shot follows it.
-  const dt::Image* cross = crossHire.get();
+  dt::Image* cross = crossHire.get();
   if (!cross) return {0.5f, 0.5f, 0};
   const dt::GameObject& go = cross->gameObject();
-  const dt::Canvas* canvas = go.GetComponentInParent<dt::Canvas>();
+  if (canvasOf_.get() != cross) {
+    canvasOf_ = cross;
+    canvas_ = go.GetComponentInParent<dt::Canvas>();
+  }
+  const dt::Canvas* canvas = canvas_.get();
   const dt::Vector2 size = canvas ? canvas->size() : dt::Canvas::DefaultSize();
   if (size.x <= 0 || size.y <= 0) return {0.5f, 0.5f, 0};
   const dt::Vector2 c = dt::UIRect::CanvasRectOf(go).center();

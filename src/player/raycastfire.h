@@ -11,6 +11,7 @@
 
 namespace dt {
 class Camera;
+class Canvas;
 class Health;
 class Image;
 }  // namespace dt
@@ -64,12 +65,14 @@ class raycastfire : public dt::Behaviour {
   // counts for the level's head-shot reward and spends an auto-head-shot charge.
   void HeadShot(dt::Health& health);
   // The crosshair's centre in viewport coordinates (the screen centre without one).
-  dt::Vector3 CrosshairViewport() const;
+  dt::Vector3 CrosshairViewport();
   // The point under the crosshair, within `range` of the main camera; false without a
   // main camera.
   bool CrosshairPoint(dt::Vector3* point);
 
   dt::Ref<dt::GameObject> attacker_;
+  dt::Ref<dt::Canvas> canvas_;  // the crosshair's, looked up once per crosshair
+  dt::Ref<dt::Image> canvasOf_;
   dt::Ref<dt::Camera> view_;
   bool reportedMuzzle_ = false;
 };

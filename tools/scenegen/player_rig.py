@@ -180,7 +180,7 @@ def templates():
             {"type": "MeshRenderer", "fields": {"shape": "Cylinder",
                                                  "size": [0.01, 0.03, 0.01]}},
             {"type": "AudioSource", "fields": {"playOnAwake": False, "volume": 0.4}},
-            # A landed case lies on the layer that shots and the player's feet ignore.
+            # A landed case lies on the layer that shots ignore.
             {"type": "shell", "fields": {
                 "waitTime": 3, "myAudioSource": ref("shell", "AudioSource"),
                 "shellsounds": [asset(VARIANT_SOUNDS["case"])], "desiredmask": 1 << 2}}])),
