@@ -14,6 +14,8 @@
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "player/weaponselector.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
 
 using dt::Vector3;
 
@@ -95,6 +97,7 @@ void genericShooter::Describe(dt::Meta<genericShooter>& m) {
   m.field("canreload", &genericShooter::canreload);
   m.field("retract", &genericShooter::retract);
   m.field("isreloading", &genericShooter::isreloading);
+  m.field("autoReload", &genericShooter::autoReload);
   m.field("grenadethrower", &genericShooter::grenadethrower);
   m.field("meleeweapon", &genericShooter::meleeweapon);
   m.field("rayfirer", &genericShooter::rayfirer);
@@ -116,9 +119,7 @@ void genericShooter::Awake() {
   if (dt::GameObject* r = rayfirer.get()) weaponfirer = r->GetComponent<raycastfire>();
   if (dt::GameObject* p = player.get()) playercontrol = p->GetComponent<playercontroller>();
   myanimation = gameObject().GetComponent<dt::Animation>();
-  if (dt::Animation* a = myanimation.get())
-    for (const dt::AnimationClip* c : {fireAnim, reloadAnim, readyAnim, hideAnim})
-      if (c) a->AddClip(c);
+  AddClips({fireAnim, reloadAnim, readyAnim, hideAnim});
   if (dt::GameObject* rc = recoilCamera.get()) cameracontroller = rc->GetComponent<camerarotate>();
 }
 
@@ -136,6 +137,12 @@ void genericShooter::OnDisable() {
   if (!isreloading) return;
   if (weaponselector* inv = inventory.get()) inv->canswitch = true;
   if (playercontroller* pc = playercontrol.get()) pc->canclimb = true;
+}
+
+void genericShooter::AddClips(std::initializer_list<const dt::AnimationClip*> clips) {
+  if (dt::Animation* a = myanimation.get())
+    for (const dt::AnimationClip* c : clips)
+      if (c) a->AddClip(c);
 }
 
 bool genericShooter::AnimationPlaying() const {
@@ -223,7 +230,9 @@ void genericShooter::Update() {
   playercontroller* pc = playercontrol.get();
   dt::Transform& t = transform();
 
-  if (dt::Input::GetButton(keys.reload) && currentammo < clipSize && ammo > 0) reload();
+  if (ReloadButtonWorks() && dt::Input::GetButton(keys.reload) && currentammo < clipSize &&
+      ammo > 0)
+    reload();
 
   const float d = speed * frame;
   if (raycastfire* rf = weaponfirer.get()) rf->inaccuracy = inaccuracy;
@@ -235,14 +244,39 @@ void genericShooter::Update() {
   if (inv) inv->currentammo = currentammo;
 
   if (inv && dt::Input::GetButton(keys.grenade) && !AnimationPlaying() && inv->grenade > 0 &&
-      canfire && dt::Time::timeSinceLevelLoad - inv->lastGrenade > kGrenadeGap) {
+      CanThrowOrStrike() && dt::Time::timeSinceLevelLoad - inv->lastGrenade > kGrenadeGap) {
     inv->lastGrenade = dt::Time::timeSinceLevelLoad;
     StartSequence("ThrowSequence", ThrowSequence());
   }
-  if (dt::Input::GetButton(keys.melee) && !AnimationPlaying() && canfire)
+  if (dt::Input::GetButton(keys.melee) && !AnimationPlaying() && CanThrowOrStrike())
     StartSequence("MeleeSequence", MeleeSequence());
 
-  const bool running = pc && pc->running;
+  PoseStep(pc && pc->running, d);
+  AfterPose();
+  t.SetLocalRotation(
+      dt::Quaternion::Lerp(t.localRotation(), dt::Quaternion::Euler(wantedrotation), 3 * d));
+
+  if (currentammo < 1) {
+    if (ammo < 1) {
+      canfire = false;
+      canreload = false;
+      const dt::AudioSource* s = myAudioSource.get();
+      if (Pressed(keys.fire) && s && !s->isPlaying()) PlayOnce(emptySound);
+    } else if (autoReload) {
+      reload();
+    }
+  }
+
+  if (!isreloading && canfire) {
+    if (inv) inv->showAIM(ShowsHipCrosshair() ? 1 : 0);
+    if (Pressed(keys.fire)) fire();
+  } else if (inv) {
+    inv->showAIM(0);
+  }
+}
+
+void genericShooter::PoseStep(bool running, float d) {
+  dt::Transform& t = transform();
   if (retract) {
     canaim = false;
     canfire = false;
@@ -258,7 +292,7 @@ void genericShooter::Update() {
   } else {
     canfire = true;
     wantedrotation = Vector3::zero();
-    if (Pressed(keys.aim) && canaim) {
+    if (Pressed(Keys().aim) && canaim) {
       inaccuracy = spreadAim;
       t.SetLocalPosition(Vector3::MoveTowards(t.localPosition(), aimposition, d));
       nextField = aimFOV;
@@ -270,59 +304,71 @@ void genericShooter::Update() {
       weaponnextfield = weaponnormalFOV;
     }
   }
-  t.SetLocalRotation(
-      dt::Quaternion::Lerp(t.localRotation(), dt::Quaternion::Euler(wantedrotation), 3 * d));
-
-  if (currentammo < 1) {
-    if (ammo < 1) {
-      canfire = false;
-      canreload = false;
-      const dt::AudioSource* s = myAudioSource.get();
-      if (Pressed(keys.fire) && s && !s->isPlaying()) PlayOnce(emptySound);
-    } else {
-      reload();
-    }
-  }
-
-  if (!isreloading && canfire) {
-    if (inv) inv->showAIM(weaponnextfield != weaponaimFOV ? 1 : 0);
-    if (Pressed(keys.fire)) fire();
-  } else if (inv) {
-    inv->showAIM(0);
-  }
 }
 
 void genericShooter::fire() {
   if (dt::Time::timeScale < kPausedScale || AnimationPlaying()) return;
+  Shoot(-0.05f, -0.01f, nullptr, 0);
+}
+
+void genericShooter::Kick(float kickMin, float kickMax) {
   dt::Transform& t = transform();
   Vector3 p = t.localPosition();
-  p.z += dt::Random::Range(-0.05f, -0.01f);
+  p.z += dt::Random::Range(kickMin, kickMax);
   t.SetLocalPosition(p);
-  StartSequence("MuzzleFlash", MuzzleFlash());
+}
+
+void genericShooter::HitScanShot(const dt::Ref<dt::GameObject>& from) {
   if (raycastfire* rf = weaponfirer.get()) {
-    rf->currentmuzzle = muzzle;
+    rf->currentmuzzle = from;
     rf->fire();
   } else {
     ReportOnce(reportedHitScan_, "no raycastfire on rayfirer; the weapon cannot shoot");
   }
+}
+
+void genericShooter::PlayFireSound(dt::AudioSource* source, const dt::AudioClip* clip,
+                                   float pitchSpread) {
+  if (!source || !clip) return;
+  source->clip = clip;
+  source->pitch = 0.9f + pitchSpread * dt::Random::value();
+  source->Play();
+}
+
+void genericShooter::Shoot(float kickMin, float kickMax, const dt::AudioClip* sound,
+                           float pitchSpread) {
+  Kick(kickMin, kickMax);
+  StartSequence("MuzzleFlash", MuzzleFlash(muzzle, muzzlesmoke));
+  HitScanShot(muzzle);
+  PlayFireSound(fireAudioSource.get(), sound, pitchSpread);
   PlayClip(fireAnim, fireAnimSpeed);
   currentammo -= 1;
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
-  StartSequence("ShellSequence", ShellSequence(shellejectdelay));
-  if (currentammo <= 0) reload();
+  StartSequence("ShellSequence", ShellSequence(shellejectdelay, shellPos));
+  if (currentammo <= 0 && autoReload) reload();
 }
 
 void genericShooter::reload() {
   if (AnimationPlaying() || !canreload || isreloading) return;
+  // Every reload started while the auto-reload assist is on uses up one of its charges.
+  if (GameManager::Instance().isAutoReload) {
+    Preferences& prefs = Preferences::Instance();
+    if (prefs.AutoReload() > 0) prefs.SetAutoReload(prefs.AutoReload() - 1);
+  }
   StartReload();
 }
 
 void genericShooter::StartReload() {
-  const float w = reloadAnim ? reloadAnim->length() : 0.0f;
-  StartSequence("ReloadSequence", ReloadSequence(w));
+  BeginReload(reloadAnim, reloadSound, 0.5f);
+}
+
+void genericShooter::BeginReload(const dt::AnimationClip* anim, const dt::AudioClip* sound,
+                                 float firstPart) {
+  const float w = anim ? anim->length() : 0.0f;
+  StartSequence("ReloadSequence", ReloadSequence(w, firstPart));
   StartSequence("MagazineSequence", MagazineSequence(w * 0.5f));
-  PlayOnce(reloadSound);
-  PlayClip(reloadAnim);
+  PlayOnce(sound);
+  PlayClip(anim);
 }
 
 void genericShooter::pickAmmo(int inventoryAmmo) {
@@ -333,25 +379,34 @@ void genericShooter::pickAmmo(int inventoryAmmo) {
   }
 }
 
-dt::Sequence genericShooter::ReloadSequence(float w) {
-  if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
-  if (weaponselector* inv = inventory.get()) inv->canswitch = false;
-  canaim = false;
-  isreloading = true;
-  co_await Wait(w * 0.5f);
-  // Rounds still in the magazine are dropped with it.
-  const int refill = std::min(clipSize, ammo);
-  currentammo = refill;
-  ammo -= refill;
+void genericShooter::MoveRounds(int rounds) {
+  currentammo += rounds;
+  ammo -= rounds;
   if (weaponselector* inv = inventory.get()) {
     inv->UpdateCurrentWeaponAmmo(ammo);
     inv->StoreCurrentWeaponAmmo(currentammo + ammo);
   }
-  co_await Wait(w * 0.5f);
+}
+
+void genericShooter::ReopenAfterReload() {
   canaim = true;
   isreloading = false;
   if (weaponselector* inv = inventory.get()) inv->canswitch = true;
   if (playercontroller* pc = playercontrol.get()) pc->canclimb = true;
+}
+
+dt::Sequence genericShooter::ReloadSequence(float w, float firstPart) {
+  if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
+  if (weaponselector* inv = inventory.get()) inv->canswitch = false;
+  canaim = false;
+  isreloading = true;
+  co_await Wait(w * firstPart);
+  // Rounds still in the magazine are dropped with it.
+  currentammo = 0;
+  MoveRounds(std::min(clipSize, ammo));
+  RoundsLoaded();
+  co_await Wait(w * (1 - firstPart));
+  ReopenAfterReload();
 }
 
 dt::Sequence genericShooter::MagazineSequence(float wait) {
@@ -360,20 +415,21 @@ dt::Sequence genericShooter::MagazineSequence(float wait) {
   if (dt::GameObject* c = clipShell.get()) c->SetActive(true);
 }
 
-dt::Sequence genericShooter::MuzzleFlash() {
-  if (dt::GameObject* smoke = muzzlesmoke.get())
-    if (dt::ParticleSystem* ps = smoke->GetComponent<dt::ParticleSystem>()) ps->Emit(1);
-  dt::GameObject* flash = muzzle.get();
-  if (!flash) co_return;
-  flash->transform().SetLocalEulerAngles({0, 0, dt::Random::Range(0.0f, 360.0f)});
-  flash->SetActive(true);
+dt::Sequence genericShooter::MuzzleFlash(dt::Ref<dt::GameObject> flash,
+                                         dt::Ref<dt::GameObject> smoke) {
+  if (dt::GameObject* s = smoke.get())
+    if (dt::ParticleSystem* ps = s->GetComponent<dt::ParticleSystem>()) ps->Emit(1);
+  dt::GameObject* f = flash.get();
+  if (!f) co_return;
+  f->transform().SetLocalEulerAngles({0, 0, dt::Random::Range(0.0f, 360.0f)});
+  f->SetActive(true);
   co_await Wait(kMuzzleFlash);
-  if (dt::GameObject* f = muzzle.get()) f->SetActive(false);
+  if (dt::GameObject* g = flash.get()) g->SetActive(false);
 }
 
-dt::Sequence genericShooter::ShellSequence(float delay) {
+dt::Sequence genericShooter::ShellSequence(float delay, dt::Ref<dt::GameObject> pos) {
   co_await Wait(delay);
-  const dt::GameObject* at = shellPos.get();
+  const dt::GameObject* at = pos.get();
   if (!shell || !at) co_return;
   dt::Ref<dt::GameObject> ejected = gameObject().world().Instantiate(
       *shell, at->transform().position(), at->transform().rotation());

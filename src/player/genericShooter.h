@@ -3,6 +3,7 @@
 // moves the weapon between its hip, aim, run and put-away poses, zooms both cameras,
 // counts magazine and reserve, plays the weapon's clips and sounds, ejects cases, flashes
 // the muzzle and hands each shot to the hit-scan on its `rayfirer` child.
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/Asset.h"
@@ -68,6 +69,9 @@ class genericShooter : public dt::Behaviour {
   bool canreload = true;
   bool retract = false;
   bool isreloading = false;
+  // An empty magazine reloads by itself; off, it waits for "Reload" (the auto-reload
+  // assist switches it).
+  bool autoReload = true;
   dt::Ref<dt::GameObject> grenadethrower;
   dt::Ref<dt::GameObject> meleeweapon;
   dt::Ref<dt::GameObject> rayfirer;
@@ -92,21 +96,53 @@ class genericShooter : public dt::Behaviour {
   // Adds rounds to the reserve and tells the inventory.
   void pickAmmo(int inventoryAmmo);
   // One shot (nothing while paused or while a weapon clip plays).
-  void fire();
+  virtual void fire();
   // Starts a reload unless a clip plays, reloading is blocked or one runs already.
   void reload();
 
- private:
-  void StartReload();
-  void HandToHitScan();
+ protected:
+  // What the firearm variants change; the defaults are this reference firearm's.
+
+  // The hip, aim, run and put-away poses (sets the gates, spread and view targets).
+  virtual void PoseStep(bool running, float d);
+  // Runs after the pose step each frame.
+  virtual void AfterPose() {}
+  // Whether "Reload" starts a reload of a magazine that is not empty.
+  virtual bool ReloadButtonWorks() const { return true; }
+  // The gate for grenade throws and melee strikes.
+  virtual bool CanThrowOrStrike() const { return canfire; }
+  // Whether the hip-fire crosshair shows while the weapon may fire.
+  virtual bool ShowsHipCrosshair() const { return weaponnextfield != weaponaimFOV; }
+  // Starts the reload itself (clip, sound and the timed ammunition move).
+  virtual void StartReload();
+  // Called when a reload moves the rounds into the magazine.
+  virtual void RoundsLoaded() {}
+  // Copies the shot values into the hit-scan child.
+  virtual void HandToHitScan();
+
+  // The reference shot with the kick drawn from [kickMin, kickMax]; `sound` plays on
+  // `fireAudioSource` with a pitch of 0.9 + pitchSpread * random when set.
+  void Shoot(float kickMin, float kickMax, const dt::AudioClip* sound, float pitchSpread);
+  void Kick(float kickMin, float kickMax);
+  // One hit-scan shot with its tracer from `from`.
+  void HitScanShot(const dt::Ref<dt::GameObject>& from);
+  void PlayFireSound(dt::AudioSource* source, const dt::AudioClip* clip, float pitchSpread);
+  // A reload over `anim` whose rounds move after `firstPart` of its length.
+  void BeginReload(const dt::AnimationClip* anim, const dt::AudioClip* sound, float firstPart);
+  // Takes the rounds from the reserve into the magazine and tells the inventory.
+  void MoveRounds(int rounds);
+  void ReopenAfterReload();
+  void AddClips(std::initializer_list<const dt::AnimationClip*> clips);
   bool PlayClip(const dt::AnimationClip* clip, float playSpeed = 1);
   bool AnimationPlaying() const;
   void PlayOnce(const dt::AudioClip* clip);
+  dt::Sequence MuzzleFlash(dt::Ref<dt::GameObject> flash, dt::Ref<dt::GameObject> smoke);
+  dt::Sequence ShellSequence(float delay, dt::Ref<dt::GameObject> at);
+
+ private:
   dt::Camera* MainCamera();
-  dt::Sequence ReloadSequence(float w);
+  dt::Sequence ReloadSequence(float w, float firstPart);
   dt::Sequence MagazineSequence(float t);
-  dt::Sequence MuzzleFlash();
-  dt::Sequence ShellSequence(float delay);
   dt::Sequence ThrowSequence();
   dt::Sequence MeleeSequence();
   void ReportOnce(bool& flag, const std::string& what);

@@ -10,8 +10,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "player/weaponselector.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
 
 using dt::Vector3;
 
@@ -23,6 +27,7 @@ constexpr float kMeleeForce = 500;
 constexpr float kMeleeDamage = 50;
 constexpr float kCrosshairSwell = 1.5f;
 constexpr float kCrosshairTime = 0.15f;
+constexpr float kHeadShotDamage = 100;
 const dt::Color kTargetColor{1, 0, 0, 1};
 const dt::Color kNoTargetColor{0, 1, 0, 1};
 
@@ -62,16 +67,31 @@ void raycastfire::OnEnable() {
   inventory = gameObject().world().FindObjectOfType<weaponselector>();
 }
 
+dt::Vector3 raycastfire::CrosshairViewport() {
+  // The aim assists move the crosshair onto their target: the shot follows it.
+  dt::Image* cross = crossHire.get();
+  if (!cross) return {0.5f, 0.5f, 0};
+  const dt::GameObject& go = cross->gameObject();
+  if (canvasOf_.get() != cross) {
+    canvasOf_ = cross;
+    canvas_ = go.GetComponentInParent<dt::Canvas>();
+  }
+  const dt::Canvas* canvas = canvas_.get();
+  const dt::Vector2 size = canvas ? canvas->size() : dt::Canvas::DefaultSize();
+  if (size.x <= 0 || size.y <= 0) return {0.5f, 0.5f, 0};
+  const dt::Vector2 c = dt::UIRect::CanvasRectOf(go).center();
+  return {c.x / size.x, c.y / size.y, 0};
+}
+
 bool raycastfire::CrosshairPoint(Vector3* point) {
   if (!view_) view_ = dt::Camera::main();
   const dt::Camera* cam = view_.get();
   if (!cam) return false;
-  const dt::Transform& v = cam->transform();
-  const Vector3 look = v.forward();
+  const dt::Ray through = cam->ViewportPointToRay(CrosshairViewport());
   dt::RaycastHit centre;
-  *point = dt::Physics::Raycast(v.position(), look, &centre, range, mask)
+  *point = dt::Physics::Raycast(through, &centre, range, mask)
                ? centre.point
-               : v.position() + look * range;
+               : through.origin + through.direction * range;
   return true;
 }
 
@@ -130,8 +150,13 @@ void raycastfire::Bullet() {
   dt::Ref<dt::GameObject> struck = target;
 
   if (dt::Rigidbody* body = hit.rigidbody.get()) body->AddForceAtPosition(fwrd * force, hit.point);
-  if (dt::Health* health = target->GetComponentInParent<dt::Health>())
-    health->Damage(damage, hit.point, Vector3::zero(), 0, Attacker());
+  dt::Ref<dt::Health> health = target->GetComponentInParent<dt::Health>();
+  if (dt::Health* h = health.get()) {
+    const GameManager& gm = GameManager::Instance();
+    if (gm.isAutoAim) h->autoaimhit = true;
+    if (target->name() == "head") HeadShot(*h);
+  }
+  if (dt::Health* h = health.get()) h->Damage(damage, hit.point, Vector3::zero(), 0, Attacker());
 
   if (lineprefab) {
     dt::Transform& t = transform();
@@ -156,6 +181,20 @@ void raycastfire::Bullet() {
   // Unfinished: the squad AI kit's hit boxes (team 0 and invincible owners end the bullet
   // here; a live "MachineGun" swaps to its first child) come with that kit.
   PlaceImpact(ImpactFor(struck->tag()), hit);
+}
+
+void raycastfire::HeadShot(dt::Health& health) {
+  // Counted once per enemy; every head hit still takes the extra damage.
+  const bool first = !health.headhitt;
+  health.headhitt = true;
+  health.Damage(kHeadShotDamage, hit.point, fwrd * force, 0, Attacker());
+  if (!first) return;
+  GameManager& gm = GameManager::Instance();
+  gm.headShootBonus += 1;
+  if (gm.isAutoHeadShoot) {
+    Preferences& prefs = Preferences::Instance();
+    prefs.SetAutoHeadShoot(prefs.AutoHeadShoot() - 1);
+  }
 }
 
 const dt::Template* raycastfire::ImpactFor(std::string_view tag) const {

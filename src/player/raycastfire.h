@@ -11,6 +11,8 @@
 
 namespace dt {
 class Camera;
+class Canvas;
+class Health;
 class Image;
 }  // namespace dt
 
@@ -59,11 +61,18 @@ class raycastfire : public dt::Behaviour {
   const dt::Template* ImpactFor(std::string_view tag) const;
   void PlaceImpact(const dt::Template* impact, const dt::RaycastHit& at);
   dt::GameObject* Attacker();
-  // The point under the screen centre, within `range` of the main camera; false without
-  // a main camera.
+  // The extra damage of a hit on a collider named "head"; the first one on each character
+  // counts for the level's head-shot reward and spends an auto-head-shot charge.
+  void HeadShot(dt::Health& health);
+  // The crosshair's centre in viewport coordinates (the screen centre without one).
+  dt::Vector3 CrosshairViewport();
+  // The point under the crosshair, within `range` of the main camera; false without a
+  // main camera.
   bool CrosshairPoint(dt::Vector3* point);
 
   dt::Ref<dt::GameObject> attacker_;
+  dt::Ref<dt::Canvas> canvas_;  // the crosshair's, looked up once per crosshair
+  dt::Ref<dt::Image> canvasOf_;
   dt::Ref<dt::Camera> view_;
   bool reportedMuzzle_ = false;
 };

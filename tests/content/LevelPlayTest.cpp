@@ -12,6 +12,8 @@
 #include "ai/EnemyBehaviour.h"
 #include "app/pilot/LevelPilot.h"
 #include "content/ContentFixture.h"
+#include "player/RPG.h"
+#include "player/weaponselector.h"
 #include "state/GameCurrency.h"
 
 namespace dt::test {
@@ -110,6 +112,26 @@ TEST_F(LevelPlayTest, PilotWinsLevel5WithThePistol) {
 TEST_F(LevelPlayTest, PilotWinsLevel10WithThePistol) {
   Start(10);
   Win("finalComplete");
+}
+
+// The failure hint's advice: the level won with rockets alone. The launcher is handed over
+// as a purchase in the shop does; every kill is the blast of a rocket fired through Fire1.
+TEST_F(LevelPlayTest, PilotWinsLevel10WithTheRocketLauncher) {
+  constexpr int kLauncher = 5;
+  Start(10);
+  weaponselector* ws = lm->Player_Main->GetComponent<weaponselector>();
+  ASSERT_NE(ws, nullptr);
+  StepSeconds(1);
+  ws->NextWeapons(kLauncher);
+  StepSeconds(1.5);
+  ASSERT_EQ(ws->currentweapon, kLauncher);
+  const RPG* launcher = ws->Weapons[kLauncher]->GetComponent<RPG>();
+  ASSERT_NE(launcher, nullptr);
+  // No bullet may do the work: the other firearms stay put away.
+  const int reserveBefore = launcher->ammo + launcher->currentammo;
+  Win("finalComplete");
+  EXPECT_EQ(ws->currentweapon, kLauncher);
+  EXPECT_LT(launcher->ammo + launcher->currentammo, reserveBefore);
 }
 
 TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel5) {

@@ -189,5 +189,61 @@ TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
   }
 }
 
+// The rig's grenade and strike, through the "ThrowGrenade" and "Melee" buttons, in a quiet
+// yard: a grenade lands ahead and its blast takes down a target there; a strike hits what
+// stands within reach.
+TEST_F(GameplayShootingTest, TheRigThrowsGrenadesThatBlowUpAndStrikesWhatIsClose) {
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  GameObject* player = world.FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  StepSeconds(1.5);
+  const Vector3 yard{0, 40, 700};
+  player_test::Box(world, "yard", yard - Vector3{0, 0.5f, 0}, {80, 1, 80});
+  player->transform().SetPosition(yard);
+  Vector3 ahead = player->transform().forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  Step(5);
+  auto* ws = player->GetComponent<weaponselector>();
+  ASSERT_NE(ws, nullptr);
+  const int grenades = ws->grenade;
+  ASSERT_GT(grenades, 0);
+
+  Press("ThrowGrenade");
+  StepSeconds(0.2);
+  EXPECT_EQ(ws->grenade, grenades - 1);
+  Press("ThrowGrenade");  // within a second of the last: no second throw
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Grenade") != nullptr; }, 2));
+  EXPECT_EQ(ws->grenade, grenades - 1);
+  // Where it rolls to just before its fuse ends, a target waits for the blast.
+  StepSeconds(1.8);
+  GameObject* g = world.Find("Grenade");
+  ASSERT_NE(g, nullptr);
+  const Vector3 landed = g->transform().position();
+  EXPECT_GT(Vector3::Dot(landed - yard, ahead), 3) << "thrown forwards";
+  GameObject& target = player_test::Box(world, "target", landed + Vector3{1, 1, 0}, {1, 2, 1});
+  Health& health = target.AddComponent<Health>();
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Explosion") != nullptr; }, 2));
+  EXPECT_EQ(world.Find("Grenade"), nullptr);
+  Step(2);  // the blast goes off as the explosion starts
+  EXPECT_LE(health.currentHealth, 0);
+
+  struct Struck : Behaviour {
+    float taken = 0;
+    void Damage(float d) { taken += d; }
+    static void Describe(Meta<Struck>& m) { m.message("Damage", &Struck::Damage); }
+  };
+  StepSeconds(1);
+  GameObject& post =
+      player_test::Box(world, "post", yard + ahead * 1.6f + Vector3{0, 1.5f, 0}, {0.6f, 3, 0.6f});
+  Struck& struck = post.AddComponent<Struck>();
+  Step(2);
+  Press("Melee");
+  StepSeconds(1);
+  EXPECT_FLOAT_EQ(struck.taken, 50);
+  EXPECT_FALSE(log.ContainsError("genericShooter"));
+}
+
 }  // namespace
 }  // namespace dt::test

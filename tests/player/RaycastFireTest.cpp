@@ -6,8 +6,11 @@
 #include "platform/core/Time.h"
 #include "platform/kits/Health.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "player/PlayerTestSupport.h"
 #include "player/raycastfire.h"
 #include "support/SceneFixture.h"
@@ -180,6 +183,93 @@ TEST_F(RaycastFireTest, MeleeStrikeSendsDamageUpTheHitObjectAndLeavesItsEffect) 
   Step();
   rf->fireMelee();
   EXPECT_FLOAT_EQ(l.taken, 100) << "a strike reaches 3 units";
+}
+
+// A character standing 5 units ahead: a body collider with the health and a "head" above.
+class HeadShotTest : public RaycastFireTest {
+ protected:
+  void SetUp() override {
+    RaycastFireTest::SetUp();
+    wall->SetActive(false);
+    enemy = &Spawn("enemy", {0, 0, 5});
+    health = &enemy->AddComponent<dt::Health>();
+    health->maxHealth = health->currentHealth = 1000;
+    body = &Box(world, "body", {0, -1, 5}, {1, 1.5f, 1});
+    body->transform().SetParent(&enemy->transform(), true);
+    head = &Box(world, "head", {0, 0, 5}, {0.4f, 0.4f, 0.4f});
+    head->transform().SetParent(&enemy->transform(), true);
+  }
+  void AimAt(const dt::GameObject& go) { gun->transform().LookAt(go.transform().position()); }
+
+  player_test::SavedState saved;
+  dt::GameObject* enemy = nullptr;
+  dt::GameObject* body = nullptr;
+  dt::GameObject* head = nullptr;
+  dt::Health* health = nullptr;
+};
+
+TEST_F(HeadShotTest, HeadShotsHurtMoreEachTimeButCountAndSpendOncePerCharacter) {
+  struct Case {
+    bool autoHeadShot;
+    int chargesLeft;
+  };
+  for (const Case c : {Case{false, 3}, Case{true, 2}}) {
+    SCOPED_TRACE(c.autoHeadShot);
+    GameManager& gm = GameManager::Instance();
+    gm.headShootBonus = 0;
+    gm.isAutoHeadShoot = c.autoHeadShot;
+    Preferences::Instance().SetAutoHeadShoot(3);
+    health->headhitt = false;
+    health->currentHealth = 1000;
+    AimAt(*head);
+    Shoot();
+    Shoot();
+    EXPECT_FLOAT_EQ(health->currentHealth, 1000 - 2 * (100 + 50));
+    EXPECT_EQ(gm.headShootBonus, 1);
+    EXPECT_EQ(Preferences::Instance().AutoHeadShoot(), c.chargesLeft);
+  }
+  // A body hit is an ordinary one.
+  health->headhitt = false;
+  health->currentHealth = 1000;
+  GameManager::Instance().headShootBonus = 0;
+  AimAt(*body);
+  Shoot();
+  EXPECT_FLOAT_EQ(health->currentHealth, 1000 - 50);
+  EXPECT_EQ(GameManager::Instance().headShootBonus, 0);
+  EXPECT_FALSE(health->headhitt);
+}
+
+TEST_F(HeadShotTest, HitsWithAutoAimOnMarkTheCharacter) {
+  AimAt(*body);
+  Shoot();
+  EXPECT_FALSE(health->autoaimhit);
+  GameManager::Instance().isAutoAim = true;
+  Shoot();
+  EXPECT_TRUE(health->autoaimhit);
+}
+
+TEST_F(RaycastFireTest, TheShotGoesThroughTheCrosshairWhereverItStands) {
+  // The main camera at the hit-scan, a wall ahead with a crate to the upper right of it.
+  dt::GameObject& view = Spawn("view");
+  view.SetTag("MainCamera");
+  dt::Camera& cam = view.AddComponent<dt::Camera>();
+  cam.fieldOfView = 60;
+  dt::GameObject& crate = Box(world, "crate", {2, 1.5f, 4.5f}, {1, 1, 1});
+  dt::Health& health = crate.AddComponent<dt::Health>();
+  dt::GameObject& hud = Spawn("hud");
+  dt::Canvas& canvas = hud.AddComponent<dt::Canvas>();
+  dt::GameObject& mark = Spawn("crosshair", {}, &hud.transform());
+  dt::UIRect& r = mark.AddComponent<dt::UIRect>();
+  r.SetAnchoredRect({0.5f, 0.5f}, {0, 0}, {32, 32});
+  rf->crossHire = &mark.AddComponent<dt::Image>();
+  Shoot();
+  EXPECT_FLOAT_EQ(health.currentHealth, 100) << "at rest the shot goes to the screen centre";
+
+  const dt::Vector3 v = cam.WorldToViewportPoint(crate.transform().position());
+  const dt::Vector2 size = canvas.size();
+  r.anchoredPosition = {v.x * size.x - size.x / 2, v.y * size.y - size.y / 2};
+  Shoot();
+  EXPECT_FLOAT_EQ(health.currentHealth, 50);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 
 namespace player_test {
 
-class WeaponFixture : public dt::test::SceneFixture {
+// Weapon 0 carries the firearm `Weapon0`; the others the reference firearm.
+template <class Weapon0 = genericShooter>
+class BasicWeaponFixture : public dt::test::SceneFixture {
  protected:
   static constexpr int kWeapons = 3;
   static constexpr float kFire = 0.22f;  // 0.2 s at the default playback speed of 1.1
@@ -30,7 +32,7 @@ class WeaponFixture : public dt::test::SceneFixture {
   static constexpr float kReady = 0.3f;
   static constexpr float kHide = 0.2f;
 
-  WeaponFixture() {
+  BasicWeaponFixture() {
     Box(world, "floor", {0, -0.5f, 0}, {200, 1, 200});
     player = &world.CreateObject("playerController");
     player->SetActive(false);
@@ -66,7 +68,8 @@ class WeaponFixture : public dt::test::SceneFixture {
     readySound = Sound("snd_ready", 0.2);
     reloadSound = Sound("snd_reload", 0.5);
     emptySound = Sound("snd_empty", 0.1);
-    for (int i = 0; i < kWeapons; ++i) AddWeapon(i);
+    AddWeapon<Weapon0>(0);
+    for (int i = 1; i < kWeapons; ++i) AddWeapon<genericShooter>(i);
   }
 
   dt::AudioSource* Source(dt::GameObject& parent, const std::string& name) {
@@ -76,11 +79,12 @@ class WeaponFixture : public dt::test::SceneFixture {
     return s;
   }
 
-  void AddWeapon(int i) {
+  template <class T>
+  T& AddWeapon(int i) {
     const std::string n = std::to_string(i);
     dt::GameObject& w = world.CreateObject("weapon" + n, &camera->transform());
     w.AddComponent<dt::Animation>().playAutomatically = false;
-    genericShooter& g = w.AddComponent<genericShooter>();
+    T& g = w.AddComponent<T>();
     g.player = player;
     g.fireAnim = fireClip;
     g.reloadAnim = reloadClip;
@@ -104,6 +108,7 @@ class WeaponFixture : public dt::test::SceneFixture {
     ws->weaponSprites.push_back(static_cast<const dt::Sprite*>(dt::AssetRegistry::Get().Add(
         "test/player/weapon" + n, dt::Sprite::kType, nlohmann::json::object())));
     shooters.push_back(&g);
+    return g;
   }
 
   // Starts the player and waits until weapon 0 is drawn and its ready clip is over.
@@ -114,6 +119,7 @@ class WeaponFixture : public dt::test::SceneFixture {
 
   dt::GameObject& Weapon(int i) { return *ws->Weapons[static_cast<std::size_t>(i)].get(); }
   genericShooter& Shooter(int i) { return *shooters[static_cast<std::size_t>(i)]; }
+  Weapon0& First() { return *static_cast<Weapon0*>(shooters[0]); }
   bool Drawn(int i) { return Weapon(i).activeSelf(); }
   int ActiveWeapons() {
     int n = 0;
@@ -148,5 +154,7 @@ class WeaponFixture : public dt::test::SceneFixture {
   const dt::AudioClip* reloadSound = nullptr;
   const dt::AudioClip* emptySound = nullptr;
 };
+
+using WeaponFixture = BasicWeaponFixture<>;
 
 }  // namespace player_test

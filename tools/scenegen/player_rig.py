@@ -19,29 +19,46 @@ SHOT_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << WEAPON_LAYER))
 # Playable characters (vehicle selection offers three): one dead body each.
 CHARACTERS = 3
 
-# Weapon number -> tuning. Numbers 0 and 2 are the finished firearms; the others are
-# plain firearm copies until their variants get their own objects.
+# Weapon number -> tuning and the firearm component that carries it. The store sells
+# numbers 0 to 5; the minigun (6) has no store record.
 WEAPONS = [
-    {"key": "pistol", "length": 0.22, "label": "Pistol", "color": "#c0c0c0ff", "damage": 50, "ammo": 60,
+    {"key": "pistol", "kind": "genericShooter", "length": 0.22, "label": "Pistol",
+     "color": "#c0c0c0ff", "damage": 50, "ammo": 60,
      "clip": 12, "count": 1, "spreadNormal": 0.04, "spreadAim": 0.01, "force": 300,
      "range": 100, "fire": 0.3, "reload": 1.4, "ready": 0.5, "hide": 0.4, "shell": 0.05},
-    {"key": "pistol2", "length": 0.26, "label": "Heavy pistol", "color": "#a08060ff", "damage": 80, "ammo": 40,
-     "clip": 8, "count": 1, "spreadNormal": 0.05, "spreadAim": 0.015, "force": 400,
-     "range": 100, "fire": 0.45, "reload": 1.6, "ready": 0.5, "hide": 0.4, "shell": 0.05},
-    {"key": "rifle", "length": 0.6, "label": "Assault rifle", "color": "#507050ff", "damage": 40, "ammo": 200,
+    {"key": "pistol2", "kind": "akimboShooter", "length": 0.24, "label": "Paired pistols",
+     "color": "#a08060ff", "damage": 60, "ammo": 60,
+     "clip": 16, "count": 1, "spreadNormal": 0.05, "spreadAim": 0.015, "force": 400,
+     "range": 100, "fire": 0.22, "reload": 1.8, "ready": 0.5, "hide": 0.4, "shell": 0.05},
+    {"key": "rifle", "kind": "genericShooter", "length": 0.6, "label": "Assault rifle",
+     "color": "#507050ff", "damage": 40, "ammo": 200,
      "clip": 30, "count": 1, "spreadNormal": 0.08, "spreadAim": 0.02, "force": 500,
      "range": 150, "fire": 0.11, "reload": 2.0, "ready": 0.6, "hide": 0.4, "shell": 0.03},
-    {"key": "machinegun", "length": 0.7, "label": "Machine gun", "color": "#404040ff", "damage": 45,
+    {"key": "machinegun", "kind": "machinegun", "length": 0.7, "label": "Machine gun",
+     "color": "#404040ff", "damage": 45,
      "ammo": 300, "clip": 60, "count": 1, "spreadNormal": 0.1, "spreadAim": 0.04,
      "force": 600, "range": 150, "fire": 0.08, "reload": 2.8, "ready": 0.7, "hide": 0.5,
-     "shell": 0.03},
-    {"key": "shotgun", "length": 0.65, "label": "Shotgun", "color": "#806040ff", "damage": 25, "ammo": 40,
+     "shell": 0.03, "reload2": 1.9},
+    {"key": "shotgun", "kind": "shotgun", "length": 0.65, "label": "Shotgun", "color": "#806040ff",
+     "damage": 25, "ammo": 40,
      "clip": 6, "count": 8, "spreadNormal": 0.1, "spreadAim": 0.06, "force": 800,
-     "range": 40, "fire": 0.9, "reload": 2.4, "ready": 0.6, "hide": 0.5, "shell": 0.4},
-    {"key": "launcher", "length": 0.8, "label": "Launcher", "color": "#606030ff", "damage": 300, "ammo": 8,
+     "range": 40, "fire": 0.5, "reload": 2.4, "ready": 0.6, "hide": 0.5, "shell": 0.2,
+     "pump": 0.45, "toreload": 0.3, "reloadonce": 0.5, "reloadlast": 0.4},
+    {"key": "launcher", "kind": "RPG", "length": 0.8, "label": "Launcher", "color": "#606030ff",
+     "damage": 300, "ammo": 8,
      "clip": 1, "count": 1, "spreadNormal": 0.02, "spreadAim": 0.01, "force": 2000,
      "range": 200, "fire": 1.2, "reload": 2.5, "ready": 0.8, "hide": 0.6, "shell": 0.2},
+    {"key": "minigun", "kind": "minigun", "length": 0.75, "label": "Minigun", "color": "#5a5a6aff",
+     "damage": 35, "ammo": 600, "clip": 100, "count": 1, "spreadNormal": 0.09,
+     "spreadAim": 0.05, "force": 500, "range": 150, "fire": 0.07, "reload": 3.0, "ready": 0.9,
+     "hide": 0.6, "shell": 0.02, "sound": "machinegun"},
 ]
+MINIGUN = 6
+
+# Grenades and strikes: one thrower and one melee object on the camera serve every weapon.
+GRENADES = 3
+THROW_CLIP = 0.8
+MELEE_CLIP = 0.5
 
 # Weapon -> item name of its saved rounds ("<name>Bullets" in the settings store, the names
 # first-run setup writes). The launcher's rockets are not kept.
@@ -61,6 +78,14 @@ SOUNDS = {
     "player/hurt1": 0.4, "player/hurt2": 0.4, "player/hurt3": 0.5,
     "weapons/switch": 0.3, "weapons/empty": 0.2,
 }
+# Sounds of the variants' extra steps, from the recordings the weapons already use.
+VARIANT_SOUNDS = {
+    "servo": "sounds/weapons/machinegun_ready", "pump": "sounds/weapons/shotgun_ready",
+    "shell_once": "sounds/weapons/shotgun_reload", "shell_last": "sounds/weapons/shotgun_ready",
+    "belt_short": "sounds/weapons/machinegun_reload", "throw": "sounds/weapons/switch",
+    "case": "sounds/impact/hard", "pickup": "sounds/weapons/switch",
+}
+EXPLOSION_SOUNDS = ["sounds/explosion", "sounds/explosion_large"]
 RIG_CLIPS = {"player/rig_idle": (2.0, True), "player/rig_walk": (0.8, True),
              "player/rig_air": (0.6, False)}
 
@@ -77,6 +102,8 @@ def asset(name):
 def weapon_sounds():
     out = {}
     for w in WEAPONS:
+        if "sound" in w:
+            continue  # borrows another weapon's recordings
         k = w["key"]
         out[f"weapons/{k}_shot"] = 0.4
         out[f"weapons/{k}_ready"] = w["ready"]
@@ -89,6 +116,13 @@ def weapon_clips():
     for w in WEAPONS:
         for part in ("fire", "reload", "ready", "hide"):
             out[f"weapons/{w['key']}_{part}"] = w[part]
+    # The paired pistols' own shot clips, the short-belt reload, the shotgun's steps.
+    out["weapons/pistol2_fire1"] = out["weapons/pistol2_fire2"] = WEAPONS[1]["fire"]
+    out["weapons/machinegun_reload2"] = WEAPONS[3]["reload2"]
+    for part in ("pump", "toreload", "reloadonce", "reloadlast"):
+        out[f"weapons/shotgun_{part}"] = WEAPONS[4][part]
+    out["weapons/throwAnim"] = THROW_CLIP
+    out["weapons/melee"] = MELEE_CLIP
     return out
 
 
@@ -117,6 +151,22 @@ def template(root):
     return {"objects": [root]}
 
 
+# Rounds an ammunition pickup gives the weapon in hand.
+PICKUP_ROUNDS = 30
+
+
+def pickup(oid, name, color, component):
+    """A box on the ground that the walking player takes through its trigger."""
+    return obj(oid, name, components=[
+        {"type": "BoxCollider", "fields": {"size": [1, 1.2, 1], "center": [0, 0.6, 0],
+                                           "isTrigger": True}},
+        {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.35, 0.25, 0.25],
+                                             "center": [0, 0.15, 0], "color": color}},
+        {"type": "AudioSource", "fields": {"clip": asset(VARIANT_SOUNDS["pickup"]),
+                                           "playOnAwake": False}},
+        component])
+
+
 def templates():
     out = {
         "tracer": template(obj("tracer", "Tracer", components=[
@@ -131,7 +181,44 @@ def templates():
             {"type": "Rigidbody", "fields": {"mass": 1}},
             {"type": "MeshRenderer", "fields": {"shape": "Cylinder",
                                                  "size": [0.01, 0.03, 0.01]}},
-            {"type": "AutoDestroy", "fields": {"lifetime": 3}}])),
+            {"type": "AudioSource", "fields": {"playOnAwake": False, "volume": 0.4}},
+            # A landed case lies on the layer that shots ignore.
+            {"type": "shell", "fields": {
+                "waitTime": 3, "myAudioSource": ref("shell", "AudioSource"),
+                "shellsounds": [asset(VARIANT_SOUNDS["case"])], "desiredmask": 1 << 2}}])),
+        "grenade": template(obj("grenade", "Grenade", components=[
+            {"type": "SphereCollider", "fields": {"radius": 0.06}},
+            {"type": "Rigidbody", "fields": {"mass": 0.4, "drag": 0.1}},
+            {"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.12, 0.12, 0.12],
+                                                 "color": "#3d4a2aff"}},
+            {"type": "grenade", "fields": {"explosion": asset("templates/player/explosion"),
+                                           "waitTime": 2}}])),
+        # Driven by its own push against a strong drag: a steady flight of some 30 m/s that
+        # a fixed step cannot carry through a man.
+        "rocket": template(obj("rocket", "Rocket", components=[
+            {"type": "SphereCollider", "fields": {"radius": 0.12}},
+            {"type": "Rigidbody", "fields": {"mass": 1, "drag": 3, "useGravity": False}},
+            {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.07, 0.07, 0.3],
+                                                 "color": "#6b8e23ff"}},
+            {"type": "rocket", "fields": {"speed": 100, "waitTime": 5,
+                                          "explosion": asset("templates/player/explosion")}}])),
+        "explosion": template(obj("explosion", "Explosion", components=[
+            {"type": "AudioSource", "fields": {"clip": asset(EXPLOSION_SOUNDS[0]),
+                                               "playOnAwake": True}},
+            {"type": "ParticleSystem", "fields": {
+                "duration": 0.4, "loop": False, "playOnAwake": True, "emissionRate": 120,
+                "startLifetime": 0.8, "startSpeed": 6, "startSize": 0.9,
+                "startColor": "#ff9a30ff", "fadeOut": True, "maxParticles": 60}},
+            {"type": "explosionForce", "fields": {
+                "radius": 5, "power": 200, "waitTime": 5, "damage": 150,
+                "explodeSounds": [asset(a) for a in EXPLOSION_SOUNDS]}}])),
+        "ammo_pickup": template(pickup("ammoPickup", "AmmoPickup", "#c8a040ff",
+                                       {"type": "AmmoPickup", "fields": {
+                                           "audio": ref("ammoPickup", "AudioSource"),
+                                           "rounds": PICKUP_ROUNDS}})),
+        "grenade_pickup": template(pickup("grenadePickup", "GrenadePickup", "#3d4a2aff",
+                                          {"type": "grenadepickup", "fields": {
+                                              "audio": ref("grenadePickup", "AudioSource")}})),
         # The player's object goes at death, and the only camera with it: the body carries
         # the view on, from eye height (less the body's lift) down to the ground.
         "deadbody": template(obj("deadbody", "DeadPlayer", layer=PLAYER_LAYER, components=[
@@ -218,8 +305,37 @@ def gun_parts(wid, w, length):
     return parts
 
 
+def box(oid, size, color, position, active=True, rotation=None):
+    extra = {"rotation": rotation} if rotation else {}
+    return obj(oid, oid, layer=WEAPON_LAYER, active=active, position=position, components=[
+        {"type": "MeshRenderer", "fields": {"shape": "Box", "size": size, "color": color}}],
+        **extra)
+
+
+def muzzle_parts(mid, sid, position, shot_sound=None):
+    """A muzzle flash (with the shot sound for the firearms that play none of their own)
+    and its smoke emitter."""
+    flash = [{"type": "MeshRenderer", "fields": {"shape": "Quad", "size": [0.12, 0.12, 0.12],
+                                                   "color": "#ffd060ff"}}]
+    if shot_sound:
+        flash.append({"type": "AudioSource", "fields": {"clip": asset(shot_sound),
+                                                        "playOnAwake": True}})
+    x, y, z = position
+    return [obj(mid, mid, layer=WEAPON_LAYER, active=False, position=[x, y, z], components=flash),
+            obj(sid, sid, position=[x, y, z + 0.02], components=[
+                {"type": "ParticleSystem", "fields": {
+                    "loop": False, "playOnAwake": False, "emissionRate": 0,
+                    "startLifetime": 0.6, "startSpeed": 0.3, "startSize": 0.08,
+                    "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}}])]
+
+
+def weapon_sound(w, part):
+    return f"sounds/weapons/{w.get('sound', w['key'])}_{part}"
+
+
 def weapon(n, w):
     k = w["key"]
+    kind = w["kind"]
     wid = f"weapon{n}"
     length = w["length"]
     front = length / 2 + 0.02  # the muzzle, just past the barrel's end
@@ -237,53 +353,140 @@ def weapon(n, w):
         "hideAnim": asset(f"anims/weapons/{k}_hide"),
         "myAudioSource": ref(wid + "Audio"), "fireAudioSource": ref(wid + "FireAudio"),
         "emptySound": asset("sounds/weapons/empty"),
-        "readySound": asset(f"sounds/weapons/{k}_ready"),
-        "reloadSound": asset(f"sounds/weapons/{k}_reload"),
+        "readySound": asset(weapon_sound(w, "ready")),
+        "reloadSound": asset(weapon_sound(w, "reload")),
         "shell": asset("templates/player/shell"), "shellPos": ref(wid + "ShellPos"),
         "shellejectdelay": w["shell"], "ammo": w["ammo"], "currentammo": w["clip"],
         "muzzle": ref(wid + "Muzzle"), "muzzlesmoke": ref(wid + "Smoke"),
         "clipShell": ref(wid + "Mag"), "weaponcamera": ref("weaponCamera"),
         "recoilCamera": ref("playerCamera"), "rayfirer": ref(wid + "Ray"),
         "player": ref("player"),
+        "grenadethrower": ref("grenadeThrower"), "meleeweapon": ref("meleeWeapon"),
+        # The auto-reload assist turns this on while it has charges; the launcher, which has
+        # no reload button, always reloads by itself.
+        "autoReload": kind == "RPG",
     }
-    hitscan = {"force": w["force"], "damage": w["damage"], "range": w["range"],
-               "mask": SHOT_MASK, "projectilecount": w["count"],
-               "inaccuracy": w["spreadNormal"], "lineprefab": asset("templates/player/tracer"),
-               "crossHire": ref("crosshair")}
-    for field in IMPACTS:
-        hitscan[field] = asset("templates/player/impact_" + field[len("impact"):])
+    clips = [f"anims/weapons/{k}_{p}" for p in ("fire", "reload", "ready", "hide")]
+    body = [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.09, length],
+                                                 "color": w["color"]}}]
+    parts = [source(wid + "Audio", wid + "Audio"), source(wid + "FireAudio", wid + "FireAudio"),
+             obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
+             *gun_parts(wid, w, length)]
+    fire_sound = asset(weapon_sound(w, "shot"))
+    if kind == "genericShooter":
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front],
+                              weapon_sound(w, "shot"))
+        parts.append(box(wid + "Mag", [0.04, 0.1, 0.05], "#202020ff", [0, -0.08, 0.02]))
+    else:
+        shooter["fireSound"] = fire_sound
+        del shooter["clipShell"]
+    if kind == "akimboShooter":
+        # A second pistol in the left hand; the first is the weapon's own box.
+        for gun, x in ((1, 0), (2, -0.44)):
+            g = f"{wid}Gun{gun}"
+            parts += muzzle_parts(g + "Muzzle", g + "Smoke", [x, 0.02, front])
+            parts += [source(g + "FireAudio", g + "FireAudio"),
+                      obj(g + "ShellPos", g + "ShellPos", position=[x + 0.03, 0.04, 0.02])]
+            shooter.update({f"fireAudioSource{gun}": ref(g + "FireAudio"),
+                            f"fireAnim{gun}": asset(f"anims/weapons/{k}_fire{gun}"),
+                            f"shellPos{gun}": ref(g + "ShellPos"), f"muzzle{gun}": ref(g + "Muzzle"),
+                            f"muzzlesmoke{gun}": ref(g + "Smoke")})
+            clips.append(f"anims/weapons/{k}_fire{gun}")
+        parts.append(box(wid + "LeftGun", [0.06, 0.09, length], w["color"], [-0.44, 0, 0]))
+        for field in ("fireAnim", "fireAudioSource", "shellPos", "muzzle", "muzzlesmoke"):
+            del shooter[field]
+    elif kind == "machinegun":
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        # The belt hangs from the left side, round 1 at the gun.
+        for r in range(1, 9):
+            parts.append(box(f"{wid}Round{r}", [0.02, 0.02, 0.05], "#c8a040ff",
+                             [-0.045 - 0.012 * r, -0.03 - 0.022 * r, 0.05]))
+            shooter[f"bullet{r}"] = ref(f"{wid}Round{r}")
+        shooter["reload2Anim"] = asset(f"anims/weapons/{k}_reload2")
+        shooter["reload2Sound"] = asset(VARIANT_SOUNDS["belt_short"])
+        clips.append(f"anims/weapons/{k}_reload2")
+    elif kind == "shotgun":
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        parts.append(box(wid + "HandShell", [0.02, 0.02, 0.06], "#b02020ff", [0.04, -0.06, 0],
+                         active=False))
+        extra = ["pump", "toreload", "reloadonce", "reloadlast"]
+        shooter.update({"handshell": ref(wid + "HandShell"),
+                        "pumpSound": asset(VARIANT_SOUNDS["pump"]),
+                        "reloadonceSound": asset(VARIANT_SOUNDS["shell_once"]),
+                        "reloadlastSound": asset(VARIANT_SOUNDS["shell_last"])})
+        for part in extra:
+            shooter[part + "Anim"] = asset(f"anims/weapons/{k}_{part}")
+            clips.append(f"anims/weapons/{k}_{part}")
+        del shooter["reloadAnim"], shooter["reloadSound"]
+        clips.remove(f"anims/weapons/{k}_reload")
+    elif kind == "RPG":
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        parts += [obj(wid + "Rocket", wid + "Rocket", layer=WEAPON_LAYER,
+                      position=[0, 0, front - 0.02], components=[{"type": "MeshRenderer",
+                          "fields": {"shape": "Box", "size": [0.07, 0.07, 0.14],
+                                     "color": "#6b8e23ff"}}]),
+                  # Clear of the player's body, where the rocket leaves the tube.
+                  obj(wid + "Mouth", wid + "Mouth", position=[0, 0, front + 0.15])]
+        shooter.update({"rocket": ref(wid + "Rocket"),
+                        "projectile": asset("templates/player/rocket"),
+                        "projectilePos": ref(wid + "Mouth")})
+        for field in ("rayfirer", "projectilecount", "inaccuracy", "spreadNormal", "spreadAim",
+                      "damage", "range", "force", "shell", "shellPos", "shellejectdelay"):
+            del shooter[field]
+    elif kind == "minigun":
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        parts += [source(wid + "Servo", wid + "Servo", loop=True),
+                  obj(wid + "Barrels", wid + "Barrels", layer=WEAPON_LAYER,
+                      position=[0, 0.01, front / 2], children=[
+                          box(f"{wid}Barrel{b}", [0.018, 0.018, length / 2], "#2a2a2aff",
+                              [0.025 * x, 0.025 * y, 0])
+                          for b, (x, y) in enumerate(((1, 0), (0, 1), (-1, 0), (0, -1)))])]
+        shooter.update({"servoAudioSource": ref(wid + "Servo"),
+                        "servosound": asset(VARIANT_SOUNDS["servo"]),
+                        "barrels": ref(wid + "Barrels"), "barrelrotatedirection": [0, 0, 1]})
+    if kind != "RPG":
+        hitscan = {"force": w["force"], "damage": w["damage"], "range": w["range"],
+                   "mask": SHOT_MASK, "projectilecount": w["count"],
+                   "inaccuracy": w["spreadNormal"],
+                   "lineprefab": asset("templates/player/tracer"), "crossHire": ref("crosshair")}
+        for field in IMPACTS:
+            hitscan[field] = asset("templates/player/impact_" + field[len("impact"):])
+        # At the camera when the gun is at the hip.
+        parts.append(obj(wid + "Ray", wid + "Ray", position=[-c for c in HIP],
+                         components=[{"type": "raycastfire", "fields": hitscan}]))
     return obj(wid, w["label"], layer=WEAPON_LAYER, active=False, position=shooter["normalposition"],
                components=[
-                   {"type": "Animation", "fields": {"playAutomatically": False, "clips": [
-                       asset(f"anims/weapons/{k}_{p}") for p in ("fire", "reload", "ready", "hide")]}},
-                   {"type": "MeshRenderer", "fields": {"shape": "Box",
-                                                        "size": [0.06, 0.09, length],
-                                                        "color": w["color"]}},
-                   {"type": "genericShooter", "fields": shooter}],
-               children=[
-                   source(wid + "Audio", wid + "Audio"),
-                   source(wid + "FireAudio", wid + "FireAudio"),
-                   # At the camera when the gun is at the hip.
-                   obj(wid + "Ray", wid + "Ray", position=[-c for c in HIP],
-                       components=[{"type": "raycastfire", "fields": hitscan}]),
-                   obj(wid + "Muzzle", wid + "Muzzle", layer=WEAPON_LAYER, active=False,
-                       position=[0, 0.02, front], components=[
-                           {"type": "MeshRenderer", "fields": {"shape": "Quad",
-                                                                "size": [0.12, 0.12, 0.12],
-                                                                "color": "#ffd060ff"}},
-                           {"type": "AudioSource", "fields": {
-                               "clip": asset(f"sounds/weapons/{k}_shot"), "playOnAwake": True}}]),
-                   obj(wid + "Smoke", wid + "Smoke", position=[0, 0.02, front + 0.02], components=[
-                       {"type": "ParticleSystem", "fields": {
-                           "loop": False, "playOnAwake": False, "emissionRate": 0,
-                           "startLifetime": 0.6, "startSpeed": 0.3, "startSize": 0.08,
-                           "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}}]),
-                   obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
-                   *gun_parts(wid, w, length),
-                   obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER, position=[0, -0.08, 0.02],
-                       components=[{"type": "MeshRenderer", "fields": {
-                           "shape": "Box", "size": [0.04, 0.1, 0.05], "color": "#202020ff"}}]),
-               ])
+                   {"type": "Animation", "fields": {"playAutomatically": False,
+                                                    "clips": [asset(c) for c in clips]}},
+                   *body, {"type": kind, "fields": shooter}],
+               children=parts)
+
+
+def grenade_thrower():
+    """Where grenades leave the hand: a little below and ahead of the eye."""
+    return obj("grenadeThrower", "GrenadeThrower", active=False, position=[0.1, -0.15, 0.6],
+               rotation=[-10, 0, 0], components=[
+                   {"type": "Animation", "fields": {"playAutomatically": False,
+                                                    "clip": asset("anims/weapons/throwAnim"),
+                                                    "clips": [asset("anims/weapons/throwAnim")]}},
+                   {"type": "AudioSource", "fields": {"playOnAwake": False}},
+                   {"type": "throwgrenade", "fields": {
+                       "throwforce": 200, "ejectdelay": THROW_CLIP / 2,
+                       "projectile": asset("templates/player/grenade"),
+                       "throwSound": asset(VARIANT_SOUNDS["throw"]),
+                       "myAudioSource": ref("grenadeThrower", "AudioSource"),
+                       "player": ref("player")}}])
+
+
+def melee_weapon():
+    """The strike: a hit-scan at the eye that answers "melee" with a blow straight ahead."""
+    strike = {"mask": SHOT_MASK, "impactblood": asset("templates/player/impact_blood"),
+              "impactmelee": asset("templates/player/impact_melee")}
+    return obj("meleeWeapon", "MeleeWeapon", active=False, components=[
+        {"type": "Animation", "fields": {"playAutomatically": False,
+                                         "clip": asset("anims/weapons/melee"),
+                                         "clips": [asset("anims/weapons/melee")]}},
+        {"type": "raycastfire", "fields": strike}])
 
 
 def player():
@@ -303,8 +506,7 @@ def player():
     }
     selector = {
         "Weapons": [ref(f"weapon{n}") for n in range(len(WEAPONS))],
-        # No grenade thrower yet: a count above 0 would start empty throws.
-        "grenade": 0,
+        "grenade": GRENADES,
         "switchsound": asset("sounds/weapons/switch"), "ammotext": ref("ammoText"),
         "AIM": ref("crosshair"), "myaudio": ref("weaponSwitchAudio"),
         "weaponImage": ref("weaponImage"),
@@ -324,8 +526,14 @@ def player():
                                                        "nearClipPlane": 0.01,
                                                        "clearColor": False,
                                                        "cullingMask": 1 << WEAPON_LAYER}}]),
-                     obj("weaponRoot", "WeaponRoot", components=[rig_animator()],
+                     obj("weaponRoot", "WeaponRoot", components=[
+                         rig_animator(),
+                         # The guns lag a little behind the turns of the view.
+                         {"type": "gunsway", "fields": {"root": ref("playerCamera"),
+                                                        "speed": 3}}],
                          children=[weapon(n, w) for n, w in enumerate(WEAPONS)]),
+                     grenade_thrower(),
+                     melee_weapon(),
                  ])
     return obj("player", "playerController", tag="Player", layer=PLAYER_LAYER,
                position=[0, 0, 0],
@@ -337,6 +545,7 @@ def player():
                    {"type": "playercontroller", "fields": fields},
                    {"type": "playerrotate", "fields": dict(LOOK)},
                    {"type": "weaponselector", "fields": selector},
+                   {"type": "pushbodies", "fields": {"pushPower": 2}},
                    {"type": "Respawner"},
                ],
                children=[
@@ -350,16 +559,83 @@ def player():
 
 
 def hud():
-    return canvas("playerHud", 1, [
+    hud_root = canvas("playerHud", 1, [
         text("ammoText", "", pos=(-120, 60), size=(200, 40), font=28, anchor=(1, 0), bold=True,
              align="MiddleRight"),
         image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0)),
+        # The aim assists' rest for the crosshair: a little above the centre.
         obj("crosshair", "Crosshair", active=False, components=[
-            rect((0.5, 0.5), size=(32, 32)),
+            rect((0.5, 0.5), pos=CROSSHAIR_REST, size=(32, 32)),
             # The hit-scan tints it: green, red over a target.
             {"type": "Image", "fields": {"color": "#00ff00ff",
                                          "sprite": asset("sprites/ui/crosshair")}}]),
     ])
+    hud_root["children"] += [
+        text("grenadeText", "", pos=(-120, 175), size=(200, 36), font=22, anchor=(1, 0),
+             bold=True, align="MiddleRight"),
+        assist_button("btnAutoAim", "autoAimText", (120, 130),
+                      "playerHud", "AutoHeadAimScript", "AutoAim"),
+        assist_button("btnHeadShot", "headShotText", (120, 70),
+                      "playerHud", "AutoAimScript", "AutoHeadshoot"),
+    ]
+    hud_root["components"] += [
+        {"type": "ReloadGun", "fields": {"guns": [
+            ref(f"weapon{n}", w["kind"]) for n, w in enumerate(WEAPONS) if w["kind"] != "RPG"]}},
+        {"type": "AutoAimScript", "fields": {"Crosshire": ref("crosshair", "UIRect")}},
+        {"type": "AutoHeadAimScript", "fields": {"Crosshire": ref("crosshair", "UIRect")}},
+        {"type": "ArsenalHud", "fields": {
+            "inventory": ref("player", "weaponselector"), "grenadeText": ref("grenadeText", "Text"),
+            "autoAimText": ref("autoAimText", "Text"), "headShotText": ref("headShotText", "Text"),
+            "autoAimButton": ref("btnAutoAim", "Image"),
+            "headShotButton": ref("btnHeadShot", "Image")}},
+    ]
+    return hud_root
+
+
+CROSSHAIR_REST = (0, 10)
+
+
+def assist_button(oid, label_id, pos, target, component, method):
+    """An aim assist's toggle with its charge count as the label."""
+    return obj(oid, oid, components=[
+        rect((0, 0), pos=pos, size=(180, 48)),
+        {"type": "Image", "fields": {"color": "#3b4a6bcc"}},
+        {"type": "Button", "fields": {"onClick": [
+            {"target": ref(target), "component": component, "method": method}]}}],
+        children=[text(label_id, "", size=(180, 48), font=18, bold=True)])
+
+
+# Pickups along the way of a level (level -> (template, position)), for the long fights.
+LEVEL_PICKUPS = {
+    5: [("ammo_pickup", (-84, 0, 150)), ("grenade_pickup", (-74, 0, 146)),
+        ("ammo_pickup", (-20, 0, 151))],
+    10: [("ammo_pickup", (148, 0, -12)), ("grenade_pickup", (149, 0, -24)),
+         ("grenade_pickup", (156, 0, -35)), ("ammo_pickup", (158, 0, -39))],
+}
+# Levels whose HUD offers the minigun.
+MINIGUN_LEVELS = (9, 10)
+
+
+def minigun_button(n):
+    """The minigun's weapon button (it has no store record), on a canvas of the level."""
+    take = {"target": ref("/player"), "component": "weaponselector", "method": "NextWeapons",
+            "argKind": "Int", "intArg": MINIGUN}
+    return canvas(f"minigunHud{n}", 2, [
+        obj(f"btnMinigun{n}", "BtnMinigun", components=[
+            rect((1, 0), pos=(-330, 60), size=(160, 48)),
+            {"type": "Image", "fields": {"color": "#5a5a6ae0"}},
+            {"type": "Button", "fields": {"onClick": [take]}}],
+            children=[text(f"btnMinigun{n}Label", "Minigun", size=(160, 48), font=20, bold=True)]),
+    ])
+
+
+def level_children(n):
+    out = [{"id": f"l{n}{name}{i}", "name": name, "template": "templates/player/" + name,
+            "position": list(at)}
+           for i, (name, at) in enumerate(LEVEL_PICKUPS.get(n, []))]
+    if n in MINIGUN_LEVELS:
+        out.append(minigun_button(n))
+    return out
 
 
 def controller_fields():

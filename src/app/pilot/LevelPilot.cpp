@@ -126,6 +126,21 @@ Vector3 LevelPilot::Muzzle(const Vector3& eye) {
   return ray ? ray->transform().position() : eye;
 }
 
+void LevelPilot::ReloadWhenEmpty() {
+  genericShooter* gun = gun_.get();
+  if ((!gun || !gun->isActiveAndEnabled()) && frame_ % kGoRetryFrames == 0) {
+    gun = nullptr;
+    for (genericShooter* g : player_->GetComponentsInChildren<genericShooter>())
+      if (g->isActiveAndEnabled()) {
+        gun = g;
+        break;
+      }
+    gun_ = gun;
+  }
+  stick_.HoldReload(gun && gun->isActiveAndEnabled() && gun->currentammo < 1 && gun->ammo > 0 &&
+                    !gun->isreloading);
+}
+
 GameObject* LevelPilot::PickTarget(const Vector3& eye) {
   GameObject* best = nullptr;
   float bestDistance = 1e9f;
@@ -239,6 +254,7 @@ void LevelPilot::Drive() {
   const Vector3 pos = player_->transform().position();
   const Vector3 eye = camera_->transform().position();
   const Vector3 view = camera_->transform().forward();
+  ReloadWhenEmpty();
   if (Fight(eye, view)) return;
 
   // Nobody in sight: walk to the nearest living enemy, or to the finish point.

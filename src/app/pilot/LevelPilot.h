@@ -14,6 +14,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
+class genericShooter;
+
 namespace dt {
 
 class World;
@@ -50,6 +52,9 @@ class LevelPilot {
   bool Clear(const Vector3& from, const Vector3& to, const GameObject& enemy) const;
   // Where the drawn weapon's shots start; the eye while no weapon is drawn.
   Vector3 Muzzle(const Vector3& eye);
+  // Presses "Reload" while the gun in hand is empty and has rounds left: the firearms
+  // reload by themselves only while the auto-reload assist has charges.
+  void ReloadWhenEmpty();
   bool Alive(const GameObject& enemy) const;
   // Fights the target while he is in sight; false when there is nobody to fight.
   bool Fight(const Vector3& eye, const Vector3& view);
@@ -66,6 +71,7 @@ class LevelPilot {
   Ref<GameObject> player_, camera_, target_, finish_;
   // The drawn weapon's hit-scan object, looked up again when the weapon changes.
   Ref<GameObject> gunRay_;
+  Ref<genericShooter> gun_;
   // An enemy the gun could not reach from the aimed pose (a corner in the way): shot at
   // from the hip, where shots leave from the eye.
   Ref<GameObject> hipOnly_;

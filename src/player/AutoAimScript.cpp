@@ -1,0 +1,73 @@
+#include "player/AutoAimScript.h"
+
+#include "ai/EnemyBehaviour.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UIRect.h"
+#include "player/AimAssist.h"
+#include "state/GameManager.h"
+#include "state/Preferences.h"
+
+namespace {
+constexpr float kAboveTarget = 25;
+}  // namespace
+
+void AutoAimScript::Describe(dt::Meta<AutoAimScript>& m) {
+  m.field("Crosshire", &AutoAimScript::Crosshire);
+  m.field("EnemiesList", &AutoAimScript::EnemiesList);
+  m.method("AutoHeadshoot", &AutoAimScript::AutoHeadshoot);
+  m.method("Checkmindistance", &AutoAimScript::Checkmindistance);
+}
+
+void AutoAimScript::Start() {
+  Checkmindistance();
+}
+
+void AutoAimScript::AutoHeadshoot() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.isAutoHeadShoot) {
+    gm.isAutoHeadShoot = false;
+    return;
+  }
+  if (Preferences::Instance().AutoHeadShoot() <= 0) return;
+  gm.isAutoHeadShoot = true;
+  gm.isAutoAim = false;
+  EnemiesList.clear();
+  ObjectEnemy = {};
+}
+
+void AutoAimScript::Checkmindistance() {
+  const EnemyBehaviour* best = nullptr;
+  for (const dt::Ref<EnemyBehaviour>& r : EnemiesList)
+    if (const EnemyBehaviour* e = r.get(); e && (!best || e->Distance < best->Distance)) best = e;
+  if (!best) {
+    ObjectEnemy = {};
+    if (dt::UIRect* c = Crosshire.get()) c->anchoredPosition = aim_assist::kRest;
+    return;
+  }
+  ObjectEnemy = &best->gameObject();
+  if (oldobj != ObjectEnemy) {
+    dt::Log::Info("Print");
+    oldobj = ObjectEnemy;
+  }
+  dt::Log::Info(best->gameObject().name() + "    " + best->gameObject().Path());
+}
+
+void AutoAimScript::changepos(dt::GameObject* WorldObject, dt::UIRect* UI_Element,
+                              dt::GameObject* canves) {
+  if (!camera_) camera_ = dt::Camera::main();
+  const dt::Camera* cam = camera_.get();
+  if (!cam || !WorldObject || !UI_Element || !canves) return;
+  aim_assist::Place(*cam, *WorldObject, *UI_Element, *canves, kAboveTarget);
+}
+
+void AutoAimScript::Update() {
+  GameManager& gm = GameManager::Instance();
+  if (dt::GameObject* t = ObjectEnemy.get()) changepos(t, Crosshire.get(), &gameObject());
+  if (!gm.isAutoAim && !EnemiesList.empty()) EnemiesList.clear();
+  if (gm.isAutoAim && Preferences::Instance().AutoAim() <= 0) gm.isAutoAim = false;
+  if (dt::UIRect* c = Crosshire.get(); c && !gm.isAutoAim && !gm.isAutoHeadShoot)
+    c->anchoredPosition = aim_assist::kRest;
+}
+
+REGISTER_COMPONENT(AutoAimScript);
