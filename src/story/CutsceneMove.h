@@ -1,16 +1,16 @@
 #pragma once
-// A cutscene camera move: while its object is active the camera travels from where the
+// A cutscene move (a camera or a figure): while its object is active it travels from where the
 // scene put it by `travel` (in its parent's space) over `duration` seconds of game time,
 // easing in and out, and keeps facing `target` when one is set.
 #include "platform/core/Reflection.h"
 
-class CameraDolly : public dt::Behaviour {
+class CutsceneMove : public dt::Behaviour {
  public:
   dt::Vector3 travel;
   float duration = 5;
   dt::Ref<dt::Transform> target;
 
-  static void Describe(dt::Meta<CameraDolly>& m);
+  static void Describe(dt::Meta<CutsceneMove>& m);
 
   void OnEnable() override;
   void LateUpdate() override;

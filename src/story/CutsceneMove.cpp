@@ -1,22 +1,22 @@
-#include "story/CameraDolly.h"
+#include "story/CutsceneMove.h"
 
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
-void CameraDolly::Describe(dt::Meta<CameraDolly>& m) {
-  m.field("travel", &CameraDolly::travel);
-  m.field("duration", &CameraDolly::duration);
-  m.field("target", &CameraDolly::target);
+void CutsceneMove::Describe(dt::Meta<CutsceneMove>& m) {
+  m.field("travel", &CutsceneMove::travel);
+  m.field("duration", &CutsceneMove::duration);
+  m.field("target", &CutsceneMove::target);
 }
 
-void CameraDolly::OnEnable() {
+void CutsceneMove::OnEnable() {
   start_ = transform().localPosition();
   elapsed_ = 0;
 }
 
-void CameraDolly::LateUpdate() {
+void CutsceneMove::LateUpdate() {
   elapsed_ += dt::Time::deltaTime;
   const float u = duration > 0 ? std::clamp(elapsed_ / duration, 0.0f, 1.0f) : 1.0f;
   const float eased = u * u * (3 - 2 * u);
@@ -24,4 +24,4 @@ void CameraDolly::LateUpdate() {
   if (dt::Transform* t = target.get()) transform().LookAt(*t);
 }
 
-REGISTER_COMPONENT(CameraDolly);
+REGISTER_COMPONENT(CutsceneMove);
