@@ -262,7 +262,8 @@ def zone(oid, name, tag, centre, size, fields=None, active=True, children=None, 
 
 # --- level 1: "Meet Marco in Old Town." ----------------------------------------------------
 # The player starts on the street x = -148 at z = 120 facing south. Marco waits at z = 108
-# (the friend point); the two gunmen hold the crossing at z = 74 behind the firing zone.
+# (the friend point); the firing zone covers the crossing at z = 74, and the two gunmen wait
+# west of it in the cross street, out of sight until the player reaches the corner.
 # The cutscene is staged at the Old Town crossing north of the start (z = 148).
 
 L1_X = city.street_line(1)          # -148
@@ -382,12 +383,12 @@ def level1():
                 pad("#ffd16680", (3, 0, 3))],
             children=[figure("marco", "Marco", (3.5, city.CURB, 0), 270, "#c08a30ff"),
                       marker("friendMarker", [1, 0.8, 0.3, 1])]),
-        missions.firing_zone(1, (x, 0, 92), (14, 3, 6)),
+        missions.firing_zone(1, (x, 0, cross + 2), (14, 3, 12)),
     ]
     if missions.have(missions.STATIONARY):
         tpl = "templates/" + missions.STATIONARY
-        out += missions.gunman("l1gunman1", "Gunman1", (x - 3, 0, cross), 0, tpl)
-        out += missions.gunman("l1gunman2", "Gunman2", (x + 3, 0, cross - 2), 0, tpl)
+        out += missions.gunman("l1gunman1", "Gunman1", (x - 26, 0, cross + 2), 90, tpl)
+        out += missions.gunman("l1gunman2", "Gunman2", (x - 31, 0, cross - 3), 90, tpl)
     return out
 
 
@@ -405,7 +406,8 @@ def level3():
     atm = (cx + 8, y, cz + 4.2)
     out = [
         hint_panel(3),
-        missions.finish_point(3, (street, 0, cz + 14), (14, 3, 4)),
+        # Across the street and both sidewalks: nobody reaches the plaza without passing it.
+        missions.finish_point(3, (street, 0, cz + 14), (city.STREET + 2 * city.SIDEWALK + 2, 3, 4)),
         missions.firing_zone(3, (street - 9, y, cz), (6, 3, 10)),
         zone("atmZone", "CashMachineTrigger", "atm", atm, (3, 2.5, 2.4), active=False,
              fields={"ATMCutScene": ref("atmCutscene")},

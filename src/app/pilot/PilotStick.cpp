@@ -26,11 +26,12 @@ void PilotStick::Release() {
   SetAxis(ids_.mouseY, 0);
   Hold(fireHeld_, ids_.fire, false);
   Hold(aimHeld_, ids_.aim, false);
+  Hold(reloadHeld_, ids_.reload, false);
   released_ = true;
 }
 
 void PilotStick::Reset() {
-  fireHeld_ = aimHeld_ = false;
+  fireHeld_ = aimHeld_ = reloadHeld_ = false;
   released_ = true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The level pilot's hands: the virtual joystick's move and look axes and its fire and aim
-// buttons, written into the scripted input as a player's would be. Button changes are
+// The level pilot's hands: the virtual joystick's move and look axes and its fire, aim and
+// reload buttons, written into the scripted input as a player's would be. Button changes are
 // queued only when they change, and letting go of everything only once.
 #include "platform/input/Input.h"
 
@@ -18,6 +18,7 @@ class PilotStick {
   void Look(float x, float y);
   void HoldFire(bool down) { Hold(fireHeld_, ids_.fire, down); }
   void HoldAim(bool down) { Hold(aimHeld_, ids_.aim, down); }
+  void HoldReload(bool down) { Hold(reloadHeld_, ids_.reload, down); }
   bool aimHeld() const { return aimHeld_; }
   // Centres both sticks and lets go of the buttons; nothing is queued while it stays so.
   void Release();
@@ -33,11 +34,12 @@ class PilotStick {
     InputAxis horizontal = Input::Axis("Horizontal"), vertical = Input::Axis("Vertical");
     InputAxis mouseX = Input::Axis("Mouse X"), mouseY = Input::Axis("Mouse Y");
     InputButton fire = Input::Button("Fire1"), aim = Input::Button("Aim");
+    InputButton reload = Input::Button("Reload");
   };
 
   World& world_;
   Ids ids_;
-  bool fireHeld_ = false, aimHeld_ = false, released_ = true;
+  bool fireHeld_ = false, aimHeld_ = false, reloadHeld_ = false, released_ = true;
 };
 
 }  // namespace dt
