@@ -29,16 +29,19 @@ std::vector<std::string> SceneLines(const std::string& out) {
 TEST(ReplayTest, AScriptedRoadThroughTheFrontEndSeesEveryLoadAtTheSameFrame) {
   TempDir scratch;
   const fs::path script = scratch.Path() / "road.json";
-  // Menu, level selection, level 1 (its load starts 1 s after the pick), vehicle, play,
-  // pause, back to the menu (a load from the gameplay scene), and on to level selection.
+  // Menu and its story board, level selection, level 1 (its load starts 1 s after the pick),
+  // vehicle, play, pause, back to the menu (a load from the gameplay scene), and on past the
+  // story board to level selection.
   // Each click lands on the scene the one before it loaded.
   std::ofstream(script) << R"({"events": [
     {"frame": 5, "click": "canvas/playButton"},
+    {"frame": 10, "click": "dialogs/storyBoard/storyBoardSkip"},
     {"frame": 30, "click": "canvas/LevelScroll/LevelStrip/Level1"},
     {"frame": 160, "click": "canvas/playButton"},
     {"frame": 260, "click": "hud/pauseButton"},
     {"frame": 270, "click": "panels/pausePanel/pauseMenuButton"},
-    {"frame": 340, "click": "canvas/playButton"}]})";
+    {"frame": 340, "click": "canvas/playButton"},
+    {"frame": 345, "click": "dialogs/storyBoard/storyBoardSkip"}]})";
   // The loader's test hook: every background load waits a random 0..250 ms first, so two
   // runs never get the same timing from the machine.
   setenv("DOWNTOWN_SLOW_LOADS_MS", "250", 1);
@@ -72,6 +75,7 @@ TEST(ReplayTest, ARecordedRunReplaysAndAnUnwritableRecordingFailsTheRun) {
   const fs::path script = scratch.Path() / "road.json", recorded = scratch.Path() / "rec.json";
   std::ofstream(script) << R"({"events": [
     {"frame": 5, "click": "canvas/playButton"},
+    {"frame": 10, "click": "dialogs/storyBoard/storyBoardSkip"},
     {"frame": 30, "click": "canvas/LevelScroll/LevelStrip/Level1"}]})";
   auto run = [&](const fs::path& input, const fs::path& record) {
     TempDir data;

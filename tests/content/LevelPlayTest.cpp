@@ -15,6 +15,7 @@
 #include "player/RPG.h"
 #include "player/weaponselector.h"
 #include "state/GameCurrency.h"
+#include "vehicles/VehicleEnter.h"
 
 namespace dt::test {
 namespace {
@@ -57,8 +58,9 @@ class LevelPlayTest : public ContentFixture {
     return go ? go->transform().position() : Vector3{};
   }
   // The pilot plays the level as the bench and the demo do: it must win inside the time
-  // budget, and the reward must be paid and stored.
-  void Win(const char* finalPanel) {
+  // budget, and the reward must be paid and stored. `paidOnTheWay`: coins the level itself
+  // pays before its end (Marco's welcome in level 1).
+  void Win(const char* finalPanel, int paidOnTheWay = 0) {
     Play(kTimeBudget + 20);
     ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win")
         << "enemies left " << Living() << ", objectives left " << GameManager::Instance().Objectives
@@ -70,7 +72,7 @@ class LevelPlayTest : public ContentFixture {
     StepSeconds(3);  // the count-up
     EXPECT_GT(GameCurrency::Instance().Currency(), coinsBefore);
     EXPECT_EQ(static_cast<int>(Preferences::Instance().TotalBucks()),
-              GameCurrency::Instance().Currency() - coinsBefore);
+              GameCurrency::Instance().Currency() - coinsBefore - paidOnTheWay);
   }
 
   // Walks into the firing zone without firing a shot and stands there: the gunmen must end
@@ -91,9 +93,9 @@ class LevelPlayTest : public ContentFixture {
     const Vector3 p = lm->Player_Main->transform().position();
     const Vector3 n = pilot->nextPoint();
     std::printf(
-        "t=%6.1f pos=(%6.1f %5.1f %6.1f) next=(%6.1f %6.1f) target=%s health=%4.0f "
+        "t=%6.1f clock=%6.1f pos=(%6.1f %5.1f %6.1f) next=(%6.1f %6.1f) target=%s health=%4.0f "
         "living=%d objectives=%d firing=%d\n",
-        lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
+        Time::timeSinceLevelLoad, lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
         pilot->target() ? pilot->target()->name().c_str() : "-", lm->helth->value(), Living(),
         GameManager::Instance().Objectives, pilot->firingFrames());
   }
@@ -132,6 +134,29 @@ TEST_F(LevelPlayTest, PilotWinsLevel10WithTheRocketLauncher) {
   Win("finalComplete");
   EXPECT_EQ(ws->currentweapon, kLauncher);
   EXPECT_LT(launcher->ammo + launcher->currentammo, reserveBefore);
+}
+
+// From a new install: the opening cutscene is watched, the dialogs read, the tutorial's five
+// steps done and the two gunmen shot.
+TEST_F(LevelPlayTest, PilotWinsLevel1AfterTheCutsceneAndTheTutorial) {
+  Start(1);
+  Win("levelComplete", VehicleEnter::kFriendReward);
+  EXPECT_EQ(world.Find("OpeningCutscene"), nullptr) << "the cutscene removed itself";
+  EXPECT_EQ(SettingsStore::Instance().GetInt(VehicleEnter::kFriendKey, 0),
+            VehicleEnter::kFriendDone)
+      << "Marco was met on the way";
+}
+
+// The finish point at the bank, two guards, then the cash machine the second kill reveals.
+TEST_F(LevelPlayTest, PilotWinsLevel3OnFootAtTheCashMachine) {
+  Start(3);
+  Win("levelComplete");
+}
+
+// The gangsters' zone, its dialog and cutscene, four moving gangsters, then the bag.
+TEST_F(LevelPlayTest, PilotWinsLevel4WithTheGangstersBag) {
+  Start(4);
+  Win("levelComplete");
 }
 
 TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel5) {

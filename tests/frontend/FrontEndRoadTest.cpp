@@ -5,7 +5,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/pilot/LevelPilot.h"
 #include "frontend/FrontendFixture.h"
+#include "frontend/storyboard/storyBoard.h"
 #include "level/LevelManager.h"
 #include "state/LockInApps.h"
 
@@ -62,6 +64,8 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
 
   Step();
   ASSERT_TRUE(Click("playButton"));
+  ASSERT_TRUE(Active("storyBoard"));
+  ASSERT_TRUE(Click("storyBoardSkip"));
   ASSERT_TRUE(WaitForScene(2, 1));
 
   Step();
@@ -88,6 +92,51 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
   const std::vector<std::string> expected = {"MainMenu", "Level_Selection", "Vehicle_Selection",
                                              "Game_Started_2"};
   EXPECT_EQ(AnalyticsFile(), expected);
+}
+
+// A new install: consent, the menu, the story board read to its end, level 1 picked with the
+// first vehicle, level 1 won by the pilot through the joystick, and Next into level 2.
+TEST_F(FrontEndRoadTest, ANewPlayerReadsTheStoryWinsLevelOneAndGoesOnToLevelTwo) {
+  Load(0);
+  Step();
+  ASSERT_TRUE(Click("consentYes"));
+  ASSERT_TRUE(WaitForScene(1, 14));
+
+  Step();
+  ASSERT_TRUE(Click("playButton"));
+  auto* board = Any("storyBoard")->GetComponent<storyBoard>();
+  ASSERT_NE(board, nullptr);
+  const std::size_t lines = board->dialogStories.at(0).instructions.size();
+  for (std::size_t i = 0; i < lines; ++i) {
+    ASSERT_TRUE(StepUntil([&] { return board->charectorLen > 0 && board->LineDone(); }, 12)) << i;
+    ASSERT_TRUE(Click("storyBoardNext"));
+  }
+  ASSERT_TRUE(WaitForScene(2, 1));
+
+  Step();
+  EXPECT_FALSE(Click("Level2")) << "a new install starts at level 1";
+  ASSERT_TRUE(Click("Level1"));
+  ASSERT_TRUE(WaitForScene(3, 5));
+  Step();
+  ASSERT_TRUE(Click("playButton"));
+  ASSERT_TRUE(WaitForScene(4, 20));
+
+  LevelPilot pilot(world);
+  pilot.Begin(1);
+  const auto& status = GameManager::Instance().GameStatus;
+  for (int i = 0; i < static_cast<int>(200 / kFrame) && !status; ++i) {
+    pilot.Drive();
+    Step();
+  }
+  pilot.Release();
+  ASSERT_EQ(status.value_or("playing"), "Win");
+  ASSERT_TRUE(StepUntil([&] { return Active("nextButton"); }, 10));
+  StepSeconds(3);
+  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 2);
+  ASSERT_TRUE(Click("nextButton"));
+  ASSERT_TRUE(
+      StepUntil([] { return LevelManager::Instance && LevelManager::Instance->Current == 2; }, 20));
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ TEST_F(MainMenuTest, StartUpAndPlay) {
   EXPECT_FALSE(Ads().bigBannerVisible);
   ASSERT_TRUE(Tap("playButton"));
   Step();
+  EXPECT_EQ(Scene(), 1) << "Play tells the story first";
+  EXPECT_TRUE(Active("storyBoard"));
+  ASSERT_TRUE(Tap("storyBoardSkip"));
+  Step();
   EXPECT_EQ(Scene(), 2);
 }
 

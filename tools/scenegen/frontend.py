@@ -192,15 +192,42 @@ def rate_dialog():
     ])
 
 
+# The story board's one story, typed line by line before level selection.
+BOARD = [
+    "Two years ago a street fight in Old Town ended with Ray in handcuffs.",
+    "His friend Danny ran, and the crew that started it walked away.",
+    "Today Ray is out, and the city has not waited for him.",
+    "Find Marco. Find the crew. Take back what they took.",
+]
+
+
+def story_board():
+    """Shown by Play; its last Next and its Skip go on to level selection."""
+    sb = "storyBoard"
+    panel = full_panel(sb, "#05070ef4", [
+        text("storyBoardTitle", "The story so far", pos=(0, 200), size=(800, 60), font=40,
+             bold=True, color="#ffd166ff"),
+        text("storyBoardText", "", pos=(0, 40), size=(900, 160), font=28),
+        btn("storyBoardNext", "Next", [binding(sb, "btnNext", "storyBoard")], pos=(130, -200),
+            size=(220, 60)),
+        btn("storyBoardSkip", "Skip", [binding(sb, "btnSkip", "storyBoard")], pos=(-130, -200),
+            size=(220, 60), color="#555b66ff"),
+    ])
+    panel["components"].append({"type": "storyBoard", "fields": {
+        "dialogStories": [{"instructions": BOARD}], "DialogText": ref("storyBoardText", "Text")}})
+    return panel
+
+
 def mainmenu_scene():
     menu = obj("mainMenu", "MainMenu", components=[{"type": "MainMenu", "fields": {
         "RateUs": ref("rateDialog"), "ExitDialog": ref("exitDialog"),
-        "SettingsPanel": ref(settings_panel.PANEL)}}])
+        "SettingsPanel": ref(settings_panel.PANEL), "StoryBoard": ref("storyBoard")}}])
     mm = "mainMenu"
     screen = canvas("canvas", 0, [
         image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
         text("title", "DOWNTOWN", pos=(0, 220), size=(800, 90), font=64, bold=True),
-        btn("playButton", "Play", [binding(mm, "PlayBtn", "MainMenu")], pos=(0, 100), size=(300, 70),
+        # Play tells the story first; the board goes on to level selection.
+        btn("playButton", "Play", [show("storyBoard")], pos=(0, 100), size=(300, 70),
             font=30, color="#2f9e44ff"),
         btn("freeCoinsButton", "Free coins", [binding(mm, "FreeCoins", "MainMenu")], pos=(0, 20)),
         btn("settingsButton", "Settings", [show(settings_panel.PANEL)], pos=(0, -45)),
@@ -221,6 +248,7 @@ def mainmenu_scene():
                 size=(220, 56), color="#c92a2aff"),
             btn("exitNo", "Stay", [show("exitDialog", False)], pos=(130, -60), size=(220, 56)),
         ], size=(560, 300)),
+        story_board(),
     ])
     # Over the menu, under the quit question.
     return {"name": "mainmenu",

@@ -67,7 +67,7 @@ GC = "gameController"
 #   player_components() -> components to put on the player root (fields of a component the
 #       root already has are merged into it)
 #   pause_children() -> objects to add to the pause panel (its buttons)
-PART_MODULES = ("player_rig", "city", "store", "missions", "ambience", "settings_panel")
+PART_MODULES = ("player_rig", "city", "store", "missions", "ambience", "settings_panel", "story")
 
 
 def parts():
@@ -114,7 +114,8 @@ def records():
 
 
 def hud():
-    return canvas("hud", 0, [
+    # The group lets a cutscene fade the whole HUD out and a dialog bring it back.
+    return with_group(canvas("hud", 0, [
         image("instructionPanel", "#000000a0", pos=(0, -40), size=(760, 56), anchor=(0.5, 1),
               active=False, children=[text("instructionText", "", size=(740, 50), font=22)]),
         text("timer", "00:00", pos=(-90, -30), size=(160, 40), font=28, anchor=(1, 1), bold=True),
@@ -138,7 +139,12 @@ def hud():
                                            "anchoredPosition": [130, -220], "sizeDelta": [200, 200]}},
             {"type": "MinimapView", "fields": {"color": "#10182090", "range": 150,
                                                 "markerSize": 12}}]),
-    ])
+    ]))
+
+
+def with_group(o):
+    o["components"].append({"type": "CanvasGroup", "fields": {"alpha": 1}})
+    return o
 
 
 # The hit warning: red strips along the four screen edges, shown by HitFlash.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/EnemyBehaviour.h"
+#include "level/BagPosition.h"
 #include "level/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
@@ -14,6 +15,7 @@
 #include "player/genericShooter.h"
 #include "player/playerrotate.h"
 #include "state/GameManager.h"
+#include "story/CheckTriggers.h"
 
 namespace dt {
 namespace {
@@ -59,8 +61,10 @@ void LevelPilot::Begin(int level) {
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
   player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = Ref<GameObject>();
   enemies_.clear();
+  goals_.clear();
   path_.clear();
   standAt_.reset();
+  story_.Reset();
   frame_ = replanAt_ = 0;
   firing_ = 0;
   stick_.Reset();
@@ -80,8 +84,15 @@ void LevelPilot::FindEnemies() {
   // Every enemy of the scene: those of other levels stay inactive and are never hunted,
   // and a level's later waves may be instantiated outside its level object.
   enemies_.clear();
-  for (const auto& go : world_.objects())
+  goals_.clear();
+  for (const auto& go : world_.objects()) {
     if (go->GetComponent<EnemyBehaviour>()) enemies_.push_back(go.get());
+    if (go->GetComponent<BagPosition>()) goals_.push_back(go.get());
+    // Zones that do something when walked into; the others only hand over objects.
+    if (go->GetComponent<CheckTriggers>())
+      for (const char* role : {"atm", "gangsters", "Boss", "drop", "carParked"})
+        if (go->CompareTag(role)) goals_.push_back(go.get());
+  }
 }
 
 bool LevelPilot::Alive(const GameObject& enemy) const {
@@ -234,6 +245,13 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
     if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
   }
   if (!quarry && finish_ && finish_->activeInHierarchy()) quarry = finish_.get();
+  if (!quarry)
+    for (const Ref<GameObject>& ref : goals_)
+      if (GameObject* g = ref.get(); g && g->activeInHierarchy())
+        if (const float d = (g->transform().position() - pos).magnitude(); d < nearest) {
+          nearest = d;
+          quarry = g;
+        }
   if (!quarry) return std::nullopt;
   return quarry->transform().position();
 }
@@ -245,6 +263,8 @@ void LevelPilot::Drive() {
   if (frame_ % kGoRetryFrames == 0)
     if (GameObject* go = UI::FindByPath(world_, goButton_); go && go->activeInHierarchy())
       UI::Click(world_, goButton_);
+  // A cutscene, a dialog or a tutorial step comes first.
+  if (story_.Read(stick_)) return;
   // In a vehicle, dead or at an end-of-level panel: hands off.
   if (!player_->activeInHierarchy() || LevelOver()) {
     stick_.Release();

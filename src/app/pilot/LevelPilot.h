@@ -2,14 +2,17 @@
 // Plays the running level of the gameplay scene on its own, through the virtual joystick
 // only: presses the briefing's Go, hunts the nearest living enemy along the navigation
 // mesh, turns the view onto him and fires while he is in the crosshair and in sight, and
-// walks to the finish point once everyone is down. It reads the world as a player sees it
-// (poses, lines of sight) and writes only input. The bench, the headless demo and the
-// content tests all play with it, so what a new level needs it to learn is taught here.
+// walks to the finish point (or a mission zone, or the bag) once everyone is down. It
+// watches the cutscenes, reads the dialogs and does the tutorial's steps as they show. It reads the
+// world as a player sees it (poses, lines of sight) and writes only input. The bench, the headless
+// demo and the content tests all play with it, so what a new level needs it to learn is taught
+// here.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/pilot/PilotStick.h"
+#include "app/pilot/PilotStoryReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -22,7 +25,7 @@ class World;
 
 class LevelPilot {
  public:
-  explicit LevelPilot(World& world) : world_(world), stick_(world) {}
+  explicit LevelPilot(World& world) : world_(world), stick_(world), story_(world) {}
 
   // Call after the gameplay scene (re)loaded with `level`: the player, the camera and the
   // level's enemies are looked up afresh on the next Drive(). Hunting is the default.
@@ -66,6 +69,7 @@ class LevelPilot {
 
   World& world_;
   PilotStick stick_;
+  PilotStoryReader story_;
   std::string goButton_;
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
@@ -76,6 +80,8 @@ class LevelPilot {
   // from the hip, where shots leave from the eye.
   Ref<GameObject> hipOnly_;
   std::vector<Ref<GameObject>> enemies_;
+  // Places a level sends the player to once its fighting is done: mission zones, the bag.
+  std::vector<Ref<GameObject>> goals_;
   std::vector<Vector3> path_;
   Vector3 goal_;
   std::optional<Vector3> standAt_;

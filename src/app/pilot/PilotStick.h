@@ -1,6 +1,6 @@
 #pragma once
-// The level pilot's hands: the virtual joystick's move and look axes and its fire and aim
-// buttons, written into the scripted input as a player's would be. Button changes are
+// The level pilot's hands: the virtual joystick's move and look axes and its fire, aim and
+// reload buttons, written into the scripted input as a player's would be. Button changes are
 // queued only when they change, and letting go of everything only once.
 #include "platform/input/Input.h"
 

@@ -74,6 +74,7 @@ TEST_F(MouseRoadTest, FromTheLoadingScreenIntoLevelOneAndWalking) {
 
   Step();
   ASSERT_TRUE(ClickOn("playButton"));
+  ASSERT_TRUE(ClickOn("storyBoardSkip"));  // Play tells the story first
   ASSERT_TRUE(WaitForScene(2, 1));
   // The phone's back key, which the Escape key stands for, returns to the main menu (the
   // screen heeds it on phones only).
@@ -86,6 +87,7 @@ TEST_F(MouseRoadTest, FromTheLoadingScreenIntoLevelOneAndWalking) {
   Application::SetPlatform(RuntimePlatform::LinuxPlayer);
   Step();
   ASSERT_TRUE(ClickOn("playButton"));
+  ASSERT_TRUE(ClickOn("storyBoardSkip"));
   ASSERT_TRUE(WaitForScene(2, 1));
 
   Step();
@@ -99,10 +101,13 @@ TEST_F(MouseRoadTest, FromTheLoadingScreenIntoLevelOneAndWalking) {
   ASSERT_NE(lm, nullptr);
   EXPECT_EQ(lm->Current, 1);
 
-  // The briefing's button starts play; W walks the player forward.
-  if (GameObject* go = world.Find("briefing1Go"); go && go->activeInHierarchy()) {
-    ASSERT_TRUE(ClickOn("briefing1Go"));
-  }
+  // The opening cutscene is skipped to its last scene, whose dialog is skipped too; then the
+  // briefing's button starts play, and W walks the player forward.
+  ASSERT_TRUE(ClickOn("l1cutSkip"));
+  ASSERT_TRUE(StepUntil([&] { return Active("l1cutDialogSkip"); }, 4));
+  ASSERT_TRUE(ClickOn("l1cutDialogSkip"));
+  ASSERT_TRUE(StepUntil([&] { return Active("briefing1Go"); }, 2));
+  ASSERT_TRUE(ClickOn("briefing1Go"));
   Step(10);
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);

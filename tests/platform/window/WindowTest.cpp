@@ -19,6 +19,7 @@
 #include "platform/ui/MinimapView.h"
 #include "platform/ui/ScreenFader.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 #include "platform/ui/UIRect.h"
 #include "platform/window/DeviceBindings.h"
 #include "platform/window/GameWindow.h"
@@ -419,8 +420,13 @@ TEST_F(GameWindowFixture, TheMainMenuAndALevelAreDrawnWithTheirText) {
   EXPECT_GT(drawn, 0);
   EXPECT_GE(drawn * 2, static_cast<int>(menuTexts.size())) << "most menu labels show";
 
+  // Level 1 opens with a cutscene that hides the HUD; level 5 starts with it, once its
+  // briefing is closed.
+  GameManager::Instance().CurrentLevel = 5;
   Load(4);
-  StepUntil([] { return false; }, 1.0);
+  StepUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(UI::Click(world, "panels/briefing5/briefing5Go"));
+  StepUntil([] { return false; }, 0.8);
   FrameImage level = Frame();
   EXPECT_GT(Variance(level), 100) << "the level is not blank";
   const auto hud = TextsOf({"hud", "playerHud"});

@@ -1,0 +1,84 @@
+#include "frontend/storyboard/storyBoard.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+#include "state/GameManager.h"
+
+void storieBoard::Describe(dt::Meta<storieBoard>& m) {
+  m.field("instructions", &storieBoard::instructions);
+}
+
+void storyBoard::Describe(dt::Meta<storyBoard>& m) {
+  m.field("dialogStories", &storyBoard::dialogStories);
+  m.field("DialogText", &storyBoard::DialogText);
+  m.method("show", &storyBoard::show);
+  m.method("btnNext", &storyBoard::btnNext);
+  m.method("btnSkip", &storyBoard::btnSkip);
+}
+
+void storyBoard::OnEnable() {
+  dt::Log::Info("story no" + std::to_string(GameManager::Instance().storyNo));
+  charectorLen = charectorInc = storyLineNo = 0;
+  if (dt::Text* t = DialogText.get()) t->text.clear();
+  Invoke("show", kShowDelay);
+}
+
+const std::vector<std::string>* storyBoard::Lines() {
+  if (!dialogStories.empty() && !dialogStories.front().instructions.empty())
+    return &dialogStories.front().instructions;
+  if (!reported_)
+    dt::Log::Error("storyBoard on '" + gameObject().Path() + "': the story has no lines");
+  reported_ = true;
+  return nullptr;
+}
+
+void storyBoard::LoadLine() {
+  const std::vector<std::string>* lines = Lines();
+  if (lines && storyLineNo >= 0 && storyLineNo < static_cast<int>(lines->size()))
+    textToDisPlay = (*lines)[static_cast<std::size_t>(storyLineNo)];
+  else
+    textToDisPlay.clear();
+  charectorLen = static_cast<int>(textToDisPlay.size());
+}
+
+void storyBoard::show() {
+  dt::Log::Info("s" + std::to_string(GameManager::Instance().storyNo) + "l" +
+                std::to_string(storyLineNo));
+  if (gameObject().name() == "InstructionDialog2") dt::Time::timeScale = 0;
+  if (dt::Text* t = DialogText.get()) t->text.clear();
+  LoadLine();
+  StartSequence("DisplayText", DisplayText());
+}
+
+dt::Sequence storyBoard::DisplayText() {
+  co_await WaitRealtime(kCharDelay);
+  if (charectorInc < static_cast<int>(textToDisPlay.size())) {
+    if (dt::Text* t = DialogText.get())
+      t->text.push_back(textToDisPlay[static_cast<std::size_t>(charectorInc)]);
+    charectorInc += 1;
+    if (charectorInc < charectorLen) StartSequence("DisplayText", DisplayText());
+  }
+}
+
+void storyBoard::btnNext() {
+  const std::vector<std::string>* lines = Lines();
+  const int count = lines ? static_cast<int>(lines->size()) : 0;
+  if (storyLineNo >= count - 1) {
+    dt::SceneManager::LoadScene(kLevelSelection);
+    return;
+  }
+  storyLineNo += 1;
+  if (dt::Text* t = DialogText.get()) t->text.clear();
+  charectorInc = 0;
+  LoadLine();
+  StartSequence("DisplayText", DisplayText());
+}
+
+void storyBoard::btnSkip() {
+  dt::SceneManager::LoadScene(kLevelSelection);
+}
+
+REGISTER_COMPONENT(storyBoard);

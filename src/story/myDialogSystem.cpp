@@ -1,0 +1,185 @@
+#include "story/myDialogSystem.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "state/GameManager.h"
+#include "story/LastScene.h"
+#include "story/ManageCutsene.h"
+#include "vehicles/VehicleEnter.h"
+
+dt::Event<> myDialogSystem::DialogEnded;
+bool myDialogSystem::isSkipDone = false;
+
+void stories::Describe(dt::Meta<stories>& m) {
+  m.field("instructions", &stories::instructions);
+  m.field("speakers", &stories::speakers);
+}
+
+void DialogSpeaker::Describe(dt::Meta<DialogSpeaker>& m) {
+  m.field("name", &DialogSpeaker::name);
+  m.field("portrait", &DialogSpeaker::portrait);
+}
+
+void myDialogSystem::Describe(dt::Meta<myDialogSystem>& m) {
+  m.field("dialogStories", &myDialogSystem::dialogStories);
+  m.field("DialogText", &myDialogSystem::DialogText);
+  m.field("cuttScene", &myDialogSystem::cuttScene);
+  m.field("headerButtonsCanvas", &myDialogSystem::headerButtonsCanvas);
+  m.field("minimapCanvas", &myDialogSystem::minimapCanvas);
+  m.field("fadeout", &myDialogSystem::fadeout);
+  m.field("SpeakerName", &myDialogSystem::SpeakerName);
+  m.field("Portrait", &myDialogSystem::Portrait);
+  m.field("speakerPortraits", &myDialogSystem::speakerPortraits);
+  m.field("openingStory", &myDialogSystem::openingStory);
+  m.method("StoryToShow", &myDialogSystem::StoryToShow);
+  m.method("show", &myDialogSystem::show);
+  m.method("btnNext", &myDialogSystem::btnNext);
+  m.method("Skip", &myDialogSystem::Skip);
+}
+
+namespace {
+void SetText(const dt::Ref<dt::Text>& t, std::string s) {
+  if (dt::Text* text = t.get()) text->text = std::move(s);
+}
+void Opaque(const dt::Ref<dt::CanvasGroup>& g) {
+  if (dt::CanvasGroup* group = g.get()) group->SetAlpha(1);
+}
+}  // namespace
+
+void myDialogSystem::OnEnable() {
+  if (!storyAsked_ && openingStory >= 0) StartSequence("OpenUnasked", OpenUnasked());
+}
+
+void myDialogSystem::OnDisable() {
+  storyAsked_ = false;
+}
+
+dt::Sequence myDialogSystem::OpenUnasked() {
+  // Whoever opened the dialog may still ask for a story in the same frame.
+  co_await NextFrame();
+  if (!storyAsked_) StoryToShow(openingStory);
+}
+
+void myDialogSystem::StoryToShow(int storyNumber) {
+  storyAsked_ = true;
+  GameManager::Instance().storyNo = storyNumber;
+  charectorLen = charectorInc = storyLineNo = 0;
+  SetText(DialogText, "");
+  Invoke("show", kShowDelay);
+}
+
+const stories* myDialogSystem::CurrentStory() {
+  const int n = GameManager::Instance().storyNo;
+  if (n >= 0 && n < static_cast<int>(dialogStories.size()) &&
+      !dialogStories[static_cast<std::size_t>(n)].instructions.empty())
+    return &dialogStories[static_cast<std::size_t>(n)];
+  if (!reportedStory_) {
+    reportedStory_ = true;
+    dt::Log::Error("myDialogSystem on '" + gameObject().Path() + "': story " + std::to_string(n) +
+                   " has no lines (" + std::to_string(dialogStories.size()) + " stories)");
+  }
+  return nullptr;
+}
+
+void myDialogSystem::LoadLine() {
+  textToDisPlay.clear();
+  charectorLen = 0;
+  const stories* story = CurrentStory();
+  if (!story) return;
+  if (storyLineNo < 0 || storyLineNo >= static_cast<int>(story->instructions.size())) return;
+  textToDisPlay = story->instructions[static_cast<std::size_t>(storyLineNo)];
+  charectorLen = static_cast<int>(textToDisPlay.size());
+  ShowSpeaker(*story);
+}
+
+void myDialogSystem::ShowSpeaker(const stories& story) {
+  const std::string* who = storyLineNo < static_cast<int>(story.speakers.size())
+                               ? &story.speakers[static_cast<std::size_t>(storyLineNo)]
+                               : nullptr;
+  SetText(SpeakerName, who ? *who : std::string());
+  dt::Image* portrait = Portrait.get();
+  if (!portrait) return;
+  const dt::Sprite* picture = nullptr;
+  if (who)
+    for (const DialogSpeaker& s : speakerPortraits)
+      if (s.name == *who) picture = s.portrait;
+  portrait->sprite = picture;
+  portrait->gameObject().SetActive(picture != nullptr);
+}
+
+void myDialogSystem::show() {
+  // This one dialog holds the game still while it is open.
+  if (gameObject().name() == "InstructionDialog2") dt::Time::timeScale = 0;
+  SetText(DialogText, "");
+  LoadLine();
+  StartSequence("DisplayText", DisplayText());
+}
+
+dt::Sequence myDialogSystem::DisplayText() {
+  co_await WaitRealtime(kCharDelay);
+  if (charectorInc < static_cast<int>(textToDisPlay.size())) {
+    if (dt::Text* t = DialogText.get())
+      t->text.push_back(textToDisPlay[static_cast<std::size_t>(charectorInc)]);
+    charectorInc += 1;
+    if (charectorInc < charectorLen) StartSequence("DisplayText", DisplayText());
+  }
+}
+
+void myDialogSystem::btnNext() {
+  const stories* story = CurrentStory();
+  const int lines = story ? static_cast<int>(story->instructions.size()) : 0;
+  if (storyLineNo < lines - 1) {
+    storyLineNo += 1;
+    SetText(DialogText, "");
+    charectorInc = 0;
+    // A reveal still running carries on with the new line: both type it.
+    LoadLine();
+    StartSequence("DisplayText", DisplayText());
+    return;
+  }
+  dt::Log::Info("storylineDialogEnd: " + std::to_string(storyLineNo));
+  EndStory();
+}
+
+void myDialogSystem::Skip() {
+  StopSequence("DisplayText");
+  EndStory();
+}
+
+void myDialogSystem::EndStory() {
+  if (DialogEnded.size() > 0) DialogEnded.Raise();
+  isCutSceneDone = false;
+  StartSequence("deActiveDialog", deActiveDialog());
+  if (dt::GameObject* f = fadeout.get()) f->SetActive(true);
+  if (LastScene* last = gameObject().GetComponentInParent<LastScene>())
+    last->gameObject().SetActive(false);
+  Opaque(headerButtonsCanvas);
+  Opaque(minimapCanvas);
+  if (ManageCutsene* cut = gameObject().GetComponentInParent<ManageCutsene>())
+    cut->DisableCutScene();
+}
+
+dt::Sequence myDialogSystem::deActiveDialog() {
+  co_await WaitRealtime(kCloseDelay);
+  if (!isCutSceneDone) {
+    if (dt::GameObject* c = cuttScene.get()) c->SetActive(false);
+    Opaque(headerButtonsCanvas);
+    Opaque(minimapCanvas);
+    isCutSceneDone = true;
+  }
+  if (dt::SettingsStore::Instance().GetInt(VehicleEnter::kFriendKey, 0) ==
+          VehicleEnter::kFriendDone &&
+      !isSkipDone) {
+    GameManager::Instance().storyNo = 2;
+    isSkipDone = true;
+  }
+  dt::Time::timeScale = 1;
+  gameObject().SetActive(false);
+}
+
+REGISTER_COMPONENT(myDialogSystem);

@@ -1,0 +1,91 @@
+#pragma once
+// The story dialog of the gameplay scene: types the lines of one story on real time, moves
+// on with Next, ends with the last Next or Skip, tells every listener that a dialog ended,
+// gives the HUD back and closes itself a second later.
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Reflection.h"
+
+namespace dt {
+class CanvasGroup;
+class Image;
+class Sprite;
+class Text;
+}  // namespace dt
+
+// One story: its lines in order, and who says each (a name per line; fewer names leave
+// the rest unnamed).
+struct stories {
+  std::vector<std::string> instructions;
+  std::vector<std::string> speakers;
+
+  static void Describe(dt::Meta<stories>& m);
+};
+
+// The picture shown beside a speaker's lines.
+struct DialogSpeaker {
+  std::string name;
+  const dt::Sprite* portrait = nullptr;
+
+  static void Describe(dt::Meta<DialogSpeaker>& m);
+};
+
+class myDialogSystem : public dt::Behaviour {
+ public:
+  static constexpr float kShowDelay = 0.5f;
+  static constexpr float kCharDelay = 0.1f;
+  static constexpr float kCloseDelay = 1.0f;
+
+  // Raised each time any dialog's story ends.
+  static dt::Event<> DialogEnded;
+  // Set by the first dialog that closes after the friend point; once per run.
+  static bool isSkipDone;
+
+  std::vector<stories> dialogStories;
+  dt::Ref<dt::Text> DialogText;
+  dt::Ref<dt::GameObject> cuttScene;
+  dt::Ref<dt::CanvasGroup> headerButtonsCanvas, minimapCanvas;
+  dt::Ref<dt::GameObject> fadeout;
+  // Who speaks: the name and the portrait of the line shown; both optional.
+  dt::Ref<dt::Text> SpeakerName;
+  dt::Ref<dt::Image> Portrait;
+  std::vector<DialogSpeaker> speakerPortraits;
+  // The story shown when the dialog is opened without a story asked for (the friend point
+  // opens it so); -1 shows nothing.
+  int openingStory = -1;
+
+  int storyLineNo = 0;
+  std::string textToDisPlay;
+  int charectorLen = 0;
+  int charectorInc = 0;
+  bool isCutSceneDone = false;
+
+  static void Describe(dt::Meta<myDialogSystem>& m);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void StoryToShow(int storyNumber);
+  void show();
+  void btnNext();
+  void Skip();
+  dt::Sequence DisplayText();
+  dt::Sequence deActiveDialog();
+
+  // The line is typed out in full (the reader may move on).
+  bool LineDone() const { return charectorInc >= charectorLen; }
+
+ private:
+  // The current story, or nullptr (reported once) when the game state's story number has
+  // no entry.
+  const stories* CurrentStory();
+  void LoadLine();
+  void ShowSpeaker(const stories& story);
+  void EndStory();
+  dt::Sequence OpenUnasked();
+
+  bool storyAsked_ = false;
+  bool reportedStory_ = false;
+};

@@ -1,0 +1,81 @@
+// The main menu's story board: the story typed line by line on real time, Next through the
+// lines to level selection, Skip at once, and its edge cases in a small world.
+#include <gtest/gtest.h>
+
+#include "frontend/FrontendFixture.h"
+#include "frontend/storyboard/storyBoard.h"
+#include "platform/core/Time.h"
+
+namespace dt::test {
+namespace {
+
+class StoryBoardTest : public FrontendFixture {
+ protected:
+  storyBoard& Board(std::vector<std::string> lines, const std::string& name = "Board") {
+    GameObject& go = Spawn(name);
+    go.SetActive(false);
+    storyBoard& b = go.AddComponent<storyBoard>();
+    b.DialogText = &Spawn("BoardText", {}, &go.transform()).AddComponent<Text>();
+    b.dialogStories = {{std::move(lines)}};
+    go.SetActive(true);
+    return b;
+  }
+};
+
+TEST_F(StoryBoardTest, TheMenuBoardIsReadLineByLineIntoLevelSelection) {
+  Load(1);
+  Step();
+  ASSERT_TRUE(Tap("playButton"));
+  Step();
+  auto* board = Comp<storyBoard>("storyBoard");
+  ASSERT_NE(board, nullptr);
+  const std::vector<std::string> lines =
+      board->dialogStories.at(0).instructions;  // outlives the menu
+  ASSERT_GE(lines.size(), 2u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(StepUntil([&] { return TextOf("storyBoardText") == lines[i]; }, 12));
+    EXPECT_EQ(Scene(), 1);
+    ASSERT_TRUE(Tap("storyBoardNext"));
+    Step();
+  }
+  EXPECT_TRUE(WaitForScene(2, 1)) << "the last Next goes on to level selection";
+}
+
+TEST_F(StoryBoardTest, AOneLineStoryLeavesAtTheFirstNext) {
+  storyBoard& b = Board({"Only line."});
+  StepSeconds(0.6);
+  b.btnNext();
+  Step();
+  EXPECT_EQ(Scene(), 2);
+}
+
+TEST_F(StoryBoardTest, NextWhileTypingDoublesTheRateAndAnEmptyLineAddsNothing) {
+  storyBoard& b = Board({"abcdefghij", "0123456789", ""});
+  StepSeconds(0.5 + 0.35);
+  b.btnNext();
+  StepSeconds(0.6);
+  EXPECT_EQ(b.DialogText->text, "0123456789") << "two reveals type the line";
+  b.btnNext();
+  StepSeconds(0.5);
+  EXPECT_EQ(b.DialogText->text, "");
+  EXPECT_TRUE(b.LineDone());
+  EXPECT_NE(Scene(), 2) << "still on the board";
+}
+
+TEST_F(StoryBoardTest, ABoardNamedInstructionDialog2PausesTheGameForGood) {
+  storyBoard& b = Board({"Wait.", "Still waiting."}, "InstructionDialog2");
+  StepSeconds(0.6);
+  EXPECT_EQ(Time::timeScale, 0);
+  StepSeconds(1);
+  EXPECT_EQ(b.DialogText->text, "Wait.") << "the reveal runs on real time";
+  b.btnNext();
+  StepSeconds(3);
+  EXPECT_EQ(Time::timeScale, 0);
+  b.btnSkip();
+  Step();
+  EXPECT_EQ(Scene(), 2);
+}
+
+}  // namespace
+}  // namespace dt::test

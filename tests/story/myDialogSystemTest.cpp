@@ -1,0 +1,197 @@
+// The story dialog: its typewriter on real time, Next and Skip, the pause of the one dialog
+// that holds the game, the end event, the HUD given back and the closing.
+#include <gtest/gtest.h>
+
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "story/StoryFixture.h"
+#include "story/TypeWriterEffect.h"
+
+namespace dt::test {
+namespace {
+
+class myDialogSystemTest : public StoryFixture {
+ protected:
+  // Opens `d` on story `story` and steps until its first line has started typing.
+  void Open(myDialogSystem& d, int story = 0) {
+    d.gameObject().SetActive(true);
+    d.StoryToShow(story);
+    StepSeconds(0.5 + 0.05);
+  }
+  static const std::string& Shown(const myDialogSystem& d) { return d.DialogText->text; }
+  int ended = 0;
+  void Listen() {
+    myDialogSystem::DialogEnded.Add(nullptr, [this] { ++ended; });
+  }
+};
+
+TEST_F(myDialogSystemTest, TypesOneCharacterEveryTenthOfASecondOfRealTime) {
+  myDialogSystem& d = Dialog("Dialog", {"Hello there."});
+  Open(d);
+  EXPECT_EQ(Shown(d), "");
+  StepSeconds(0.1);
+  EXPECT_EQ(Shown(d), "H");
+  Time::timeScale = 0;  // typing goes on while the game is paused
+  StepSeconds(0.5);
+  // A character each 0.1 s, give or take the frame each step resumes on.
+  EXPECT_GE(Shown(d).size(), 5u);
+  EXPECT_LE(Shown(d).size(), 6u);
+  StepSeconds(1.0);
+  EXPECT_EQ(Shown(d), "Hello there.");
+  EXPECT_TRUE(d.LineDone());
+}
+
+TEST_F(myDialogSystemTest, AStoryAskedForWhilePausedWaitsForTheGameToRun) {
+  myDialogSystem& d = Dialog("Dialog", {"Hi"});
+  d.gameObject().SetActive(true);
+  Time::timeScale = 0;
+  d.StoryToShow(0);
+  StepSeconds(3);
+  EXPECT_EQ(Shown(d), "");
+  Time::timeScale = 1;
+  StepSeconds(0.8);
+  EXPECT_EQ(Shown(d), "Hi");
+}
+
+TEST_F(myDialogSystemTest, NextDuringALineTypesTheNextOneAtDoubleSpeed) {
+  myDialogSystem& d = Dialog("Dialog", {"abcdefghij", "0123456789", "last"});
+  Open(d);
+  StepSeconds(0.3);
+  d.btnNext();
+  EXPECT_EQ(d.storyLineNo, 1);
+  EXPECT_EQ(Shown(d), "");
+  StepSeconds(0.5);  // two reveals advance the same position: ten characters in half a second
+  EXPECT_GE(Shown(d).size(), 8u) << Shown(d);
+  StepSeconds(0.2);
+  EXPECT_EQ(Shown(d), "0123456789");
+  d.btnNext();
+  StepSeconds(0.55);
+  EXPECT_EQ(Shown(d), "last") << "a line started after both reveals ended types at one speed";
+}
+
+TEST_F(myDialogSystemTest, TheLastNextEndsTheStoryAndTheDialogClosesASecondLater) {
+  Listen();
+  myDialogSystem& d = Dialog("Dialog", {"one line"});
+  GameObject& cut = Spawn("Cut");
+  GameObject& fade = Spawn("Fade");
+  fade.SetActive(false);
+  CanvasGroup& header = Spawn("Header").AddComponent<CanvasGroup>();
+  CanvasGroup& minimap = Spawn("Minimap").AddComponent<CanvasGroup>();
+  header.SetAlpha(0);
+  minimap.SetAlpha(0);
+  d.cuttScene = &cut;
+  d.fadeout = &fade;
+  d.headerButtonsCanvas = &header;
+  d.minimapCanvas = &minimap;
+  Open(d);
+  d.btnNext();  // one line: the first Next ends the story
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(log.Contains("storylineDialogEnd: 0"));
+  EXPECT_TRUE(fade.activeSelf());
+  EXPECT_EQ(header.alpha(), 1);
+  EXPECT_EQ(minimap.alpha(), 1);
+  StepSeconds(0.9);
+  EXPECT_TRUE(d.gameObject().activeSelf());
+  EXPECT_TRUE(cut.activeSelf());
+  StepSeconds(0.2);
+  EXPECT_FALSE(d.gameObject().activeSelf());
+  EXPECT_FALSE(cut.activeSelf());
+  EXPECT_TRUE(d.isCutSceneDone);
+}
+
+TEST_F(myDialogSystemTest, SkipStopsTheRevealAndRaisesTheEventEachTime) {
+  Listen();
+  myDialogSystem& d = Dialog("Dialog", {"a long line that is cut short"});
+  Open(d);
+  StepSeconds(0.25);
+  const std::string before = Shown(d);
+  d.Skip();
+  d.Skip();
+  EXPECT_EQ(ended, 2);
+  StepSeconds(0.5);
+  EXPECT_EQ(Shown(d), before) << "the reveal stops at the skip";
+}
+
+TEST_F(myDialogSystemTest, InstructionDialog2HoldsTheGameUntilASecondAfterTheEnd) {
+  myDialogSystem& d = Dialog("InstructionDialog2", {"Stop.", "Listen."});
+  Open(d);
+  EXPECT_EQ(Time::timeScale, 0);
+  d.btnNext();
+  StepSeconds(0.7);
+  EXPECT_EQ(Shown(d), "Listen.");
+  d.btnNext();
+  StepSeconds(0.9);
+  EXPECT_EQ(Time::timeScale, 0);
+  StepSeconds(0.2);
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(d.gameObject().activeSelf());
+}
+
+TEST_F(myDialogSystemTest, TheFirstCloseAfterTheFriendPointLeavesStoryTwoOncePerRun) {
+  SettingsStore::Instance().SetInt("isFriendDone", 100);
+  myDialogSystem& d = Dialog("Dialog", {"x"}, 1);
+  Open(d, 1);
+  d.Skip();
+  StepSeconds(1.1);
+  EXPECT_EQ(GameManager::Instance().storyNo, 2);
+  EXPECT_TRUE(myDialogSystem::isSkipDone);
+  Open(d, 1);
+  d.Skip();
+  StepSeconds(1.1);
+  EXPECT_EQ(GameManager::Instance().storyNo, 1) << "only the first close after the friend point";
+}
+
+TEST_F(myDialogSystemTest, ShowsWhoSpeaksEachLine) {
+  myDialogSystem& d = Dialog("Dialog", {"Hey.", "Hello.", "..."});
+  d.dialogStories[0].speakers = {"Marco", "Vic"};
+  d.SpeakerName = &TextWidget("Name");
+  GameObject& face = Spawn("Face");
+  d.Portrait = &face.AddComponent<Image>();
+  Sprite marco;
+  d.speakerPortraits = {{"Marco", &marco}};
+  Open(d);
+  EXPECT_EQ(d.SpeakerName->text, "Marco");
+  EXPECT_EQ(d.Portrait->sprite, &marco);
+  d.btnNext();
+  EXPECT_EQ(d.SpeakerName->text, "Vic");
+  EXPECT_FALSE(face.activeSelf()) << "a speaker without a portrait shows none";
+  d.btnNext();
+  EXPECT_EQ(d.SpeakerName->text, "");
+}
+
+TEST_F(myDialogSystemTest, OpenedWithoutAStoryItShowsItsOwnOrReportsAMissingOne) {
+  myDialogSystem& d = Dialog("Friend", {"Marco here."}, 3);
+  d.openingStory = 3;
+  d.gameObject().SetActive(true);  // as the friend point opens it
+  StepSeconds(0.7);
+  EXPECT_EQ(GameManager::Instance().storyNo, 3);
+  StepSeconds(1.2);
+  EXPECT_EQ(Shown(d), "Marco here.");
+
+  myDialogSystem& bare = Dialog("Bare", {"a"});
+  GameManager::Instance().storyNo = -1;  // a level just started
+  bare.gameObject().SetActive(true);
+  bare.btnNext();  // no story: the press ends it, with one error line
+  EXPECT_TRUE(log.Contains("story -1 has no lines"));
+}
+
+TEST_F(myDialogSystemTest, TypeWriterTypesItsTextOnGameTimeWheneverEnabled) {
+  GameObject& go = Spawn("Tip");
+  go.SetActive(false);
+  Text& t = go.AddComponent<Text>();
+  TypeWriterEffect& tw = go.AddComponent<TypeWriterEffect>();
+  tw.mystring = "Tips";
+  t.text = "old";
+  go.SetActive(true);
+  EXPECT_EQ(t.text, "T") << "the first character at once";
+  EXPECT_TRUE(log.Contains("mystring: Tips"));
+  StepSeconds(0.2);
+  EXPECT_EQ(t.text, "Tips");
+  go.SetActive(false);
+  go.SetActive(true);
+  EXPECT_EQ(t.text, "T");
+}
+
+}  // namespace
+}  // namespace dt::test
