@@ -2,7 +2,8 @@
 // Walks its object over the navigation mesh towards `destination`: each frame, after the
 // per-frame hooks, it speeds up by `acceleration` to `speed`, follows the path's corners,
 // turns towards where it goes at `angularSpeed` and, with `autoBraking`, slows down so it
-// comes to rest `stoppingDistance` short of the end. Paths are found at once, inside
+// comes to rest `stoppingDistance` short of the end (without, it overshoots that by up to
+// one step). Paths are found at once, inside
 // SetDestination, so `pathPending` is always false. Agents do not avoid each other.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

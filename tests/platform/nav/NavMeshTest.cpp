@@ -92,6 +92,21 @@ TEST_F(NavMeshTest, AgentWalksRoundTheObstacleArrivesAndReportsWhatIsLeft) {
   EXPECT_LT((go.transform().rotation() * Vector3::forward()).x, 0);
 }
 
+// Without braking an agent keeps its speed into the stopping distance, so "closer than the
+// stopping distance" becomes true on arrival, as a chaser's attack test needs.
+TEST_F(NavMeshTest, AgentWithoutBrakingEndsJustInsideItsStoppingDistance) {
+  GameObject& go = Spawn("Walker", {-5, 0, -8});
+  auto& agent = go.AddComponent<NavMeshAgent>();
+  agent.speed = 5;
+  agent.autoBraking = false;
+  agent.stoppingDistance = 3;
+  ASSERT_TRUE(agent.SetDestination({5, 0, -8}));
+  StepSeconds(4);
+  EXPECT_LT(agent.remainingDistance(), 3 - 0.005f) << agent.remainingDistance();
+  EXPECT_GT(agent.remainingDistance(), 3 - 5 * 1.0f / 60 - 0.01f);
+  EXPECT_EQ(agent.velocity(), Vector3());
+}
+
 TEST_F(NavMeshTest, StopHoldsTheAgentAndWarpMovesItWithoutAPath) {
   GameObject& go = Spawn("Walker", kSouth);
   auto& agent = go.AddComponent<NavMeshAgent>();
