@@ -137,6 +137,8 @@ void NavMeshAgent::Describe(Meta<NavMeshAgent>& m) {
   m.field("updatePosition", &NavMeshAgent::updatePosition);
   m.field("updateRotation", &NavMeshAgent::updateRotation);
   m.field("isStopped", &NavMeshAgent::isStopped);
+  m.field("avoidOthers", &NavMeshAgent::avoidOthers);
+  m.field("radius", &NavMeshAgent::radius);
   m.method("Stop", &NavMeshAgent::Stop);
   m.method("Resume", &NavMeshAgent::Resume);
   m.method("ResetPath", &NavMeshAgent::ResetPath);
