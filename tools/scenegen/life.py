@@ -111,7 +111,7 @@ def death_sound():
 def roots():
     write(os.path.join(city.REPO, "data", STREETLIFE_FILE + ".json"), {"objects": [streetlife()]})
     return [{"id": "streetlife", "name": "StreetLife", "template": STREETLIFE_FILE},
-            death_sound()]
+            death_sound(), docks_crates(), damage_indicator()]
 
 
 # --- Patrol guards ----------------------------------------------------------------------
@@ -212,3 +212,180 @@ LEVELS = {6: level6}
 
 def level_children(n):
     return LEVELS[n]() if n in LEVELS else []
+
+
+# --- The tactical squad ------------------------------------------------------------------
+
+AGENT_HEALTH = 60
+AGENT_SIGHT = 30
+AGENT_FIRE_RANGE = 28
+AGENT_BULLET_DAMAGE = 25
+AGENT_BURST = 2
+AGENT_PEEK = 2.4
+AGENT_BODY_REMOVAL = 4
+AGENT_INVULNERABLE = 5
+TURRET_RANGE = 14
+TURRET_RATE = 0.8
+
+
+def agent_bullet_template():
+    return save("agent_bullet", obj("bullet", "AgentBullet", layer=city.IGNORE_RAYCAST_LAYER,
+                                    components=[
+        {"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.06, 0.06, 0.35],
+                                             "materials": [{"asset": "materials/tracer"}]}},
+        {"type": "AgentBullet", "fields": {"speed": 70, "damage": AGENT_BULLET_DAMAGE,
+                                            "lifetime": 1.0, "friendlyTag": "Enemy"}}]))
+
+
+def health_pickup_template():
+    return save("health_pickup", obj("pickup", "HealthPack", layer=city.IGNORE_RAYCAST_LAYER,
+                                     components=[
+        {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0],
+                                            "isTrigger": True, "triggerTag": "Player"}},
+        {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.5, 0.35, 0.5],
+                                             "center": [0, 0.3, 0], "color": "#30d050ff"}},
+        {"type": "AudioSource", "fields": {"clip": {"asset": "sounds/coins"},
+                                            "playOnAwake": False}},
+        {"type": "HealthPickup", "fields": {"audio": ref("pickup", "AudioSource")}}]))
+
+
+def agent_animator():
+    states = [("idle", "civilian_idle"), ("run", "civilian_run"), ("crouch", "civilian_idle"),
+              ("shoot", "civilian_idle"), ("Death", "civilian_die2")]
+    return {"controller": {
+        "states": [{"name": n, "clip": {"asset": "anims/civilian/" + c}} for n, c in states],
+        "defaultState": "idle"}}
+
+
+def agent_template():
+    bullet = agent_bullet_template()
+    pickup = health_pickup_template()
+    body = obj("body", "Body", children=[
+        obj("model", "Model", layer=city.IGNORE_RAYCAST_LAYER, components=[
+            {"type": "MeshRenderer", "fields": {
+                "shape": "Capsule", "size": [0.7, 1.8, 0.7], "center": [0, 0.9, 0],
+                "materials": [{"asset": "materials/enemy"}]}},
+            {"type": "Animator", "fields": agent_animator()}]),
+        # The hit box crouches with the body: behind cover only the head shows.
+        obj("hitbox", "HitBox", tag="HitBox", components=[
+            {"type": "CapsuleCollider", "fields": {"radius": 0.35, "height": 1.8,
+                                                    "center": [0, 0.9, 0]}},
+            {"type": "CharacterHealth", "fields": {"maxHealth": AGENT_HEALTH,
+                                                    "deactivateOnDeath": True}}]),
+        obj("muzzle", "Muzzle", position=[0.25, 1.45, 0.6]),
+    ])
+    root = obj("agent", "SquadAgent", tag="Enemy", components=[
+        {"type": "NavMeshAgent", "fields": {"speed": 4.5, "angularSpeed": 540, "acceleration": 12,
+                                             "avoidOthers": True, "radius": 0.4}},
+        {"type": "AgentBody", "fields": {"body": ref("body"),
+                                          "animator": ref("model", "Animator")}},
+        {"type": "AgentHealth", "fields": {"invincible": True,
+                                            "invincibleTime": AGENT_INVULNERABLE,
+                                            "bodyRemovalDelay": AGENT_BODY_REMOVAL}},
+        {"type": "SquadAgent", "fields": {
+            "sightRange": AGENT_SIGHT, "fireRange": AGENT_FIRE_RANGE, "bullet": {"asset": bullet},
+            "muzzle": ref("muzzle"), "eyeHeight": 1.7, "crouchEyeHeight": 0.9,
+            "burstShots": AGENT_BURST, "peekInterval": AGENT_PEEK, "spreadDegrees": 3}},
+        {"type": "EnemyBehaviour"},
+        {"type": "InvincibilityCloak", "fields": {
+            "targetRenderer": ref("model", "MeshRenderer"), "materialIndex": 0,
+            "normalMaterial": {"asset": "materials/enemy"},
+            "invincibilityMaterial": {"asset": "materials/glass"}}},
+        {"type": "PickupSpawner", "fields": {"isRandom": True, "pickups": [{"asset": pickup}]}},
+        {"type": "AudioSource", "fields": {"clip": {"asset": "sounds/enemy/death"},
+                                            "playOnAwake": False}},
+        {"type": "MinimapMarker", "fields": {"icon": ref("marker"), "color": [1, 0.2, 0.2, 1]}},
+    ], children=[body, obj("marker", "MinimapIcon", position=[0, 50, 0])])
+    return save("squad_agent", root)
+
+
+def turret_template():
+    """A gun on a post that fires whenever the player is in its zone."""
+    return save("turret_post", obj("post", "TurretPost", components=[
+        {"type": "BoxCollider", "fields": {"size": [0.6, 2.2, 0.6], "center": [0, 1.1, 0]}},
+        {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.6, 2.2, 0.6],
+                                             "center": [0, 1.1, 0],
+                                             "materials": [{"asset": "materials/steel"}]}},
+        # The gun's owner: never thinks, the level lets the gun fire on its own.
+        {"type": "TerrorBehaviour1", "enabled": False},
+    ], children=[
+        obj("head", "TurretHead", position=[0, 2.4, 0], components=[
+            {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.3, 0.3, 0.9],
+                                                 "materials": [{"asset": "materials/steel"}]}}],
+            children=[obj("firePoint", "FirePoint", position=[0, 0, 0.6])]),
+        obj("gun", "GunTurret", layer=city.IGNORE_RAYCAST_LAYER, position=[0, 2.4, 0],
+            components=[
+            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": TURRET_RANGE,
+                                                   "triggerTag": "Player"}},
+            {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1}},
+            {"type": "GunTurret", "fields": {
+                "turretHead": ref("head"), "firePoint": ref("firePoint"),
+                "projectile": {"asset": "templates/enemies/enemy_bullet"},
+                "muzzleFlash": {"asset": "templates/enemies/muzzle_flash"},
+                "muzzleFlashLocation": ref("firePoint"),
+                "fireSound": {"asset": "sounds/enemy/gunshot"},
+                "fireRange": TURRET_RANGE, "fireRate": TURRET_RATE, "rotationSpeed": 4}}]),
+    ]))
+
+
+# --- Level 9: "Clean the docks." --------------------------------------------------------
+# The quay of the docks blocks (3, 0) and (4, 0), south of the street z = -148 the player
+# comes along from the west. Crates stand in two rows across the quay (scenery of every
+# level, so the navigation mesh knows them); the cover points sit on their far side.
+
+L9_CRATES = [(14, -163), (26, -166), (40, -162), (54, -165), (88, -163), (100, -166),
+             (40, -188), (56, -190), (92, -188), (106, -190)]
+L9_AGENTS = [(30, -172), (20, -172), (46, -175), (58, -173), (36, -194), (94, -172),
+             (104, -174), (98, -196)]
+L9_TURRETS = [(70, -200), (124, -170)]
+
+
+def docks_crates():
+    y = city.CURB
+    return obj("docksCrates", "DocksCrates", children=[
+        {"id": f"dockCrate{k}", "template": "templates/city_crate", "position": [x, y, z]}
+        for k, (x, z) in enumerate(L9_CRATES)])
+
+
+def level9():
+    agent = agent_template()
+    turret = turret_template()
+    y = city.CURB
+    out = []
+    for k, (x, z) in enumerate(L9_CRATES):
+        # Behind each crate as seen from the street and from its ends.
+        for n, (dx, dz) in enumerate(((0, -2.2), (-2.2, -1.6), (2.2, -1.6))):
+            out.append(obj(f"l9cover{k}{n}", "CoverPoint", position=[x + dx, y, z + dz],
+                           components=[{"type": "CoverPoint"}]))
+    ids = []
+    for k, (x, z) in enumerate(L9_AGENTS):
+        oid = f"l9agent{k}"
+        ids.append(oid)
+        comps = [{"type": "SquadCaptain"}] if k == 0 else []
+        out.append({"id": oid, "name": "Captain" if k == 0 else f"Agent{k}", "template": agent,
+                    "position": [x, y, z], "rotation": [0, 0, 0], "components": comps})
+    out.append(obj("l9squad", "Squad", components=[{"type": "SquadMemberSetter", "fields": {
+        "captain": ref(ids[0], "SquadCaptain"),
+        "squadMembers": [ref(i, "SquadAgent") for i in ids[1:]]}}]))
+    for k, (x, z) in enumerate(L9_TURRETS):
+        out.append({"id": f"l9turret{k}", "name": f"TurretPost{k + 1}", "template": turret,
+                    "position": [x, y, z], "rotation": [0, 0, 0]})
+    return out
+
+
+# --- Damage indicator --------------------------------------------------------------------
+
+def damage_indicator():
+    from ui import canvas, image
+    marks = [image(f"damageMark{k}", "#e01010d0", size=(46, 46), active=True,
+                   extra_fields={"raycastTarget": False}) for k in range(4)]
+    c = canvas("damageIndicator", 5, marks)
+    c["components"] += [
+        {"type": "DamageIndicator", "fields": {
+            "marks": [ref(f"damageMark{k}", "Image") for k in range(4)], "radius": 250}},
+        {"type": "BulletHitIndicator", "fields": {
+            "indicator": ref("damageIndicator", "DamageIndicator")}}]
+    return c
+
+
+LEVELS[9] = level9
