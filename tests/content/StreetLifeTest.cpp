@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "ai/CharacterHealth.h"
 #include "ai/EnemyBehaviour.h"
 #include "ai/GunScript.h"
+#include "ai/GunTurret.h"
 #include "ai/Papolation.h"
 #include "ai/Patrol.h"
+#include "ai/TerrorBehaviour1.h"
 #include "content/ContentFixture.h"
+#include "platform/kits/AgentHealth.h"
+#include "platform/kits/SquadAgent.h"
+#include "platform/kits/SquadCaptain.h"
 #include "platform/nav/NavMesh.h"
 
 namespace dt::test {
@@ -92,6 +98,38 @@ TEST_F(StreetLifeTest, Level6HasTwoRiflemenAndOneMeleeGuardOnTheirRounds) {
     EXPECT_EQ(guards[i]->AIState, Patrol::State::Run);
     EXPECT_GT(Vector3::Distance(start[i], guards[i]->transform().position()), 3);
   }
+}
+
+TEST_F(StreetLifeTest, Level9HasASquadOfEightCountedAgentsAndTurretsThatFireInTheirZone) {
+  LoadGameplay(9);
+  int agents = 0;
+  SquadCaptain* captain = nullptr;
+  std::vector<GunTurret*> turrets;
+  ForEachUnder(lm->Levels[8].Level_Object.get(), [&](GameObject& go) {
+    if (go.GetComponent<SquadAgent>()) {
+      ++agents;
+      EXPECT_TRUE(go.GetComponent<EnemyBehaviour>()) << go.name();
+      EXPECT_TRUE(go.GetComponentInChildren<CharacterHealth>()) << go.name();
+      EXPECT_TRUE(go.GetComponent<AgentHealth>()->invincible) << go.name();
+    }
+    if (auto* c = go.GetComponent<SquadCaptain>()) captain = c;
+    if (auto* t = go.GetComponentInChildren<GunTurret>();
+        t && !go.GetComponent<SquadAgent>() && go.GetComponent<TerrorBehaviour1>()) {
+      EXPECT_FALSE(go.GetComponent<TerrorBehaviour1>()->enabled()) << "the post only shoots";
+      turrets.push_back(t);
+    }
+  });
+  EXPECT_EQ(agents, 8);
+  ASSERT_NE(captain, nullptr);
+  EXPECT_EQ(captain->squad.size(), 7u);
+  ASSERT_EQ(turrets.size(), 2u);
+  // A player in a post's zone is fired at without any firing zone.
+  StepSeconds(1);
+  GunTurret& gun = *turrets[0];
+  lm->Player_Main->transform().SetPosition(gun.transform().position() + Vector3(6, -2.4f, 0));
+  StepSeconds(4);
+  EXPECT_TRUE(gun.engaged());
+  EXPECT_GE(gun.shotsFired(), 2);
 }
 
 }  // namespace

@@ -367,9 +367,13 @@ def level9():
     out.append(obj("l9squad", "Squad", components=[{"type": "SquadMemberSetter", "fields": {
         "captain": ref(ids[0], "SquadCaptain"),
         "squadMembers": [ref(i, "SquadAgent") for i in ids[1:]]}}]))
+    # The posts' idle owners aim at the player's characters like every gunman's.
+    import missions
+    targets = [ref("/" + t) for t in missions.player_characters()]
     for k, (x, z) in enumerate(L9_TURRETS):
         out.append({"id": f"l9turret{k}", "name": f"TurretPost{k + 1}", "template": turret,
-                    "position": [x, y, z], "rotation": [0, 0, 0]})
+                    "position": [x, y, z], "rotation": [0, 0, 0],
+                    "components": [{"type": "TerrorBehaviour1", "fields": {"targets": targets}}]})
     return out
 
 
