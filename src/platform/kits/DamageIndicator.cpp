@@ -5,7 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
+#include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 
@@ -23,10 +23,18 @@ void DamageIndicator::Awake() {
   for (std::size_t i = 0; i < marks.size(); ++i) Show(i, 0);
 }
 
+Transform* DamageIndicator::View() const {
+  if (!view_) {
+    GameObject* cam = gameObject().world().FindWithTag("MainCamera");
+    view_ = cam ? &cam->transform() : nullptr;
+  }
+  return view_.get();
+}
+
 float DamageIndicator::AngleTo(const Vector3& source) const {
-  const Camera* cam = Camera::main();
-  if (!cam) return 0;
-  const Transform& t = cam->transform();
+  const Transform* view = View();
+  if (!view) return 0;
+  const Transform& t = *view;
   Vector3 fwd = t.forward();
   Vector3 to = source - t.position();
   fwd.y = 0;

@@ -13,7 +13,6 @@
 namespace dt {
 
 class Image;
-class Camera;
 
 class DamageIndicator : public Behaviour {
  public:
@@ -30,7 +29,7 @@ class DamageIndicator : public Behaviour {
   // Shows a mark pointing at `source`. Known styles: "Classic".
   void Activate(const std::string& key, const Vector3& source, float strength);
   // Degrees from the view's forward to `source` about the vertical, clockwise seen from
-  // above (positive: to the right). 0 without a camera.
+  // above (positive: to the right). The view is the object tagged "MainCamera"; 0 without.
   float AngleTo(const Vector3& source) const;
   int activeMarks() const;
 
@@ -41,10 +40,12 @@ class DamageIndicator : public Behaviour {
     float started = -1;
   };
   void Show(std::size_t i, float alpha);
+  Transform* View() const;
 
   std::vector<Slot> slots_;
   std::size_t next_ = 0;
   bool reportedKey_ = false;
+  mutable Ref<Transform> view_;  // looked up once, again only when it is gone
 };
 
 }  // namespace dt
