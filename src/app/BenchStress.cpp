@@ -18,6 +18,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/kits/SquadAgent.h"
+#include "platform/kits/SquadCaptain.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -81,8 +83,9 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
       AssetRegistry::Get().Find<Template>("templates/enemies/gunman_moving");
   const Template* civilianTpl =
       AssetRegistry::Get().Find<Template>("templates/life/civilian_walker");
-  if (!gunmanTpl || !civilianTpl) {
-    row.error = "the gunman or civilian template is missing";
+  const Template* agentTpl = AssetRegistry::Get().Find<Template>("templates/life/squad_agent");
+  if (!gunmanTpl || !civilianTpl || !agentTpl) {
+    row.error = "the gunman, squad agent or civilian template is missing";
     return row;
   }
   LevelPilot pilot(world);
@@ -108,15 +111,25 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
     if (go->GetComponent<EnemyBehaviour>()) go->SetActive(false);
 
   const Vector3 home = player->transform().position();
-  const int gunmen = n / 2, walkers = n - gunmen;
-  for (int i = 0; i < gunmen; ++i) {
-    const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(gunmen);
+  // Every other fighter is a squad agent of the tactical kit, in one squad round a captain.
+  const int fighters = n / 2, walkers = n - fighters;
+  SquadCaptain* captain = nullptr;
+  std::vector<Ref<SquadAgent>> squad;
+  for (int i = 0; i < fighters; ++i) {
+    const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(fighters);
     const float r = kRingNear + (kRingFar - kRingNear) * static_cast<float>(i % 7) / 6.0f;
     NavMeshHit hit;
     const Vector3 want = home + Vector3{std::cos(angle) * r, 0, std::sin(angle) * r};
     const Vector3 at = NavMesh::SamplePosition(want, &hit, 10) ? hit.position : want;
-    GameObject* g = world.Instantiate(*gunmanTpl, at, Quaternion::identity());
+    GameObject* g = world.Instantiate(i % 2 ? *agentTpl : *gunmanTpl, at, Quaternion::identity());
     if (!g) continue;
+    if (auto* agent = g->GetComponent<SquadAgent>()) {
+      if (!captain)
+        captain = &g->AddComponent<SquadCaptain>();
+      else
+        squad.emplace_back(agent);
+      continue;
+    }
     if (auto* brain = g->GetComponent<TerrorBehaviour1>()) {
       brain->enemyLevel = 1;  // stands and fights
       brain->targets = {player, player, player};
@@ -124,6 +137,7 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
       brain->setAttack();
     }
   }
+  if (captain) captain->SetSquad(squad);
   // Civilians walk the sidewalk of the block nearest the player, from spread places, corner
   // to corner as in the city (the corner triggers send them on).
   const float cx = BlockCentre(home.x), cz = BlockCentre(home.z);
@@ -177,7 +191,8 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
 bool RunStressTable(long frames, std::uint64_t seed) {
   std::printf(
       "\nStress: N characters around the player in level %d's street, %ld frames each; half "
-      "gunmen fighting him, half civilians walking the sidewalk corner to corner, keeping "
+      "gunmen and squad agents fighting him, half civilians walking the sidewalk corner to corner, "
+      "keeping "
       "clear of each other (no traffic cars yet)\n",
       kLevel, frames);
   std::printf("%5s %10s %10s\n", "N", "median us", "p99 us");
