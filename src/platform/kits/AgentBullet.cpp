@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/kits/ObjectPool.h"
 
 namespace dt {
 
@@ -51,14 +52,17 @@ void AgentBullet::Update() {
       t->gameObject().SendMessageUpwards("Damage", damage, SendMessageOptions::DontRequireReceiver);
       onHit.Raise(t->gameObject(), origin_);
     }
-    gameObject().world().Destroy(&gameObject());
+    Finish();
     return;
   }
   transform().SetPosition(to);
-  if (age_ >= lifetime) {
-    flying_ = false;
-    gameObject().world().Destroy(&gameObject());
-  }
+  if (age_ >= lifetime) Finish();
+}
+
+void AgentBullet::Finish() {
+  flying_ = false;
+  // Back to the pool it came from; a bullet made otherwise is destroyed.
+  gameObject().world().System<ObjectPool>().Despawn(gameObject());
 }
 
 REGISTER_COMPONENT(AgentBullet);

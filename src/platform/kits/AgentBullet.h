@@ -1,7 +1,7 @@
 #pragma once
-// A squad agent's shot: flies straight from where it was fired and, on its first solid hit
-// outside its shooter, sends "Damage" up the hit object unless that carries the friendly
-// tag. Every such hit is announced through `onHit`, with where the shot started, so the
+// A squad agent's shot (pooled): flies straight from where it was fired and, on its first
+// solid hit outside its shooter, sends "Damage" up the hit object unless that carries the
+// friendly tag. Every such hit is announced through `onHit`, with where the shot started, so the
 // game can show where it came from.
 #include <string>
 
@@ -32,6 +32,7 @@ class AgentBullet : public Behaviour {
 
  private:
   bool Friendly(const GameObject& go) const;
+  void Finish();
 
   Vector3 direction_{0, 0, 1};
   Vector3 origin_{};

@@ -9,6 +9,7 @@
 #include "platform/kits/AgentBody.h"
 #include "platform/kits/AgentBullet.h"
 #include "platform/kits/CoverPoint.h"
+#include "platform/kits/ObjectPool.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
@@ -245,8 +246,8 @@ void SquadAgent::FireShot() {
   Vector3 dir = (Chest() - from).normalized();
   const float s = spreadDegrees;
   dir = Quaternion::Euler(Random::Range(-s, s), Random::Range(-s, s), 0) * dir;
-  GameObject* shot =
-      gameObject().world().Instantiate(*bullet, from, Quaternion::LookRotation(dir, Vector3::up()));
+  GameObject* shot = gameObject().world().System<ObjectPool>().Spawn(
+      *bullet, from, Quaternion::LookRotation(dir, Vector3::up()));
   if (!shot) return;
   ++shotsFired_;
   if (AgentBullet* ab = shot->GetComponent<AgentBullet>()) ab->Fire(dir, &gameObject());
