@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/EnemyBehaviour.h"
+#include "ai/Papolation.h"
 #include "ai/TerrorBehaviour1.h"
 #include "app/pilot/LevelPilot.h"
 #include "level/LevelManager.h"
@@ -17,8 +18,11 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/kits/SquadAgent.h"
+#include "platform/kits/SquadCaptain.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/SettingsStore.h"
 #include "player/playercontroller.h"
 #include "state/GameCurrency.h"
@@ -41,8 +45,6 @@ constexpr float kRingNear = 8, kRingFar = 22;
 // The city's blocks (see tools/scenegen/city.py): block centres on a 74 m pitch, the
 // sidewalk strip between the building line (26 m) and the block edge (30 m).
 constexpr float kFirstBlock = -185, kPitch = 74, kSidewalk = 28;
-constexpr float kArrive = 1.0f;
-constexpr float kWalkSpeed = 1.4f;
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,11 +59,6 @@ float BlockCentre(float x) {
   const float k = std::round((x - kFirstBlock) / kPitch);
   return kFirstBlock + std::clamp(k, 0.0f, 5.0f) * kPitch;
 }
-
-struct Walker {
-  NavMeshAgent* agent = nullptr;
-  int corner = 0;
-};
 
 struct StressRow {
   int n = 0;
@@ -84,9 +81,11 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
   if (!world.LoadSceneNow(kGameplayScene, &row.error)) return row;
   const Template* gunmanTpl =
       AssetRegistry::Get().Find<Template>("templates/enemies/gunman_moving");
-  const Template* civilianTpl = AssetRegistry::Get().Find<Template>("templates/enemies/civilian");
-  if (!gunmanTpl || !civilianTpl) {
-    row.error = "the gunman or civilian template is missing";
+  const Template* civilianTpl =
+      AssetRegistry::Get().Find<Template>("templates/life/civilian_walker");
+  const Template* agentTpl = AssetRegistry::Get().Find<Template>("templates/life/squad_agent");
+  if (!gunmanTpl || !civilianTpl || !agentTpl) {
+    row.error = "the gunman, squad agent or civilian template is missing";
     return row;
   }
   LevelPilot pilot(world);
@@ -112,15 +111,25 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
     if (go->GetComponent<EnemyBehaviour>()) go->SetActive(false);
 
   const Vector3 home = player->transform().position();
-  const int gunmen = n / 2, walkers = n - gunmen;
-  for (int i = 0; i < gunmen; ++i) {
-    const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(gunmen);
+  // Every other fighter is a squad agent of the tactical kit, in one squad round a captain.
+  const int fighters = n / 2, walkers = n - fighters;
+  SquadCaptain* captain = nullptr;
+  std::vector<Ref<SquadAgent>> squad;
+  for (int i = 0; i < fighters; ++i) {
+    const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(fighters);
     const float r = kRingNear + (kRingFar - kRingNear) * static_cast<float>(i % 7) / 6.0f;
     NavMeshHit hit;
     const Vector3 want = home + Vector3{std::cos(angle) * r, 0, std::sin(angle) * r};
     const Vector3 at = NavMesh::SamplePosition(want, &hit, 10) ? hit.position : want;
-    GameObject* g = world.Instantiate(*gunmanTpl, at, Quaternion::identity());
+    GameObject* g = world.Instantiate(i % 2 ? *agentTpl : *gunmanTpl, at, Quaternion::identity());
     if (!g) continue;
+    if (auto* agent = g->GetComponent<SquadAgent>()) {
+      if (!captain)
+        captain = &g->AddComponent<SquadCaptain>();
+      else
+        squad.emplace_back(agent);
+      continue;
+    }
     if (auto* brain = g->GetComponent<TerrorBehaviour1>()) {
       brain->enemyLevel = 1;  // stands and fights
       brain->targets = {player, player, player};
@@ -128,13 +137,26 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
       brain->setAttack();
     }
   }
-  // Walkers go round the sidewalk of the block nearest the player, from spread corners.
+  if (captain) captain->SetSquad(squad);
+  // Civilians walk the sidewalk of the block nearest the player, from spread places, corner
+  // to corner as in the city (the corner triggers send them on).
   const float cx = BlockCentre(home.x), cz = BlockCentre(home.z);
   const Vector3 corners[4] = {{cx - kSidewalk, 0, cz - kSidewalk},
                               {cx + kSidewalk, 0, cz - kSidewalk},
                               {cx + kSidewalk, 0, cz + kSidewalk},
                               {cx - kSidewalk, 0, cz + kSidewalk}};
-  std::vector<Walker> walking;
+  std::vector<Ref<GameObject>> points;
+  for (const Vector3& c : corners) {
+    GameObject& p = world.CreateObject("CivilianPoint");
+    p.SetTag("CivilainPoint");
+    p.transform().SetPosition(c);
+    BoxCollider& box = p.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2.4f, 2, 2.4f};
+    box.center = {0, 1, 0};
+    box.triggerTag = "Civilian";
+    points.emplace_back(&p);
+  }
   for (int i = 0; i < walkers; ++i) {
     const int side = i % 4;
     const float t = static_cast<float>(i / 4) / static_cast<float>(std::max(1, walkers / 4));
@@ -143,11 +165,7 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
     if (!NavMesh::SamplePosition(want, &hit, 6)) continue;
     GameObject* c = world.Instantiate(*civilianTpl, hit.position, Quaternion::identity());
     if (!c) continue;
-    auto& agent = c->AddComponent<NavMeshAgent>();
-    agent.speed = kWalkSpeed;
-    const int next = (side + 1) % 4;
-    agent.SetDestination(corners[next]);
-    walking.push_back({&agent, next});
+    if (auto* walk = c->GetComponent<Papolation>()) walk->TargetPoiints = points;
   }
   for (long f = 0; f < kSettleFrames; ++f) world.Tick();
 
@@ -156,11 +174,6 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
   for (long f = 0; f < frames; ++f) {
     pc->hitpoints = pc->maxhitpoints;  // the fight goes on for the whole run
     const auto start = Clock::now();
-    for (Walker& w : walking)
-      if (w.agent->hasPath() && w.agent->remainingDistance() < kArrive) {
-        w.corner = (w.corner + 1) % 4;
-        w.agent->SetDestination(corners[w.corner]);
-      }
     world.Tick();
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     if (!world.lastLoadError().empty()) {
@@ -178,8 +191,9 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
 bool RunStressTable(long frames, std::uint64_t seed) {
   std::printf(
       "\nStress: N characters around the player in level %d's street, %ld frames each; half "
-      "gunmen fighting him, half sidewalk walkers on navigation agents (walkers, not the "
-      "full civilian behaviour; no traffic cars yet)\n",
+      "gunmen and squad agents fighting him, half civilians walking the sidewalk corner to corner, "
+      "keeping "
+      "clear of each other (no traffic cars yet)\n",
       kLevel, frames);
   std::printf("%5s %10s %10s\n", "N", "median us", "p99 us");
   bool ok = true;

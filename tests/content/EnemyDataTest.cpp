@@ -33,7 +33,7 @@ TEST_F(EnemyDataTest, GunmenHaveTargetsAndRoutes) {
 // The objective count of a level is exactly what can lower it: each enemy's death and
 // each finish point.
 TEST_F(EnemyDataTest, ObjectiveCountsMatchTheMissionContent) {
-  for (int level : {5, 10}) {
+  for (int level : {5, 9, 10}) {
     SCOPED_TRACE("level " + std::to_string(level));
     LoadGameplay(level);
     const Level_Data& r = lm->Levels[level - 1];

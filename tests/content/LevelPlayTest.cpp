@@ -32,14 +32,15 @@ class LevelPlayTest : public ContentFixture {
     pilot = std::make_unique<LevelPilot>(world);
     pilot->Begin(level);
     ForEachUnder(lm->Levels[level - 1].Level_Object.get(), [&](GameObject& go) {
-      if (go.GetComponent<EnemyBehaviour>()) enemies.push_back(&go);
+      if (go.GetComponent<EnemyBehaviour>()) enemies.emplace_back(&go);
     });
     ASSERT_FALSE(enemies.empty());
   }
   int Living() const {
     int n = 0;
-    for (GameObject* e : enemies)
-      if (!e->GetComponent<EnemyBehaviour>()->isDead) ++n;
+    // A body may be gone already (the squad's are removed a few seconds after death).
+    for (const Ref<GameObject>& e : enemies)
+      if (e && !e->GetComponent<EnemyBehaviour>()->isDead) ++n;
     return n;
   }
   bool Over() const { return GameManager::Instance().GameStatus.has_value(); }
@@ -79,7 +80,10 @@ class LevelPlayTest : public ContentFixture {
   // it, and the failure panel follows.
   void StandStillAndDie(int level) {
     Start(level);
-    pilot->StandAt(Where("FiringZone"));
+    StandStillAndDieAt(Where("FiringZone"));
+  }
+  void StandStillAndDieAt(const Vector3& place) {
+    pilot->StandAt(place);
     Play(150);
     EXPECT_EQ(pilot->firingFrames(), 0);
     ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Loose");
@@ -102,7 +106,7 @@ class LevelPlayTest : public ContentFixture {
 
   bool trace = std::getenv("DT_TRACE_AUTOPILOT") != nullptr;
   std::unique_ptr<LevelPilot> pilot;
-  std::vector<GameObject*> enemies;
+  std::vector<Ref<GameObject>> enemies;
   int coinsBefore = 0;
 };
 
@@ -157,6 +161,16 @@ TEST_F(LevelPlayTest, PilotWinsLevel3OnFootAtTheCashMachine) {
 TEST_F(LevelPlayTest, PilotWinsLevel4WithTheGangstersBag) {
   Start(4);
   Win("levelComplete");
+}
+
+TEST_F(LevelPlayTest, PilotWinsLevel9AgainstTheSquadWithThePistol) {
+  Start(9);
+  Win("levelComplete");
+}
+
+TEST_F(LevelPlayTest, TheSquadKillsAPlayerWhoStandsStillOnTheDocksInLevel9) {
+  Start(9);
+  StandStillAndDieAt({24, 0, -150});
 }
 
 TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel5) {

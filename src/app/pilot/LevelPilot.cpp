@@ -83,10 +83,12 @@ bool LevelPilot::FindPlayer() {
 void LevelPilot::FindEnemies() {
   // Every enemy of the scene: those of other levels stay inactive and are never hunted,
   // and a level's later waves may be instantiated outside its level object.
+  // Civilians carry EnemyBehaviour too; a player leaves them be.
   enemies_.clear();
   goals_.clear();
   for (const auto& go : world_.objects()) {
-    if (go->GetComponent<EnemyBehaviour>()) enemies_.push_back(go.get());
+    if (go->GetComponent<EnemyBehaviour>() && !go->CompareTag("Civilian"))
+      enemies_.push_back(go.get());
     if (go->GetComponent<BagPosition>()) goals_.push_back(go.get());
     // Zones that do something when walked into; the others only hand over objects.
     if (go->GetComponent<CheckTriggers>())

@@ -97,8 +97,9 @@ void NavMeshAgent::Advance(float dt) {
         currentSpeed_ < wanted ? std::min(wanted, currentSpeed_ + acceleration * dt) : wanted;
   else
     currentSpeed_ = wanted;
-  // Never past the point where the agent should stop.
-  float budget = std::min(currentSpeed_ * dt, toGo);
+  // With braking the agent comes to rest exactly where it should stop; without, it keeps
+  // its speed and stops within one step past that point (never past the path's end).
+  float budget = std::min(currentSpeed_ * dt, autoBraking ? toGo : remaining);
 
   const Vector3 start = nextPosition();
   Vector3 pos = start;
@@ -136,6 +137,8 @@ void NavMeshAgent::Describe(Meta<NavMeshAgent>& m) {
   m.field("updatePosition", &NavMeshAgent::updatePosition);
   m.field("updateRotation", &NavMeshAgent::updateRotation);
   m.field("isStopped", &NavMeshAgent::isStopped);
+  m.field("avoidOthers", &NavMeshAgent::avoidOthers);
+  m.field("radius", &NavMeshAgent::radius);
   m.method("Stop", &NavMeshAgent::Stop);
   m.method("Resume", &NavMeshAgent::Resume);
   m.method("ResetPath", &NavMeshAgent::ResetPath);

@@ -2,8 +2,10 @@
 // Walks its object over the navigation mesh towards `destination`: each frame, after the
 // per-frame hooks, it speeds up by `acceleration` to `speed`, follows the path's corners,
 // turns towards where it goes at `angularSpeed` and, with `autoBraking`, slows down so it
-// comes to rest `stoppingDistance` short of the end. Paths are found at once, inside
-// SetDestination, so `pathPending` is always false. Agents do not avoid each other.
+// comes to rest `stoppingDistance` short of the end (without, it overshoots that by up to
+// one step). Paths are found at once, inside
+// SetDestination, so `pathPending` is always false. Agents with `avoidOthers` keep `radius`
+// apart from each other (see NavMeshSystem).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -24,6 +26,10 @@ class NavMeshAgent : public Behaviour {
   bool updateRotation = true;
   // While set the agent stands still and keeps its path.
   bool isStopped = false;
+  // Crowd avoidance: agents that set it are pushed apart, along the mesh, where their
+  // circles of `radius` overlap, and step aside when they meet head on.
+  bool avoidOthers = false;
+  float radius = 0.4f;
 
   // Finds a path to `target` (moved to the nearest point of the mesh). False and no path
   // when neither end is on the mesh.

@@ -606,6 +606,87 @@ void NavMeshSystem::RemoveAgent(NavMeshAgent& agent) {
 void NavMeshSystem::Update(float dt) {
   // Agents touch only their own object here, so the list cannot change under the loop.
   for (NavMeshAgent* a : agents_) a->Advance(dt);
+  if (dt > 0) Separate();
+}
+
+void NavMeshSystem::Separate() {
+  crowd_.clear();
+  float widest = 0;
+  for (NavMeshAgent* a : agents_)
+    if (a->avoidOthers && a->updatePosition && a->radius > 0) {
+      crowd_.push_back({a, a->nextPosition(), {}});
+      widest = std::max(widest, a->radius);
+    }
+  if (crowd_.size() < 2 || !built()) return;
+  // A sweep along x: only neighbours closer than two of the widest radii are compared.
+  std::sort(crowd_.begin(), crowd_.end(),
+            [](const Crowd& a, const Crowd& b) { return a.position.x < b.position.x; });
+  const float reach = 2 * widest;
+  bool any = false;
+  for (std::size_t i = 0; i < crowd_.size(); ++i) {
+    Crowd& a = crowd_[i];
+    for (std::size_t j = i + 1; j < crowd_.size(); ++j) {
+      Crowd& b = crowd_[j];
+      const float dx = a.position.x - b.position.x;
+      if (-dx > reach) break;
+      const float dz = a.position.z - b.position.z;
+      const float dy = a.position.y - b.position.y;
+      const float sum = a.agent->radius + b.agent->radius;
+      const float d2 = dx * dx + dz * dz;
+      if (d2 >= sum * sum || std::fabs(dy) > 1.0f) continue;
+      const float d = std::sqrt(d2);
+      // Exactly on top of each other: part them along x, the order of the sweep.
+      const Vector3 n = d > 1e-4f ? Vector3(dx / d, 0, dz / d) : Vector3(-1, 0, 0);
+      const float share = (sum - d) * 0.5f;
+      a.push += n * share;
+      b.push -= n * share;
+      // Walking into each other: both step to their right, so they pass instead of
+      // pushing each other back forever.
+      const Vector3 va = a.agent->velocity(), vb = b.agent->velocity();
+      if (Vector3::Dot(va - vb, n) < 0) {
+        a.push += Vector3(va.z, 0, -va.x).normalized() * share;
+        b.push += Vector3(vb.z, 0, -vb.x).normalized() * share;
+      }
+      any = true;
+    }
+  }
+  if (!any) return;
+  Impl& m = *impl_;
+  for (Crowd& c : crowd_) {
+    if (c.push.sqrMagnitude() < 1e-8f) continue;
+    // At most half a radius a frame, so a crowd settles instead of jumping.
+    const float most = c.agent->radius * 0.5f;
+    if (c.push.magnitude() > most) c.push = c.push.normalized() * most;
+    const float ext[3] = {c.agent->radius, 1, c.agent->radius};
+    float start[3];
+    const dtPolyRef ref = m.Nearest(c.position, ext, start);
+    if (!ref) continue;
+    const float end[3] = {start[0] + c.push.x, start[1], start[2] + c.push.z};
+    float result[3];
+    dtPolyRef visited[16];
+    int nvisited = 0;
+    if (dtStatusFailed(m.query->moveAlongSurface(ref, start, end, &m.filter, result, visited,
+                                                 &nvisited, 16)) ||
+        nvisited == 0)
+      continue;
+    const dtPolyRef at = visited[nvisited - 1];
+    float h = result[1];
+    m.query->getPolyHeight(at, result, &h);
+    Transform& t = c.agent->transform();
+    t.SetPosition(Vector3(result[0], h, result[2]) + Vector3(0, c.agent->baseOffset, 0));
+    // Agents walk straight at their next corner: pushed to where a wall stands between
+    // them and it, they find their way again.
+    if (!c.agent->hasPath()) continue;
+    const Vector3 corner = c.agent->steeringTarget();
+    const float to[3] = {corner.x, corner.y, corner.z};
+    float hitT = 0, normal[3];
+    dtPolyRef hitPath[16];
+    int npath = 0;
+    if (dtStatusSucceed(
+            m.query->raycast(at, result, to, &m.filter, &hitT, normal, hitPath, &npath, 16)) &&
+        hitT < 1)
+      c.agent->SetDestination(c.agent->destination());
+  }
 }
 
 }  // namespace dt

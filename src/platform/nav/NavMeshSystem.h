@@ -54,12 +54,21 @@ class NavMeshSystem final : public WorldSystem {
   struct Impl;
 
  private:
+  // Pushes overlapping avoiding agents apart along the mesh.
+  void Separate();
+  struct Crowd {
+    NavMeshAgent* agent;
+    Vector3 position;
+    Vector3 push;
+  };
+
   World& world_;
   NavMeshBuildSettings settings_;
   std::unique_ptr<Impl> impl_;
   bool tried_ = false;     // a build was attempted for the current scene
   bool fromBake_ = false;  // the current mesh was loaded from a bake
   std::vector<NavMeshAgent*> agents_;
+  std::vector<Crowd> crowd_;  // scratch of Separate, kept to spare the frame an allocation
 };
 
 }  // namespace dt

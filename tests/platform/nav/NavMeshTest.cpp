@@ -92,6 +92,67 @@ TEST_F(NavMeshTest, AgentWalksRoundTheObstacleArrivesAndReportsWhatIsLeft) {
   EXPECT_LT((go.transform().rotation() * Vector3::forward()).x, 0);
 }
 
+// Without braking an agent keeps its speed into the stopping distance, so "closer than the
+// stopping distance" becomes true on arrival, as a chaser's attack test needs.
+TEST_F(NavMeshTest, AgentWithoutBrakingEndsJustInsideItsStoppingDistance) {
+  GameObject& go = Spawn("Walker", {-5, 0, -8});
+  auto& agent = go.AddComponent<NavMeshAgent>();
+  agent.speed = 5;
+  agent.autoBraking = false;
+  agent.stoppingDistance = 3;
+  ASSERT_TRUE(agent.SetDestination({5, 0, -8}));
+  StepSeconds(4);
+  EXPECT_LT(agent.remainingDistance(), 3 - 0.005f) << agent.remainingDistance();
+  EXPECT_GT(agent.remainingDistance(), 3 - 5 * 1.0f / 60 - 0.01f);
+  EXPECT_EQ(agent.velocity(), Vector3());
+}
+
+// Crowd avoidance: two agents meeting head on pass each other, and a group sent to one
+// point gathers round it instead of stacking; without it they walk through each other.
+TEST_F(NavMeshTest, AvoidingAgentsPassEachOtherAndGatherWithoutOverlapping) {
+  for (const bool avoid : {true, false}) {
+    auto agent = [&](const Vector3& at) -> NavMeshAgent& {
+      GameObject& go = Spawn("Walker", at);
+      auto& a = go.AddComponent<NavMeshAgent>();
+      a.speed = 2;
+      a.avoidOthers = avoid;
+      a.radius = 0.4f;
+      return a;
+    };
+    NavMeshAgent& west = agent({-8, 0, -5});
+    NavMeshAgent& east = agent({8, 0, -5});
+    ASSERT_TRUE(west.SetDestination({8, 0, -5}));
+    ASSERT_TRUE(east.SetDestination({-8, 0, -5}));
+    float closest = 100;
+    for (int i = 0; i < 60 * 12; ++i) {
+      Step();
+      closest = std::min(closest, Vector3::Distance(west.nextPosition(), east.nextPosition()));
+    }
+    EXPECT_EQ(closest > 0.7f, avoid) << closest;
+    EXPECT_NEAR(west.nextPosition().x, 8, avoid ? 1.0f : 0.1f) << "both get where they went";
+    EXPECT_NEAR(east.nextPosition().x, -8, avoid ? 1.0f : 0.1f);
+
+    std::vector<NavMeshAgent*> group;
+    for (int k = 0; k < 6; ++k) {
+      group.push_back(&agent({-8.0f + 3 * static_cast<float>(k), 0, 5}));
+      ASSERT_TRUE(group.back()->SetDestination({0, 0, 7}));
+    }
+    StepSeconds(10);
+    float tightest = 100;
+    for (std::size_t i = 0; i < group.size(); ++i)
+      for (std::size_t j = i + 1; j < group.size(); ++j)
+        tightest = std::min(tightest,
+                            Vector3::Distance(group[i]->nextPosition(), group[j]->nextPosition()));
+    EXPECT_EQ(tightest > 0.5f, avoid) << tightest;
+    for (NavMeshAgent* a : group) {
+      NavMeshHit hit;
+      EXPECT_TRUE(NavMesh::SamplePosition(a->nextPosition(), &hit, 0.05f)) << "stays on the mesh";
+    }
+    world.UnloadScene();
+    SetUp();
+  }
+}
+
 TEST_F(NavMeshTest, StopHoldsTheAgentAndWarpMovesItWithoutAPath) {
   GameObject& go = Spawn("Walker", kSouth);
   auto& agent = go.AddComponent<NavMeshAgent>();

@@ -1,0 +1,19 @@
+#include "ai/OnParticleBulletCollision.h"
+
+#include "ai/Patrol.h"
+#include "platform/core/Log.h"
+
+void OnParticleBulletCollision::Describe(dt::Meta<OnParticleBulletCollision>& m) {
+  m.field("damage", &OnParticleBulletCollision::damage);
+}
+
+void OnParticleBulletCollision::OnParticleCollision(dt::GameObject& other) {
+  if (other.CompareTag("Player")) dt::Log::Info("Hit : " + other.name());
+  if (!other.CompareTag("PatrolAi")) return;
+  Patrol* guard = other.GetComponent<Patrol>();
+  if (!guard || guard->health <= 0) return;
+  guard->health -= damage;
+  if (guard->health <= 0) guard->OnHit();
+}
+
+REGISTER_COMPONENT(OnParticleBulletCollision);
