@@ -26,7 +26,9 @@ constexpr float kTimeBudget = 180;
 
 class LevelPlayTest : public ContentFixture {
  protected:
-  void Start(int level) {
+  // `fight`: the level has gunmen to shoot (level 6's guards are only to be slipped past).
+  void Start(int level, bool fight = true) {
+    fights = fight;
     LoadGameplay(level);
     coinsBefore = GameCurrency::Instance().Currency();
     pilot = std::make_unique<LevelPilot>(world);
@@ -34,7 +36,7 @@ class LevelPlayTest : public ContentFixture {
     ForEachUnder(lm->Levels[level - 1].Level_Object.get(), [&](GameObject& go) {
       if (go.GetComponent<EnemyBehaviour>()) enemies.emplace_back(&go);
     });
-    ASSERT_FALSE(enemies.empty());
+    ASSERT_EQ(enemies.empty(), !fight);
   }
   int Living() const {
     int n = 0;
@@ -68,7 +70,9 @@ class LevelPlayTest : public ContentFixture {
         << ", health bar " << lm->helth->value();
     EXPECT_EQ(Living(), 0);
     EXPECT_LE(lm->LevelTime, kTimeBudget);
-    EXPECT_GT(pilot->firingFrames(), 0);
+    if (fights) {
+      EXPECT_GT(pilot->firingFrames(), 0);
+    }
     EXPECT_TRUE(StepUntil([&] { return Active(finalPanel); }, 10)) << finalPanel;
     StepSeconds(3);  // the count-up
     EXPECT_GT(GameCurrency::Instance().Currency(), coinsBefore);
@@ -108,6 +112,7 @@ class LevelPlayTest : public ContentFixture {
   std::unique_ptr<LevelPilot> pilot;
   std::vector<Ref<GameObject>> enemies;
   int coinsBefore = 0;
+  bool fights = true;
 };
 
 TEST_F(LevelPlayTest, PilotWinsLevel5WithThePistol) {
@@ -161,6 +166,14 @@ TEST_F(LevelPlayTest, PilotWinsLevel3OnFootAtTheCashMachine) {
 TEST_F(LevelPlayTest, PilotWinsLevel4WithTheGangstersBag) {
   Start(4);
   Win("levelComplete");
+}
+
+// Past the warehouse guards to the boss: his story, the bag handed over, then the drop point.
+TEST_F(LevelPlayTest, PilotWinsLevel6AtTheDropPoint) {
+  Start(6, false);
+  Win("levelComplete");
+  EXPECT_TRUE(world.Find("carriedBag") && world.Find("carriedBag")->activeSelf())
+      << "the boss's bag shows as carried";
 }
 
 TEST_F(LevelPlayTest, PilotWinsLevel9AgainstTheSquadWithThePistol) {

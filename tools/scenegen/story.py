@@ -92,6 +92,7 @@ HINTS = {
 # --- shared builders ---------------------------------------------------------------------
 
 DIALOG = "storyDialog"  # the HUD's story dialog (a scene object, outside the level files)
+CARRIED_BAG = "carriedBag"  # the HUD's sign that the player carries the boss's bag
 PORTRAIT_DIR = os.path.join(city.REPO, "data", "sprites", "portraits")
 CUTSCENE_DEPTH = 2  # drawn over the player's and the weapon's cameras
 
@@ -489,7 +490,39 @@ def level4():
     ]
 
 
-LEVELS = {1: level1, 3: level3, 4: level4}
+# --- level 6: "Make the drop." ---------------------------------------------------------------
+# Past the guards of the warehouse street x = 148 the boss waits south of its crossing. His
+# zone opens story 1; at its end he hands over the bag (it leaves the ground and shows on the
+# HUD) and the drop point lights up west along the street z = -74: walking into it wins.
+
+L6_X = city.street_line(5)       # 148
+L6_CROSS = city.street_line(2)   # -74
+L6_DROP = (city.street_line(4) + 12, 0, L6_CROSS)  # (86, 0, -74)
+
+
+def level6():
+    x, cross = L6_X, L6_CROSS
+    boss_at = (x, 0, cross - 18)
+    return [
+        hint_panel(6),
+        zone("bossZone", "BossTrigger", "Boss", boss_at, (12, 3, 4),
+             fields={"Dilaogsystem": ref("/" + DIALOG), "DrugsBag": ref("l6bag"),
+                     "DrugsBagPlayer": ref("/" + CARRIED_BAG), "dropPos": ref("l6drop")},
+             children=[marker("bossMarker", [1, 0.3, 0.3, 1])]),
+        figure("l6boss", BOSS, (x + 3, city.CURB, boss_at[2] - 4), 0, "#2a2a2aff"),
+        obj("l6bag", "DrugBag", position=[x + 1.5, city.CURB, boss_at[2] - 3.5], components=[
+            {"type": "MeshRenderer", "fields": {"overrideColor": True, "shape": "Box",
+                                                 "size": [0.6, 0.35, 0.35],
+                                                 "center": [0, 0.18, 0], "color": "#4a3a20ff"}}]),
+        obj("l6drop", "DropPoint", active=False, children=[
+            zone("dropZone", "DropTrigger", "drop", L6_DROP, (6, 3, 6),
+                 extra=[pad([1, 0.85, 0.2, 0.6], (6, 3, 6))],
+                 children=[marker("dropMarker", [1, 0.85, 0.2, 1])]),
+        ]),
+    ]
+
+
+LEVELS = {1: level1, 3: level3, 4: level4, 6: level6}
 
 
 # --- the gameplay scene's hooks ---------------------------------------------------------------
@@ -509,6 +542,9 @@ def roots():
         dialog_panel(DIALOG, "InstructionDialog2", [1, 2, 3], opening=3, canvases={
             "headerButtonsCanvas": ref("hud", "CanvasGroup"),
             "minimapCanvas": ref("hud", "CanvasGroup")}),
+        image(CARRIED_BAG, "#000000a0", pos=(-150, 120), size=(220, 44), anchor=(1, 0),
+              active=False, children=[text("carriedBagText", "Carrying the bag", size=(210, 40),
+                                           font=20, color="#ffd84aff")]),
     ])]
 
 
