@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "platform/audio/OggHeaderCheck.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 
@@ -256,10 +259,27 @@ std::shared_ptr<Pcm> LoadWav(const std::string& path, std::string* error) {
   return pcm;
 }
 // A Vorbis file as float samples at its own rate, mono or stereo; nullptr when unreadable.
+// The headers are checked first: the decoder allocates whatever lengths they claim.
 std::shared_ptr<Pcm> LoadOgg(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return nullptr;
+  }
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    *error = path + " is too large for a recording";
+    return nullptr;
+  }
+  if (const std::string why = OggHeaderCheck::Check(bytes.data(), bytes.size()); !why.empty()) {
+    *error = "cannot read " + path + " (damaged Ogg Vorbis header: " + why + ")";
+    return nullptr;
+  }
   int channels = 0, rate = 0;
   short* data = nullptr;
-  const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+  const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                              &channels, &rate, &data);
   if (frames <= 0 || !data || channels <= 0 || rate <= 0) {
     std::free(data);
     *error = "cannot read " + path + " (not an Ogg Vorbis file, or damaged)";
