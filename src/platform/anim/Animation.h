@@ -33,6 +33,8 @@ class AnimationState {
   void SetNormalizedTime(float t) { time = t * length(); }
   // Once, Loop or ClampForever (Default already resolved).
   WrapMode wrapMode() const { return wrapMode_; }
+  // The weight a fade is taking it to (its weight when not fading).
+  float targetWeight() const { return fadeRate_ > 0 ? fadeTarget_ : weight; }
   void SetWrapMode(WrapMode m);
 
   bool enabled = false;
