@@ -8,6 +8,7 @@ data/templates/player/ and merges the player's assets into data/assets/manifest.
 
 import json
 import os
+import struct
 
 from ui import add_to_manifest, canvas, image, obj, rect, ref, text
 
@@ -202,18 +203,45 @@ VIEW = {"fieldOfView": 65, "nearClipPlane": 0.1,
 LOOK = {"normalSens": 6, "aimSens": 3}
 
 
-def gun_parts(wid, w, length):
-    """What makes a box read as a gun: a grip under its back, and a stock on a long gun."""
-    back = -length / 2
-    parts = [obj(wid + "Grip", wid + "Grip", layer=WEAPON_LAYER, rotation=[-15, 0, 0],
-                 position=[0, -0.09, back + 0.06], components=[{"type": "MeshRenderer", "fields": {
-                     "shape": "Box", "size": [0.045, 0.12, 0.05], "color": "#282828ff"}}])]
-    if length > 0.4:
-        parts.append(obj(wid + "Stock", wid + "Stock", layer=WEAPON_LAYER,
-                         position=[0, -0.02, back - 0.1], components=[{"type": "MeshRenderer",
-                             "fields": {"shape": "Box", "size": [0.05, 0.09, 0.2],
-                                        "color": "#303030ff"}}]))
-    return parts
+# The model each weapon shows in the weapon camera (data/models/weapons/, see its README);
+# a weapon without one keeps a plain box.
+GUN_MODELS = {"pistol": "pistol", "pistol2": "pistol", "pistols": "pistol",
+              "rifle": "assault_rifle", "machinegun": "machine_gun", "shotgun": "shotgun",
+              "launcher": "rocket_launcher", "minigun": "minigun"}
+MODELS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "data", "models")
+
+
+def md2_bounds(path):
+    """The lowest and highest corner of an md2 model's first frame, in the file's axes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    frame_size, vertices, frames_at = (struct.unpack_from("<i", data, o)[0] for o in (16, 24, 56))
+    scale = struct.unpack_from("<3f", data, frames_at)
+    move = struct.unpack_from("<3f", data, frames_at + 12)
+    pts = [[data[frames_at + 40 + 4 * i + k] * scale[k] + move[k] for k in range(3)]
+           for i in range(vertices)]
+    return [min(p[k] for p in pts) for k in range(3)], [max(p[k] for p in pts) for k in range(3)]
+
+
+def gun_model(wid, w, length):
+    """The gun's model, as long as the weapon and centred on it (the muzzle sits past its
+    front). The file's x (forward), y (left) and z (up) are the game's z, -x and y."""
+    name = GUN_MODELS.get(w["key"])
+    if not name:
+        return [obj(wid + "Model", wid + "Model", layer=WEAPON_LAYER, components=[
+            {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.09, length],
+                                                 "color": w["color"]}}])]
+    lo, hi = md2_bounds(os.path.join(MODELS, "weapons", name + ".md2"))
+    scale = length / (hi[0] - lo[0])
+    centre = [(a + b) / 2 for a, b in zip(lo, hi)]
+    offset = [round(centre[1] * scale, 4), round(-centre[2] * scale, 4), round(-centre[0] * scale, 4)]
+    # The heavy pistol is told apart from the light one by its colour.
+    tint = {"overrideColor": True, "color": w["color"]} if w["key"] == "pistol2" else {}
+    return [obj(wid + "Model", wid + "Model", layer=WEAPON_LAYER, components=[
+        {"type": "ModelRenderer", "fields": dict({
+            "model": f"models/weapons/{name}.md2", "skin": f"models/weapons/{name}.jpg",
+            "scale": round(scale, 5), "offset": offset}, **tint)}])]
 
 
 def weapon(n, w):
@@ -254,9 +282,6 @@ def weapon(n, w):
                components=[
                    {"type": "Animation", "fields": {"playAutomatically": False, "clips": [
                        asset(f"anims/weapons/{k}_{p}") for p in ("fire", "reload", "ready", "hide")]}},
-                   {"type": "MeshRenderer", "fields": {"shape": "Box",
-                                                        "size": [0.06, 0.09, length],
-                                                        "color": w["color"]}},
                    {"type": "genericShooter", "fields": shooter}],
                children=[
                    source(wid + "Audio", wid + "Audio"),
@@ -277,10 +302,9 @@ def weapon(n, w):
                            "startLifetime": 0.6, "startSpeed": 0.3, "startSize": 0.08,
                            "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}}]),
                    obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
-                   *gun_parts(wid, w, length),
-                   obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER, position=[0, -0.08, 0.02],
-                       components=[{"type": "MeshRenderer", "fields": {
-                           "shape": "Box", "size": [0.04, 0.1, 0.05], "color": "#202020ff"}}]),
+                   *gun_model(wid, w, length),
+                   # Where a spent magazine leaves the gun; the model draws the one in it.
+                   obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER, position=[0, -0.08, 0.02]),
                ])
 
 
