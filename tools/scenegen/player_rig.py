@@ -93,15 +93,68 @@ def weapon_clips():
     return out
 
 
+# --- keyframe tracks ------------------------------------------------------------------------
+# Offsets from the rest pose, [time, x, y, z] keys: position in metres, rotation in degrees
+# (x pitches the muzzle up when negative), scale as factors. Times are fractions of the clip,
+# made seconds below, so a clip's motion fits its length.
+
+def weapon_tracks(n, w, part):
+    """The gun model's motion in one of its clips: a kick, a reload dip, a draw, a holster."""
+    kick = min(0.06, 0.02 + w["damage"] / 3000)
+    keys = {
+        "fire": {"position": [[0, 0, 0, 0], [0.15, 0, 0.01, -kick], [1, 0, 0, 0]],
+                 "rotation": [[0, 0, 0, 0], [0.15, -4 - 20 * kick, 0, 0], [1, 0, 0, 0]]},
+        "reload": {"position": [[0, 0, 0, 0], [0.25, 0, -0.1, 0], [0.75, 0, -0.1, 0], [1, 0, 0, 0]],
+                   "rotation": [[0, 0, 0, 0], [0.25, 15, 0, 30], [0.75, 15, 0, 30], [1, 0, 0, 0]]},
+        "ready": {"position": [[0, 0, -0.3, 0], [1, 0, 0, 0]],
+                  "rotation": [[0, 35, 0, 0], [1, 0, 0, 0]]},
+        "hide": {"position": [[0, 0, 0, 0], [1, 0, -0.3, 0]],
+                 "rotation": [[0, 0, 0, 0], [1, 35, 0, 0]]},
+    }[part]
+    return [dict({"path": f"weapon{n}Model"}, **keys)]
+
+
+# The rig's clips move the object they play on (the weapon root and the head): a sway at a
+# walk, a dip in the air that springs back on landing.
+RIG_TRACKS = {
+    "player/rig_walk": [{"path": "", "position": [[0, 0, 0, 0], [0.25, 0.012, -0.012, 0],
+                                                  [0.5, 0, 0, 0], [0.75, -0.012, -0.012, 0],
+                                                  [1, 0, 0, 0]],
+                         "rotation": [[0, 0, 0, 0], [0.25, 0, 0, 1.2], [0.75, 0, 0, -1.2],
+                                      [1, 0, 0, 0]]}],
+    "player/rig_air": [{"path": "", "position": [[0, 0, 0, 0], [0.5, 0, -0.03, 0], [1, 0, -0.02, 0]]}],
+}
+
+
+def seconds(tracks, length):
+    return [{k: v if k == "path" else [[round(t * length, 4)] + [round(x, 4) for x in rest]
+                                       for t, *rest in v]
+             for k, v in track.items()} for track in tracks]
+
+
+def track_files():
+    """data/anims/<clip>.json for every clip with tracks, by clip asset name."""
+    out = {}
+    for n, w in enumerate(WEAPONS):
+        for part in ("fire", "reload", "ready", "hide"):
+            out[f"weapons/{w['key']}_{part}"] = seconds(weapon_tracks(n, w, part), w[part])
+    for name, tracks in RIG_TRACKS.items():
+        out[name] = seconds(tracks, RIG_CLIPS[name][0])
+    return out
+
+
 def manifest_entries():
     entries = {}
     for name, length in {**SOUNDS, **weapon_sounds()}.items():
         entries["sounds/" + name] = {"type": "AudioClip", "length": length}
+    tracked = track_files()
     for name, length in weapon_clips().items():
         entries["anims/" + name] = {"type": "AnimationClip", "length": length, "loop": 0}
     for name, (length, loop) in RIG_CLIPS.items():
         entries["anims/" + name] = {"type": "AnimationClip", "length": length,
                                     "loop": 1 if loop else 0}
+    for name in tracked:
+        entries["anims/" + name]["tracks"] = f"anims/{name}.json"
     entries["sprites/ui/crosshair"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
                                        "file": "sprites/ui/crosshair.png"}
     for n, w in enumerate(WEAPONS):
@@ -160,6 +213,12 @@ def write_data():
     for name, doc in templates().items():
         with open(os.path.join(folder, name + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
+            f.write("\n")
+    for name, tracks in track_files().items():
+        path = os.path.join("data", "anims", name + ".json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            json.dump({"tracks": tracks}, f, indent=1)
             f.write("\n")
     add_to_manifest(manifest_entries(), replace=True)
 
