@@ -367,6 +367,17 @@ def weapon(n, w):
                ])
 
 
+def player_model():
+    """The player's body as other cameras see him: the civilian build in his own clothes."""
+    people = "models/people/"
+    return obj("playerModel", "PlayerModel", layer=PLAYER_LAYER, components=[
+        {"type": "ModelRenderer", "fields": {
+            "model": people + "civilian_man.md2", "skin": people + "civilian_man_b.jpg",
+            "scale": 0.037, "offset": [0, 1.07, 0], "idleClip": "stand0",
+            "attachments": [{"tag": "tag_head", "model": people + "civilian_man_head.md2",
+                             "skin": people + "civilian_man_head.jpg"}]}}])
+
+
 def player():
     fields = {
         "mycamera": ref("playerCamera"), "recoilCamera": ref("playerCamera"),
@@ -395,8 +406,10 @@ def player():
     }
     camera = obj("playerCamera", "PlayerCamera", tag="MainCamera", position=[0, 1.75, 0],
                  components=[
+                     # The player's own body is for other cameras (vehicles, cutscenes).
                      {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1,
-                                                   "cullingMask": ~(1 << WEAPON_LAYER)}},
+                                                   "cullingMask": ~((1 << WEAPON_LAYER) |
+                                                                    (1 << PLAYER_LAYER))}},
                      {"type": "camerarotate", "fields": dict(LOOK)},
                      {"type": "AudioListener"}],
                  children=[
@@ -424,6 +437,7 @@ def player():
                    camera,
                    obj("playerHead", "PlayerHead", position=[0, 1.6, 0],
                        components=[rig_animator()]),
+                   player_model(),
                    source("playerSteps", "PlayerSteps", loop=True),
                    source("playerVoice", "PlayerVoice"),
                    source("weaponSwitchAudio", "WeaponSwitchAudio"),
