@@ -23,15 +23,19 @@ in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform float uBlend;
+uniform mat4 uShadowMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+out vec4 vShadow;
 void main() {
   vec3 p = mix(aPosA, aPosB, uBlend);
   vec4 world = uModel * vec4(p, 1.0);
   vNormal = mat3(uModel) * mix(aNormalA, aNormalB, uBlend);
   vWorld = world.xyz;
   vUv = aUv;
+  // A small push along the normal keeps lit faces from shadowing themselves.
+  vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.05, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -40,7 +44,10 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
+in vec4 vShadow;
 uniform sampler2D uSkin;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 uniform vec4 uTint;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -50,11 +57,18 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCamera;
 out vec4 outColor;
+float Shadow() {
+  vec3 p = vShadow.xyz * 0.5 + 0.5;
+  if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+    return 1.0;
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  return mix(1.0, texture(uShadowMap, p), clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+}
 void main() {
   vec3 albedo = pow(texture(uSkin, vUv).rgb * uTint.rgb, vec3(2.2));
   vec3 n = normalize(vNormal);
   vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  light += uSunColor * max(dot(n, -uSunDir), 0.0);
+  light += uSunColor * max(dot(n, -uSunDir), 0.0) * Shadow();
   vec3 x = albedo * light;
   vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
   vec3 display = pow(mapped, vec3(1.0 / 2.2));
@@ -62,6 +76,21 @@ void main() {
       ? clamp((length(vWorld - uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
   outColor = vec4(mix(display, uFogColor, f * f * (3.0 - 2.0 * f)), 1.0);
 }
+)";
+
+const char* kDepthVertex = R"(
+in vec3 aPosA;
+in vec3 aPosB;
+uniform mat4 uShadowMatrix;
+uniform mat4 uModel;
+uniform float uBlend;
+void main() {
+  gl_Position = uShadowMatrix * (uModel * vec4(mix(aPosA, aPosB, uBlend), 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
 )";
 
 unsigned MakeTexture(const std::uint8_t* rgba, int size) {
@@ -97,8 +126,15 @@ bool GlModelPass::Init(std::string* error) {
                       {kPosB, "aPosB"},
                       {kNormalB, "aNormalB"},
                       {kUv, "aUv"}},
-                     error))
+                     error) ||
+      !depth_.Build(kDepthVertex, kDepthFragment, {{kPosA, "aPosA"}, {kPosB, "aPosB"}}, error))
     return false;
+  uDepthMatrix_ = depth_.Uniform("uShadowMatrix");
+  uDepthModel_ = depth_.Uniform("uModel");
+  uDepthBlend_ = depth_.Uniform("uBlend");
+  uShadowMatrix_ = shader_.Uniform("uShadowMatrix");
+  uShadowMap_ = shader_.Uniform("uShadowMap");
+  uShadowOn_ = shader_.Uniform("uShadowOn");
   uViewProj_ = shader_.Uniform("uViewProj");
   uModel_ = shader_.Uniform("uModel");
   uBlend_ = shader_.Uniform("uBlend");
@@ -169,7 +205,7 @@ void GlModelPass::Add(const VertexModel& model, const std::string& skin, const M
   list_.push_back({&Upload(model), Skin(skin), world, from, to, blend, tint});
 }
 
-void GlModelPass::End() {
+void GlModelPass::End(unsigned shadowMap, const Matrix4x4& shadowMatrix) {
   if (list_.empty()) return;
   const SceneLighting& l = lighting_;
   shader_.Use();
@@ -183,29 +219,55 @@ void GlModelPass::End() {
   glUniform2f(uFog_, l.fogStart, l.fogEnd);
   glUniform3f(uCamera_, camera_.x, camera_.y, camera_.z);
   glUniform1i(uSkin_, 0);
+  glUniform1i(uShadowMap_, 1);
+  glUniform1f(uShadowOn_, shadowMap ? 1.0f : 0.0f);
+  glUniformMatrix4fv(uShadowMatrix_, 1, GL_FALSE, shadowMatrix.m);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap);
   glActiveTexture(GL_TEXTURE0);
   // The models' triangles face either way once turned into the game's axes.
   glDisable(GL_CULL_FACE);
   for (const Draw& d : list_) {
-    const Gpu& g = *d.gpu;
-    glBindVertexArray(g.vao);
-    const auto a = static_cast<std::uintptr_t>(d.from) * g.frameBytes;
-    const auto b = static_cast<std::uintptr_t>(d.to) * g.frameBytes;
-    glBindBuffer(GL_ARRAY_BUFFER, g.positions);
-    glVertexAttribPointer(kPosA, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(a));
-    glVertexAttribPointer(kPosB, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(b));
-    glBindBuffer(GL_ARRAY_BUFFER, g.normals);
-    glVertexAttribPointer(kNormalA, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(a));
-    glVertexAttribPointer(kNormalB, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(b));
+    Pose(d);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.world.m);
     glUniform1f(uBlend_, d.blend);
     glUniform4f(uTint_, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
     glBindTexture(GL_TEXTURE_2D, d.texture);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_SHORT, nullptr);
     ++draws_;
   }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlModelPass::Pose(const Draw& d) {
+  const Gpu& g = *d.gpu;
+  glBindVertexArray(g.vao);
+  const auto a = static_cast<std::uintptr_t>(d.from) * g.frameBytes;
+  const auto b = static_cast<std::uintptr_t>(d.to) * g.frameBytes;
+  glBindBuffer(GL_ARRAY_BUFFER, g.positions);
+  glVertexAttribPointer(kPosA, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(a));
+  glVertexAttribPointer(kPosB, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(b));
+  glBindBuffer(GL_ARRAY_BUFFER, g.normals);
+  glVertexAttribPointer(kNormalA, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(a));
+  glVertexAttribPointer(kNormalB, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(b));
+}
+
+void GlModelPass::DrawDepth(const Matrix4x4& shadowMatrix) {
+  if (list_.empty()) return;
+  depth_.Use();
+  glUniformMatrix4fv(uDepthMatrix_, 1, GL_FALSE, shadowMatrix.m);
+  for (const Draw& d : list_) {
+    Pose(d);
+    glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, d.world.m);
+    glUniform1f(uDepthBlend_, d.blend);
+    glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_SHORT, nullptr);
+    ++draws_;
+  }
+  glBindVertexArray(0);
 }
 
 }  // namespace dt

@@ -2,8 +2,9 @@
 // Draws vertex-animated models. Every frame of a model is uploaded once; a draw points
 // two sets of vertex inputs at the two frames of its pose and the vertex shader blends
 // them, so the processor does no per-vertex work as the clips play. Lit by the scene's
-// sun, hemisphere ambient and fog like the rest of the scene; skins are mipmapped
-// textures of their own. Draws are gathered per camera pass into a list reused each frame.
+// sun (casting into and shaded by the mesh pass's shadow map), hemisphere ambient and fog
+// like the rest of the scene; skins are mipmapped textures of their own. Draws are gathered
+// per camera pass into a list reused each frame.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,12 +18,12 @@ namespace dt {
 
 class VertexModel;
 
-class GlModelPass {
+class GlModelPass : public ShadowCaster {
  public:
   static constexpr int kSkinSize = 256;
 
   GlModelPass() = default;
-  ~GlModelPass();
+  ~GlModelPass() override;
   GlModelPass(const GlModelPass&) = delete;
   GlModelPass& operator=(const GlModelPass&) = delete;
 
@@ -32,7 +33,9 @@ class GlModelPass {
   // One model in the pose between frames `from` and `to`; `skin` is a file under data/.
   void Add(const VertexModel& model, const std::string& skin, const Matrix4x4& world, int from,
            int to, float blend, const Color& tint);
-  void End();
+  // Draws the gathered models, shadowed by `shadowMap` (0: none) seen through `shadowMatrix`.
+  void End(unsigned shadowMap, const Matrix4x4& shadowMatrix);
+  void DrawDepth(const Matrix4x4& shadowMatrix) override;
   int TakeDrawCount() {
     const int n = draws_;
     draws_ = 0;
@@ -54,9 +57,13 @@ class GlModelPass {
     Color tint;
   };
   const Gpu& Upload(const VertexModel& model);
+  // Points the two frames' inputs at a draw's pose.
+  static void Pose(const Draw& d);
   unsigned Skin(const std::string& file);
 
-  GlShader shader_;
+  GlShader shader_, depth_;
+  int uDepthMatrix_ = -1, uDepthModel_ = -1, uDepthBlend_ = -1, uShadowMatrix_ = -1,
+      uShadowMap_ = -1, uShadowOn_ = -1;
   int uViewProj_ = -1, uModel_ = -1, uBlend_ = -1, uTint_ = -1, uSunDir_ = -1, uSunColor_ = -1,
       uSkyAmbient_ = -1, uGroundAmbient_ = -1, uFogColor_ = -1, uFog_ = -1, uCamera_ = -1,
       uSkin_ = -1;

@@ -283,7 +283,6 @@ void GlRenderer::Render() {
                    m.materials.Look(r->sharedMaterial()));
       ++stats_.meshes;
     }
-    m.meshes.End(m.materials.texture());
     m.models.Begin(viewProj, eye, light);
     for (const ModelRenderer* r : m.modelList) {
       if (!InMask(*cam, r->gameObject())) continue;
@@ -298,7 +297,9 @@ void GlRenderer::Render() {
           m.models.Add(*carried, r->attachments[i].skin, world, 0, 0, 0, tint);
       ++stats_.meshes;
     }
-    m.models.End();
+    // Models go into the shadow map with the meshes, then are drawn shaded by it.
+    m.meshes.End(m.materials.texture(), &m.models);
+    m.models.End(m.meshes.shadowTexture(), m.meshes.shadowMatrixUsed());
     glDisable(GL_CULL_FACE);
 
     // See-through effects: tested against the scene's depth, never hiding each other.
