@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "ai/AiTestSupport.h"
+#include "ai/TerrorBehaviour1.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/Screenshot.h"
@@ -54,19 +56,36 @@ class KilledGunmanPictureTest : public ai_test::AiFixture {
     return {first, last};
   }
 
+  // The mean colour of the pixels that differ from `empty`.
+  static dt::Color Mean(const dt::FrameImage& a, const dt::FrameImage& empty) {
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(a.rgba[i + c] - empty.rgba[i + c]);
+      if (d < 40) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += a.rgba[i + c];
+      ++n;
+    }
+    if (n == 0) return {0, 0, 0, 0};
+    return {static_cast<float>(sum[0] / n / 255), static_cast<float>(sum[1] / n / 255),
+            static_cast<float>(sum[2] / n / 255), 1};
+  }
+  void Scene() {
+    dt::GameObject& camGo = Spawn("Camera", {0, 1.1f, -4});
+    camGo.AddComponent<dt::Camera>().fieldOfView = 50;
+    dt::MeshRenderer& plane = Spawn("Ground").AddComponent<dt::MeshRenderer>();
+    plane.shape = dt::PrimitiveShape::Plane;
+    plane.size = {40, 1, 40};
+    Controller();
+  }
+
   static constexpr int kWidth = 480, kHeight = 360;
   dt::GameWindow window{world};
 };
 
 TEST_F(KilledGunmanPictureTest, StandsTallAndLiesLowOnceKilled) {
-  dt::GameObject& camGo = Spawn("Camera", {0, 1.1f, -4});
-  dt::Camera& cam = camGo.AddComponent<dt::Camera>();
-  cam.fieldOfView = 50;
-  dt::GameObject& ground = Spawn("Ground");
-  dt::MeshRenderer& plane = ground.AddComponent<dt::MeshRenderer>();
-  plane.shape = dt::PrimitiveShape::Plane;
-  plane.size = {40, 1, 40};
-  Controller();
+  Scene();
   dt::GameObject& target = Player({0, 0, -30});
   dt::GameObject& gunman = Gunman("gunman_stationary", target, {0, 0, 0});
   gunman.transform().SetRotation(dt::Quaternion::Euler(0, 200, 0));  // half turned away
@@ -84,6 +103,38 @@ TEST_F(KilledGunmanPictureTest, StandsTallAndLiesLowOnceKilled) {
   ASSERT_GE(lyingTop, 0) << "the body stays";
   EXPECT_LT(lyingBottom - lyingTop, (bottom - top) / 2) << "lying, not standing";
   EXPECT_GT(lyingTop, top + (bottom - top) / 2) << "down on the ground";
+}
+
+// The boss stands as tall as his men and wears other colours.
+TEST_F(KilledGunmanPictureTest, TheBossLooksApartFromHisMen) {
+  Scene();
+  dt::GameObject& target = Player({0, 0, -30});
+  dt::Color colours[2];
+  const char* names[2] = {"enemies/gunman_stationary", "missions/boss"};
+  for (int i = 0; i < 2; ++i) {
+    const auto* tpl =
+        dt::AssetRegistry::Get().Find<dt::Template>(std::string("templates/") + names[i]);
+    ASSERT_NE(tpl, nullptr);
+    std::string error;
+    dt::GameObject* man =
+        dt::SceneLoader::InstantiateTemplate(world, *tpl, {}, {}, nullptr, &error);
+    ASSERT_NE(man, nullptr) << error;
+    man->GetComponent<TerrorBehaviour1>()->targets = {&target};
+    man->transform().SetRotation(dt::Quaternion::Euler(0, 200, 0));
+    man->SetActive(false);
+    const dt::FrameImage empty = Frame("empty.png");
+    man->SetActive(true);
+    Step(5);
+    const dt::FrameImage shot = Frame(i ? "boss.png" : "gunman.png");
+    const auto [top, bottom] = Rows(shot, empty);
+    EXPECT_GT(bottom - top, kHeight / 3) << names[i];
+    colours[i] = Mean(shot, empty);
+    world.Destroy(man);
+    Step();
+  }
+  const float apart = std::abs(colours[0].r - colours[1].r) +
+                      std::abs(colours[0].g - colours[1].g) + std::abs(colours[0].b - colours[1].b);
+  EXPECT_GT(apart, 0.1f) << "the same colours";
 }
 
 }  // namespace
