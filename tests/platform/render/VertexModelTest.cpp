@@ -98,7 +98,7 @@ TEST(VertexModel, ADamagedFileIsOneClearMessage) {
       {"negative frames", [](TinyModel& t) { TinyModel::Put(t.md2, 40, -1); }, "frame count"},
       {"frames past the end", [](TinyModel& t) { TinyModel::Put(t.md2, 56, 1 << 30); },
        "past the end"},
-      {"cut short", [](TinyModel& t) { t.md2.resize(t.md2.size() - 1); }, "past the end"},
+      {"cut short", [](TinyModel& t) { t.md2.pop_back(); }, "past the end"},
       {"triangle off the vertices", [](TinyModel& t) { t.md2[TinyModel::kOfsTris + 2] = 9; },
        "names a vertex"},
       {"a frame of no size",
