@@ -1,6 +1,5 @@
 // Hit points, the shield, hurt and death bookkeeping of enemies and civilians.
 #include "ai/AiTestSupport.h"
-#include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
 #include "platform/anim/Animator.h"
@@ -10,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/ui/Slider.h"
 
 using ai_test::AiFixture;
@@ -18,6 +18,19 @@ using dt::Vector3;
 namespace {
 
 class EnemyHealthTest : public AiFixture {};
+
+// The highest point of a model's body in its pose now, in world metres.
+float PosedTop(const dt::ModelRenderer& r) {
+  Vector3 lo, hi;
+  r.body()->Bounds(r.CurrentPose().from, &lo, &hi);
+  const dt::Matrix4x4 world = r.ModelMatrix();
+  float top = -1e9f;
+  for (int k = 0; k < 8; ++k)
+    top = std::max(
+        top,
+        world.MultiplyPoint3x4({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z}).y);
+  return top;
+}
 
 TEST_F(EnemyHealthTest, MaximumHealthFollowsTheLevelOnlyWithAHealthBar) {
   const struct {
@@ -56,6 +69,11 @@ TEST_F(EnemyHealthTest, ShieldAbsorbsFirstAndBarFollowsHealth) {
   EXPECT_EQ(h.currentHealth, 45);
   EXPECT_EQ(enemy.GetComponent<EnemyBehaviour>()->healthBar->value(), 45);
   EXPECT_TRUE(log.Contains("hurting"));
+  // The hit shows: his model plays a hit reaction's frames.
+  const dt::ModelRenderer& body = *enemy.GetComponentInChildren<dt::ModelRenderer>();
+  ASSERT_NE(body.currentClip(), nullptr);
+  const std::string shown = body.currentClip()->name;
+  EXPECT_TRUE(shown == "hit" || shown.rfind("Hitted", 0) == 0) << shown;
 
   // The player's shield comes from the saved preferences, not from the maximum.
   Preferences::Instance().SetShieldValue(40);
@@ -119,19 +137,20 @@ TEST_F(EnemyHealthTest, DeadGunmanFallsAndNoLongerStopsShotsOrThePlayer) {
   };
   Step();
   ASSERT_EQ(struck(1.2f), &front);
-  CorpseFall& fall = *front.GetComponent<CorpseFall>();
-  dt::Transform& model = *fall.parts.at(0);
+  const dt::ModelRenderer& body = *front.GetComponentInChildren<dt::ModelRenderer>();
+  ASSERT_NE(body.body(), nullptr);
+  EXPECT_GT(PosedTop(body), 1.6f) << "standing";
   Hit(front, 1000);
   Step(3);
-  EXPECT_TRUE(fall.falling()) << "the body falls over a short time, not at once";
-  StepSeconds(fall.fallTime + 0.2f);
-  ASSERT_TRUE(fall.fallen());
+  ASSERT_NE(body.currentClip(), nullptr);
+  EXPECT_EQ(body.currentClip()->name, "death1") << "the death plays out";
+  EXPECT_GT(PosedTop(body), 1.0f) << "over a short time, not at once";
+  StepSeconds(3);
 
-  // Lying on his back on the ground, the rifle with him.
-  EXPECT_NEAR(Vector3::Dot(model.up(), Vector3::up()), 0, 0.02f);
-  EXPECT_GT(Vector3::Dot(model.up(), -front.transform().forward()), 0.98f) << "backwards";
-  EXPECT_NEAR(model.position().y, fall.restHeight, 0.01f);
-  for (const auto& part : fall.parts) EXPECT_LT(part->position().y, 1.0f) << part->name();
+  // Lying on the ground where he fell: the clip has ended on its last frame and stays there.
+  EXPECT_EQ(body.CurrentPose().from, body.currentClip()->last);
+  EXPECT_LT(PosedTop(body), 0.6f);
+  EXPECT_NEAR(body.transform().position().x, 5, 0.5f);
 
   // Shots at any height go through where he stood to the gunman behind.
   for (float height : {0.3f, 1.0f, 1.7f}) EXPECT_EQ(struck(height), &back) << height;

@@ -5,8 +5,9 @@ Each package named in tools/assets/picks.json is fetched with `apt-get download`
 temporary folder and unpacked there with `dpkg-deb` (nothing is installed). Only the
 files picked are taken; each one's licence is looked up in the package's machine-readable
 copyright file, and a file whose licence is not one a game may ship (see ALLOWED) stops the
-import. Textures are scaled by asset_texconv (built from tools/assets/texconv.cpp); sounds
-and music are copied unchanged. Writes data/textures/, data/sounds/, data/music/ and
+import. Textures and model skins are scaled by asset_texconv (built from
+tools/assets/texconv.cpp); sounds, music and models (md2 with their .anm and .tag files) are
+copied unchanged. Writes data/textures/, data/sounds/, data/music/, data/models/ and
 data/CREDITS.md, and puts the new clips into the asset manifest.
 
 Run: make assets   (or python3 tools/assets/import.py --texconv build/release/asset_texconv)
@@ -33,7 +34,8 @@ from ui import add_to_manifest  # noqa: E402
 # no-derivatives clauses).
 ALLOWED = {"GPL-2", "GPL-2+", "GPL-3", "GPL-3+", "CC-BY-3.0", "CC-BY-4.0", "CC-BY-SA-3.0",
            "CC-BY-SA-3.0+", "CC-BY-SA-4.0", "CC0-1.0", "public-domain"}
-OUT_DIRS = {"textures": "textures", "sounds": "sounds", "music": "music"}
+OUT_DIRS = {"textures": "textures", "sounds": "sounds", "music": "music", "models": "models"}
+PICTURES = (".png", ".jpg", ".tga")
 
 
 def parse_copyright(text):
@@ -148,8 +150,10 @@ def main():
                 if not found or found[1] not in ALLOWED:
                     failures.append("%s (%s): licence %s" % (inner, name, found[1] if found else "unknown"))
                     continue
-                if kind == "textures":
+                if kind == "textures" or (kind == "models" and inner.endswith(PICTURES)):
                     subprocess.run([args.texconv, raw, out, str(entry[3])], check=True)
+                elif kind == "models":
+                    shutil.copyfile(raw, out)
                 else:
                     shutil.copyfile(raw, out)
                     clip = ("music/" if kind == "music" else "sounds/") + os.path.splitext(dest)[0]
@@ -158,6 +162,7 @@ def main():
         if failures:
             sys.exit("not imported, licence not allowed in the game:\n  " + "\n  ".join(failures))
         write_credits(credits)
+        write_model_notes(picks.get("model_notes", {}))
         add_clips(clips)
         print("%d files imported into data/" % len(credits))
     finally:
@@ -179,6 +184,19 @@ def write_credits(rows):
               "Drawn by this game's developers, under the game's licence (GPL-3.0-or-later):", ""]
     lines += ["- data/sprites/%s: drawn by tools/scenegen/sprites.py" % rel for rel in own_sprites()]
     with open(os.path.join(DATA, "CREDITS.md"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def write_model_notes(notes):
+    """data/models/README.md: which model is which, for the code that places them."""
+    lines = ["# Models", "",
+             "Vertex-animated md2 models with their skins (.jpg), clip tables (.anm) and",
+             "attachment points (.tag), imported by `make assets`; credits in data/CREDITS.md.",
+             "Units: about 27 to the metre for people (templates scale them by 0.037); +x of",
+             "the file is forward, +z up (the loader turns them into the game's axes).", "",
+             "| Model | What it is |", "| --- | --- |"]
+    lines += ["| %s.md2 | %s |" % (name, text) for name, text in sorted(notes.items())]
+    with open(os.path.join(DATA, "models", "README.md"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
 

@@ -83,7 +83,11 @@ def boss(root):
     fields_of(root, "EnemyBehaviour").pop("healthBar", None)
     root["children"] = [c for c in root["children"] if c["id"] != "healthBar"]
     fields_of(child(root, "hitbox"), "CharacterHealth")["maxHealth"] = BOSS_HEALTH
-    fields_of(child(root, "model"), "MeshRenderer")["materials"] = [{"asset": "materials/boss"}]
+    # The boss wears the heavier armour and a helmet, so he reads apart from his men.
+    look = fields_of(child(root, "model"), "ModelRenderer")
+    look["model"], look["skin"] = "models/people/boss.md2", "models/people/boss.jpg"
+    look["attachments"][0].update(model="models/people/boss_head.md2",
+                                  skin="models/people/boss_head.jpg")
 
 
 def zone(tpl, oid, centre, size):

@@ -8,6 +8,7 @@ data/templates/player/ and merges the player's assets into data/assets/manifest.
 
 import json
 import os
+import struct
 
 from ui import add_to_manifest, canvas, image, obj, rect, ref, text
 
@@ -126,15 +127,68 @@ def weapon_clips():
     return out
 
 
+# --- keyframe tracks ------------------------------------------------------------------------
+# Offsets from the rest pose, [time, x, y, z] keys: position in metres, rotation in degrees
+# (x pitches the muzzle up when negative), scale as factors. Times are fractions of the clip,
+# made seconds below, so a clip's motion fits its length.
+
+def weapon_tracks(n, w, part):
+    """The gun model's motion in one of its clips: a kick, a reload dip, a draw, a holster."""
+    kick = min(0.06, 0.02 + w["damage"] / 3000)
+    keys = {
+        "fire": {"position": [[0, 0, 0, 0], [0.15, 0, 0.01, -kick], [1, 0, 0, 0]],
+                 "rotation": [[0, 0, 0, 0], [0.15, -4 - 20 * kick, 0, 0], [1, 0, 0, 0]]},
+        "reload": {"position": [[0, 0, 0, 0], [0.25, 0, -0.1, 0], [0.75, 0, -0.1, 0], [1, 0, 0, 0]],
+                   "rotation": [[0, 0, 0, 0], [0.25, 15, 0, 30], [0.75, 15, 0, 30], [1, 0, 0, 0]]},
+        "ready": {"position": [[0, 0, -0.3, 0], [1, 0, 0, 0]],
+                  "rotation": [[0, 35, 0, 0], [1, 0, 0, 0]]},
+        "hide": {"position": [[0, 0, 0, 0], [1, 0, -0.3, 0]],
+                 "rotation": [[0, 0, 0, 0], [1, 35, 0, 0]]},
+    }[part]
+    return [dict({"path": f"weapon{n}Model"}, **keys)]
+
+
+# The rig's clips move the object they play on (the weapon root and the head): a sway at a
+# walk, a dip in the air that springs back on landing.
+RIG_TRACKS = {
+    "player/rig_walk": [{"path": "", "position": [[0, 0, 0, 0], [0.25, 0.012, -0.012, 0],
+                                                  [0.5, 0, 0, 0], [0.75, -0.012, -0.012, 0],
+                                                  [1, 0, 0, 0]],
+                         "rotation": [[0, 0, 0, 0], [0.25, 0, 0, 1.2], [0.75, 0, 0, -1.2],
+                                      [1, 0, 0, 0]]}],
+    "player/rig_air": [{"path": "", "position": [[0, 0, 0, 0], [0.5, 0, -0.03, 0], [1, 0, -0.02, 0]]}],
+}
+
+
+def seconds(tracks, length):
+    return [{k: v if k == "path" else [[round(t * length, 4)] + [round(x, 4) for x in rest]
+                                       for t, *rest in v]
+             for k, v in track.items()} for track in tracks]
+
+
+def track_files():
+    """data/anims/<clip>.json for every clip with tracks, by clip asset name."""
+    out = {}
+    for n, w in enumerate(WEAPONS):
+        for part in ("fire", "reload", "ready", "hide"):
+            out[f"weapons/{w['key']}_{part}"] = seconds(weapon_tracks(n, w, part), w[part])
+    for name, tracks in RIG_TRACKS.items():
+        out[name] = seconds(tracks, RIG_CLIPS[name][0])
+    return out
+
+
 def manifest_entries():
     entries = {}
     for name, length in {**SOUNDS, **weapon_sounds()}.items():
         entries["sounds/" + name] = {"type": "AudioClip", "length": length}
+    tracked = track_files()
     for name, length in weapon_clips().items():
         entries["anims/" + name] = {"type": "AnimationClip", "length": length, "loop": 0}
     for name, (length, loop) in RIG_CLIPS.items():
         entries["anims/" + name] = {"type": "AnimationClip", "length": length,
                                     "loop": 1 if loop else 0}
+    for name in tracked:
+        entries["anims/" + name]["tracks"] = f"anims/{name}.json"
     entries["sprites/ui/crosshair"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
                                        "file": "sprites/ui/crosshair.png"}
     for n, w in enumerate(WEAPONS):
@@ -249,6 +303,12 @@ def write_data():
         with open(os.path.join(folder, name + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")
+    for name, tracks in track_files().items():
+        path = os.path.join("data", "anims", name + ".json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            json.dump({"tracks": tracks}, f, indent=1)
+            f.write("\n")
     add_to_manifest(manifest_entries(), replace=True)
 
 
@@ -291,18 +351,45 @@ VIEW = {"fieldOfView": 65, "nearClipPlane": 0.1,
 LOOK = {"normalSens": 6, "aimSens": 3}
 
 
-def gun_parts(wid, w, length):
-    """What makes a box read as a gun: a grip under its back, and a stock on a long gun."""
-    back = -length / 2
-    parts = [obj(wid + "Grip", wid + "Grip", layer=WEAPON_LAYER, rotation=[-15, 0, 0],
-                 position=[0, -0.09, back + 0.06], components=[{"type": "MeshRenderer", "fields": {
-                     "shape": "Box", "size": [0.045, 0.12, 0.05], "color": "#282828ff"}}])]
-    if length > 0.4:
-        parts.append(obj(wid + "Stock", wid + "Stock", layer=WEAPON_LAYER,
-                         position=[0, -0.02, back - 0.1], components=[{"type": "MeshRenderer",
-                             "fields": {"shape": "Box", "size": [0.05, 0.09, 0.2],
-                                        "color": "#303030ff"}}]))
-    return parts
+# The model each weapon shows in the weapon camera (data/models/weapons/, see its README);
+# a weapon without one keeps a plain box.
+GUN_MODELS = {"pistol": "pistol", "pistol2": "pistol", "pistols": "pistol",
+              "rifle": "assault_rifle", "machinegun": "machine_gun", "shotgun": "shotgun",
+              "launcher": "rocket_launcher", "minigun": "minigun"}
+MODELS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "data", "models")
+
+
+def md2_bounds(path):
+    """The lowest and highest corner of an md2 model's first frame, in the file's axes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    frame_size, vertices, frames_at = (struct.unpack_from("<i", data, o)[0] for o in (16, 24, 56))
+    scale = struct.unpack_from("<3f", data, frames_at)
+    move = struct.unpack_from("<3f", data, frames_at + 12)
+    pts = [[data[frames_at + 40 + 4 * i + k] * scale[k] + move[k] for k in range(3)]
+           for i in range(vertices)]
+    return [min(p[k] for p in pts) for k in range(3)], [max(p[k] for p in pts) for k in range(3)]
+
+
+def gun_model(wid, w, length):
+    """The gun's model, as long as the weapon and centred on it (the muzzle sits past its
+    front). The file's x (forward), y (left) and z (up) are the game's z, -x and y."""
+    name = GUN_MODELS.get(w["key"])
+    if not name:
+        return [obj(wid + "Model", wid + "Model", layer=WEAPON_LAYER, components=[
+            {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.09, length],
+                                                 "color": w["color"]}}])]
+    lo, hi = md2_bounds(os.path.join(MODELS, "weapons", name + ".md2"))
+    scale = length / (hi[0] - lo[0])
+    centre = [(a + b) / 2 for a, b in zip(lo, hi)]
+    offset = [round(centre[1] * scale, 4), round(-centre[2] * scale, 4), round(-centre[0] * scale, 4)]
+    # The heavy pistol is told apart from the light one by its colour.
+    tint = {"overrideColor": True, "color": w["color"]} if w["key"] == "pistol2" else {}
+    return [obj(wid + "Model", wid + "Model", layer=WEAPON_LAYER, components=[
+        {"type": "ModelRenderer", "fields": dict({
+            "model": f"models/weapons/{name}.md2", "skin": f"models/weapons/{name}.jpg",
+            "scale": round(scale, 5), "offset": offset}, **tint)}])]
 
 
 def box(oid, size, color, position, active=True, rotation=None):
@@ -367,16 +454,17 @@ def weapon(n, w):
         "autoReload": kind == "RPG",
     }
     clips = [f"anims/weapons/{k}_{p}" for p in ("fire", "reload", "ready", "hide")]
-    body = [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.06, 0.09, length],
-                                                 "color": w["color"]}}]
+    body = []  # the gun's looks are its model, a child (gun_model)
     parts = [source(wid + "Audio", wid + "Audio"), source(wid + "FireAudio", wid + "FireAudio"),
              obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
-             *gun_parts(wid, w, length)]
+             *gun_model(wid, w, length)]
     fire_sound = asset(weapon_sound(w, "shot"))
     if kind == "genericShooter":
         parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front],
                               weapon_sound(w, "shot"))
-        parts.append(box(wid + "Mag", [0.04, 0.1, 0.05], "#202020ff", [0, -0.08, 0.02]))
+        # Where a spent magazine leaves the gun; the model draws the one in it.
+        parts.append(obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER,
+                         position=[0, -0.08, 0.02]))
     else:
         shooter["fireSound"] = fire_sound
         del shooter["clipShell"]
@@ -392,7 +480,8 @@ def weapon(n, w):
                             f"shellPos{gun}": ref(g + "ShellPos"), f"muzzle{gun}": ref(g + "Muzzle"),
                             f"muzzlesmoke{gun}": ref(g + "Smoke")})
             clips.append(f"anims/weapons/{k}_fire{gun}")
-        parts.append(box(wid + "LeftGun", [0.06, 0.09, length], w["color"], [-0.44, 0, 0]))
+        parts.append(obj(wid + "LeftGun", wid + "LeftGun", layer=WEAPON_LAYER,
+                         position=[-0.44, 0, 0], children=gun_model(wid + "Left", w, length)))
         for field in ("fireAnim", "fireAudioSource", "shellPos", "muzzle", "muzzlesmoke"):
             del shooter[field]
     elif kind == "machinegun":
@@ -489,6 +578,17 @@ def melee_weapon():
         {"type": "raycastfire", "fields": strike}])
 
 
+def player_model():
+    """The player's body as other cameras see him: the civilian build in his own clothes."""
+    people = "models/people/"
+    return obj("playerModel", "PlayerModel", layer=PLAYER_LAYER, components=[
+        {"type": "ModelRenderer", "fields": {
+            "model": people + "civilian_man.md2", "skin": people + "civilian_man_b.jpg",
+            "scale": 0.037, "offset": [0, 1.07, 0], "idleClip": "stand0",
+            "attachments": [{"tag": "tag_head", "model": people + "civilian_man_head.md2",
+                             "skin": people + "civilian_man_head.jpg"}]}}])
+
+
 def player():
     fields = {
         "mycamera": ref("playerCamera"), "recoilCamera": ref("playerCamera"),
@@ -516,8 +616,10 @@ def player():
     }
     camera = obj("playerCamera", "PlayerCamera", tag="MainCamera", position=[0, 1.75, 0],
                  components=[
+                     # The player's own body is for other cameras (vehicles, cutscenes).
                      {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1,
-                                                   "cullingMask": ~(1 << WEAPON_LAYER)}},
+                                                   "cullingMask": ~((1 << WEAPON_LAYER) |
+                                                                    (1 << PLAYER_LAYER))}},
                      {"type": "camerarotate", "fields": dict(LOOK)},
                      {"type": "AudioListener"}],
                  children=[
@@ -552,6 +654,7 @@ def player():
                    camera,
                    obj("playerHead", "PlayerHead", position=[0, 1.6, 0],
                        components=[rig_animator()]),
+                   player_model(),
                    source("playerSteps", "PlayerSteps", loop=True),
                    source("playerVoice", "PlayerVoice"),
                    source("weaponSwitchAudio", "WeaponSwitchAudio"),

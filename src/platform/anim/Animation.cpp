@@ -278,6 +278,11 @@ void Animation::Advance(float dt) {
         break;
     }
   }
+  // Keyframe tracks move the children after the pass, each state by its blend share.
+  tracks_.Begin(transform());
+  for (const AnimationState& s : states_)
+    if (s.enabled) tracks_.Add(s.clip_, s.time, s.weight);
+  tracks_.End();
   // Events run after the pass: a receiver may play, stop or deactivate freely.
   for (std::size_t i = 0; i < dueEvents_.size(); ++i) {
     if (!gameObject().activeInHierarchy()) break;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/TrackMixer.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
@@ -33,6 +34,8 @@ class AnimationState {
   void SetNormalizedTime(float t) { time = t * length(); }
   // Once, Loop or ClampForever (Default already resolved).
   WrapMode wrapMode() const { return wrapMode_; }
+  // The weight a fade is taking it to (its weight when not fading).
+  float targetWeight() const { return fadeRate_ > 0 ? fadeTarget_ : weight; }
   void SetWrapMode(WrapMode m);
 
   bool enabled = false;
@@ -132,6 +135,7 @@ class Animation : public Behaviour {
   const AnimationClip* syncedDefault_ = nullptr;
   std::vector<std::string> reported_;  // unknown names already logged
   std::vector<MethodId> dueEvents_;    // reused each frame
+  TrackMixer tracks_;                  // the playing clips' keyframe tracks
   bool disabledSelf_ = false;
   bool registered_ = false;
 };

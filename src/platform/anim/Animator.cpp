@@ -82,7 +82,7 @@ void Animator::Build() {
       continue;
     }
     float len = s.clip ? s.clip->length() : s.length;
-    states_.push_back({id, s.name, s.speed, len > 0 ? len : 1.0f, {}});
+    states_.push_back({id, s.name, s.speed, len > 0 ? len : 1.0f, {}, s.clip});
   }
   auto stateIndex = [&](const std::string& name) { return FindState(StringToHash(name)); };
   for (const AnimatorTransition& t : controller.transitions) {
@@ -239,6 +239,21 @@ void Animator::Advance(float dt) {
       next_ = -1;
     }
   }
+  // Keyframe tracks: the state playing, and the one a transition brings in by its share.
+  const float in = next_ >= 0 && transitionDuration_ > 0
+                       ? std::min(1.0f, transitionElapsed_ / transitionDuration_)
+                       : 0.0f;
+  auto clipTime = [](const State& s, float t) {
+    return s.clip && s.clip->loop() ? Mathf::Repeat(t, s.length) : std::min(t, s.length);
+  };
+  tracks_.Begin(transform());
+  const State& cur = states_[static_cast<std::size_t>(current_)];
+  tracks_.Add(cur.clip, clipTime(cur, currentTime_), 1 - in);
+  if (next_ >= 0) {
+    const State& nxt = states_[static_cast<std::size_t>(next_)];
+    tracks_.Add(nxt.clip, clipTime(nxt, nextTime_), in);
+  }
+  tracks_.End();
 }
 
 void Animator::Play(std::string_view state, float normalizedTime) {

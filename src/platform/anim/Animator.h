@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/TrackMixer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 
@@ -107,6 +108,7 @@ class Animator : public Behaviour {
     float speed;
     float length;
     std::vector<Transition> transitions;
+    const AnimationClip* clip;  // its keyframe tracks move children, when it has any
   };
 
   void Advance(float dt);
@@ -143,6 +145,7 @@ class Animator : public Behaviour {
   float transitionElapsed_ = 0;
   float transitionDuration_ = 0;
   std::vector<int> reported_;
+  TrackMixer tracks_;
   bool built_ = false;
   bool registered_ = false;
 };

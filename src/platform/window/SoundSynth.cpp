@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "platform/audio/OggHeaderCheck.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 
@@ -255,27 +258,68 @@ std::shared_ptr<Pcm> LoadWav(const std::string& path, std::string* error) {
               pcm->samples.begin());
   return pcm;
 }
+// The decoder's memory for one recording: the game's files need about 220 KB.
+constexpr std::size_t kVorbisArena = 1 << 20;
+// Music tracks are a few minutes; anything far longer is a damaged length.
+constexpr std::size_t kMaxRecordingSeconds = 20 * 60;
+
 // A Vorbis file as float samples at its own rate, mono or stereo; nullptr when unreadable.
+// The headers are checked first: the decoder allocates whatever lengths they claim.
 std::shared_ptr<Pcm> LoadOgg(const std::string& path, std::string* error) {
-  int channels = 0, rate = 0;
-  short* data = nullptr;
-  const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
-  if (frames <= 0 || !data || channels <= 0 || rate <= 0) {
-    std::free(data);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return nullptr;
+  }
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    *error = path + " is too large for a recording";
+    return nullptr;
+  }
+  if (const std::string why = OggHeaderCheck::Check(bytes.data(), bytes.size()); !why.empty()) {
+    *error = "cannot read " + path + " (damaged Ogg Vorbis header: " + why + ")";
+    return nullptr;
+  }
+  // The decoder takes all its memory from this arena: a damaged setup header then fails
+  // here instead of asking the heap for gigabytes or leaving what it took behind.
+  std::vector<char> arena(kVorbisArena);
+  stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+  int failure = 0;
+  stb_vorbis* v =
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &failure, &alloc);
+  if (!v) {
+    *error = "cannot read " + path +
+             (failure == VORBIS_outofmem ? " (needs more decoder memory than a recording may)"
+                                         : " (not an Ogg Vorbis file, or damaged)");
+    return nullptr;
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  auto pcm = std::make_shared<Pcm>();
+  pcm->sampleRate = static_cast<int>(info.sample_rate);
+  pcm->channels = info.channels >= 2 ? 2 : 1;
+  const std::size_t most = static_cast<std::size_t>(info.sample_rate) * kMaxRecordingSeconds;
+  std::vector<short> block(4096 * static_cast<std::size_t>(pcm->channels));
+  std::size_t frames = 0;
+  for (;;) {
+    const int got = stb_vorbis_get_frame_short_interleaved(v, pcm->channels, block.data(),
+                                                           static_cast<int>(block.size()));
+    if (got <= 0) break;
+    frames += static_cast<std::size_t>(got);
+    if (frames > most) break;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(got * pcm->channels); ++i)
+      pcm->samples.push_back(static_cast<float>(block[i]) / 32768.0f);
+  }
+  stb_vorbis_close(v);
+  if (frames > most) {
+    *error = "cannot read " + path + " (longer than " + std::to_string(kMaxRecordingSeconds / 60) +
+             " minutes)";
+    return nullptr;
+  }
+  if (frames == 0 || info.sample_rate == 0) {
     *error = "cannot read " + path + " (not an Ogg Vorbis file, or damaged)";
     return nullptr;
   }
-  auto pcm = std::make_shared<Pcm>();
-  pcm->sampleRate = rate;
-  pcm->channels = channels >= 2 ? 2 : 1;
-  pcm->samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(pcm->channels));
-  for (std::size_t f = 0; f < static_cast<std::size_t>(frames); ++f)
-    for (int c = 0; c < pcm->channels; ++c)
-      pcm->samples[f * static_cast<std::size_t>(pcm->channels) + static_cast<std::size_t>(c)] =
-          static_cast<float>(
-              data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) /
-          32768.0f;
-  std::free(data);
   return pcm;
 }
 

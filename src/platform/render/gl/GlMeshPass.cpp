@@ -432,7 +432,7 @@ void GlMeshPass::Draw(Mesh& mesh, const Instance* data, std::size_t count) {
   ++draws_;
 }
 
-int GlMeshPass::DrawShadows() {
+int GlMeshPass::DrawShadows(ShadowCaster* caster) {
   const int drawn = shadowNext_;
   shadowNext_ = (shadowNext_ + 1) % kShadowRing;
   shadowMatrices_[static_cast<std::size_t>(drawn)] = shadowMatrix_;
@@ -446,6 +446,7 @@ int GlMeshPass::DrawShadows() {
   glUniformMatrix4fv(uDepthMatrix_, 1, GL_FALSE, shadowMatrix_.m);
   for (Mesh& m : meshes_)
     if (!m.opaque.empty()) Draw(m, m.opaque.data(), m.opaque.size());
+  if (caster) caster->DrawDepth(shadowMatrix_);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   glViewport(0, 0, width_, height_);
@@ -477,13 +478,15 @@ void GlMeshPass::DrawSky() {
   glDepthMask(GL_TRUE);
 }
 
-void GlMeshPass::End(unsigned textureArray) {
+void GlMeshPass::End(unsigned textureArray, ShadowCaster* caster) {
   const SceneLighting& l = lighting_;
   int shadowMap = 0;
   if (l.shadows)
-    shadowMap = DrawShadows();
+    shadowMap = DrawShadows(caster);
   else
     shadowReady_ = -1;
+  shadowUsed_ = l.shadows ? shadowMap_[static_cast<std::size_t>(shadowMap)] : 0;
+  shadowMatrixUsed_ = shadowMatrices_[static_cast<std::size_t>(shadowMap)];
   if (l.sky) DrawSky();
 
   shader_.Use();

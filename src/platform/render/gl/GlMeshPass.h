@@ -40,6 +40,14 @@ struct SceneLighting {
   int pointCount = 0;
 };
 
+// Something else drawn into the shadow map, after the meshes (see GlModelPass).
+class ShadowCaster {
+ public:
+  virtual ~ShadowCaster() = default;
+  // Draws depth only, with the light's matrix, into the bound map.
+  virtual void DrawDepth(const Matrix4x4& shadowMatrix) = 0;
+};
+
 class GlMeshPass {
  public:
   static constexpr int kShadowSize = 1024;
@@ -69,8 +77,12 @@ class GlMeshPass {
            const MaterialLook& look);
   // The framebuffer the frame is drawn into (0: the window's own).
   void SetTarget(unsigned framebuffer) { targetFbo_ = framebuffer; }
-  // Draws the sky, then everything added since Begin, shadowed.
-  void End(unsigned textureArray);
+  // Draws the sky, then everything added since Begin, shadowed; `caster` (may be null) adds
+  // its shapes to the shadow map.
+  void End(unsigned textureArray, ShadowCaster* caster = nullptr);
+  // The map and light matrix the last End shaded with; texture 0 when shadows were off.
+  unsigned shadowTexture() const { return shadowUsed_; }
+  const Matrix4x4& shadowMatrixUsed() const { return shadowMatrixUsed_; }
   int TakeDrawCount() {
     int n = draws_;
     draws_ = 0;
@@ -97,7 +109,7 @@ class GlMeshPass {
   void Upload(Mesh& mesh, const Instance* data, std::size_t count);
   void Draw(Mesh& mesh, const Instance* data, std::size_t count);
   // Draws this frame's shadow map; returns the map to shade the frame with.
-  int DrawShadows();
+  int DrawShadows(ShadowCaster* caster);
   void DrawSky();
 
   GlShader shader_, depth_, sky_;
@@ -116,6 +128,8 @@ class GlMeshPass {
   static constexpr int kShadowRing = 3;
   std::array<unsigned, kShadowRing> shadowFbo_{}, shadowMap_{};
   std::array<Matrix4x4, kShadowRing> shadowMatrices_{};
+  unsigned shadowUsed_ = 0;
+  Matrix4x4 shadowMatrixUsed_;
   int shadowNext_ = 0;      // the map drawn next
   int shadowReady_ = -1;    // the map last drawn, or -1 when none is current
   unsigned targetFbo_ = 0;  // where the frame itself is drawn

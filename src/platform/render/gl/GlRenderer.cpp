@@ -13,12 +13,14 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TouchControls.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlMaterialTable.h"
 #include "platform/render/gl/GlMeshPass.h"
+#include "platform/render/gl/GlModelPass.h"
 #include "platform/render/gl/GlQuadBatch.h"
 #include "platform/render/gl/GlUiPass.h"
 #include "platform/render/gl/Screenshot.h"
@@ -43,6 +45,7 @@ Color Linear(const Color& c, float scale) {
 
 struct GlRenderer::Impl {
   GlMeshPass meshes;
+  GlModelPass models;
   GlMaterialTable materials;
   GlQuadBatch quads;
   GlUiPass ui;
@@ -96,6 +99,7 @@ struct GlRenderer::Impl {
   SceneLighting lighting;
   // Gathered once per frame, drawn per camera.
   std::vector<const MeshRenderer*> meshList;
+  std::vector<const ModelRenderer*> modelList;
   std::vector<const ParticleSystem*> particleList;
   std::vector<const LineRenderer*> lineList;
   std::vector<const TrailRenderer*> trailList;
@@ -106,6 +110,7 @@ struct GlRenderer::Impl {
     sun = nullptr;
     pointList.clear();
     meshList.clear();
+    modelList.clear();
     particleList.clear();
     lineList.clear();
     trailList.clear();
@@ -116,6 +121,8 @@ struct GlRenderer::Impl {
         const Component* p = c.get();
         if (auto* m = dynamic_cast<const MeshRenderer*>(p))
           meshList.push_back(m);
+        else if (auto* model = dynamic_cast<const ModelRenderer*>(p))
+          modelList.push_back(model);
         else if (auto* ps = dynamic_cast<const ParticleSystem*>(p))
           particleList.push_back(ps);
         else if (auto* l = dynamic_cast<const LineRenderer*>(p))
@@ -178,7 +185,7 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(std::string* error) {
   Impl& m = *impl_;
   if (m.ready) return true;
-  if (!m.meshes.Init(error) || !m.quads.Init(error)) return false;
+  if (!m.meshes.Init(error) || !m.models.Init(error) || !m.quads.Init(error)) return false;
   if (!m.ui.Init(FontLibrary::kRegularPath, FontLibrary::kBoldPath, error)) {
     *error = "no font for the interface: " + *error + " (install fonts-dejavu-core)";
     return false;
@@ -191,6 +198,7 @@ bool GlRenderer::Init(std::string* error) {
   const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   SetMultisample(GlMaterialTable::SoftwareRenderer(glName) ? 0 : 4);
   m.meshList.reserve(1024);
+  m.modelList.reserve(128);
   m.pointList.reserve(128);
   m.particleList.reserve(64);
   m.lineList.reserve(64);
@@ -275,7 +283,23 @@ void GlRenderer::Render() {
                    m.materials.Look(r->sharedMaterial()));
       ++stats_.meshes;
     }
-    m.meshes.End(m.materials.texture());
+    m.models.Begin(viewProj, eye, light);
+    for (const ModelRenderer* r : m.modelList) {
+      if (!InMask(*cam, r->gameObject())) continue;
+      const VertexModel* body = r->body();
+      if (!body) continue;
+      const ModelRenderer::Pose pose = r->CurrentPose();
+      const Color tint = r->EffectiveColor(0);
+      m.models.Add(*body, r->skin, r->ModelMatrix(), pose.from, pose.to, pose.blend, tint);
+      Matrix4x4 world;
+      for (std::size_t i = 0; i < r->attachments.size(); ++i)
+        if (const VertexModel* carried = r->Attached(i, pose, &world))
+          m.models.Add(*carried, r->attachments[i].skin, world, 0, 0, 0, tint);
+      ++stats_.meshes;
+    }
+    // Models go into the shadow map with the meshes, then are drawn shaded by it.
+    m.meshes.End(m.materials.texture(), &m.models);
+    m.models.End(m.meshes.shadowTexture(), m.meshes.shadowMatrixUsed());
     glDisable(GL_CULL_FACE);
 
     // See-through effects: tested against the scene's depth, never hiding each other.
@@ -350,7 +374,7 @@ void GlRenderer::Render() {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  stats_.drawCalls = m.meshes.TakeDrawCount() + m.quads.TakeDrawCount();
+  stats_.drawCalls = m.meshes.TakeDrawCount() + m.models.TakeDrawCount() + m.quads.TakeDrawCount();
 }
 
 void GlRenderer::DrawTouchControls() {

@@ -1,0 +1,253 @@
+#include "platform/render/VertexModel.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+
+namespace dt {
+
+namespace {
+constexpr std::size_t kMd2Header = 68, kTagHeader = 32, kNameLength = 64, kFrameHeader = 40;
+
+std::int32_t Int(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::uint32_t v = static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+                    static_cast<std::uint32_t>(b[at + 2]) << 16 |
+                    static_cast<std::uint32_t>(b[at + 3]) << 24;
+  std::int32_t out;
+  std::memcpy(&out, &v, 4);
+  return out;
+}
+float Float(const std::vector<std::uint8_t>& b, std::size_t at) {
+  const std::int32_t i = Int(b, at);
+  float f;
+  std::memcpy(&f, &i, 4);
+  return f;
+}
+std::int16_t Short(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | b[at + 1] << 8));
+}
+// Whether `count` records of `each` bytes from `offset` lie inside `size` bytes.
+bool Fits(std::int64_t offset, std::int64_t count, std::int64_t each, std::size_t size) {
+  return offset >= 0 && count >= 0 && each >= 0 &&
+         offset + count * each <= static_cast<std::int64_t>(size);
+}
+// The file's axes (x forward, y left, z up) to the game's (x right, y up, z forward).
+Vector3 ToGame(float x, float y, float z) {
+  return {-y, z, x};
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path, bool* found) {
+  std::ifstream in(path, std::ios::binary);
+  *found = static_cast<bool>(in);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+const VertexModel::Clip* VertexModel::FindClip(std::string_view name) const {
+  for (const Clip& c : clips_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+const VertexModel::Tag* VertexModel::FindTag(std::string_view name) const {
+  for (const Tag& t : tags_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+void VertexModel::Bounds(int frame, Vector3* lo, Vector3* hi) const {
+  const float* p = positions(frame);
+  *lo = *hi = {p[0], p[1], p[2]};
+  for (int i = 1; i < vertexCount(); ++i) {
+    const Vector3 v{p[i * 3], p[i * 3 + 1], p[i * 3 + 2]};
+    *lo = {std::min(lo->x, v.x), std::min(lo->y, v.y), std::min(lo->z, v.z)};
+    *hi = {std::max(hi->x, v.x), std::max(hi->y, v.y), std::max(hi->z, v.z)};
+  }
+}
+
+std::shared_ptr<const VertexModel> VertexModel::Parse(const std::vector<std::uint8_t>& b,
+                                                      std::string_view anm,
+                                                      const std::vector<std::uint8_t>& tag,
+                                                      std::string* error) {
+  auto fail = [error](const std::string& why) {
+    *error = why;
+    return nullptr;
+  };
+  if (b.size() < kMd2Header || std::memcmp(b.data(), "IDP2", 4) != 0)
+    return fail("not an md2 model");
+  if (Int(b, 4) != 8) return fail("md2 version " + std::to_string(Int(b, 4)) + ", not 8");
+  const std::int32_t skinW = Int(b, 8), skinH = Int(b, 12), frameSize = Int(b, 16);
+  const std::int32_t numXyz = Int(b, 24), numSt = Int(b, 28), numTris = Int(b, 32);
+  const std::int32_t numFrames = Int(b, 40);
+  const std::int32_t ofsSt = Int(b, 48), ofsTris = Int(b, 52), ofsFrames = Int(b, 56);
+  if (skinW <= 0 || skinH <= 0) return fail("no skin size");
+  if (numXyz <= 0 || numXyz > kMaxVertices) return fail("vertex count out of range");
+  if (numSt <= 0 || numSt > kMaxVertices) return fail("texture coordinate count out of range");
+  if (numTris <= 0 || numTris > kMaxTriangles) return fail("triangle count out of range");
+  if (numFrames <= 0 || numFrames > kMaxFrames) return fail("frame count out of range");
+  if (frameSize < static_cast<std::int64_t>(kFrameHeader) + 4 * std::int64_t{numXyz})
+    return fail("frames smaller than their vertices");
+  if (!Fits(ofsSt, numSt, 4, b.size()) || !Fits(ofsTris, numTris, 12, b.size()) ||
+      !Fits(ofsFrames, numFrames, frameSize, b.size()))
+    return fail("a section lies past the end of the file");
+
+  auto model = std::make_shared<VertexModel>();
+  VertexModel& m = *model;
+  m.frameCount_ = numFrames;
+  // GL wants one index per (position, texture coordinate) pair.
+  std::unordered_map<std::uint32_t, std::uint16_t> pairs;
+  std::vector<std::int32_t> xyzOf;
+  m.indices_.reserve(static_cast<std::size_t>(numTris) * 3);
+  for (std::int32_t t = 0; t < numTris; ++t) {
+    const std::size_t at = static_cast<std::size_t>(ofsTris) + static_cast<std::size_t>(t) * 12;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t xyz = Short(b, at + 2 * k), st = Short(b, at + 6 + 2 * k);
+      if (xyz < 0 || xyz >= numXyz || st < 0 || st >= numSt)
+        return fail("triangle " + std::to_string(t) + " names a vertex that is not there");
+      const std::uint32_t key = static_cast<std::uint32_t>(xyz) * kMaxVertices + st;
+      auto [it, added] = pairs.emplace(key, static_cast<std::uint16_t>(xyzOf.size()));
+      if (added) {
+        xyzOf.push_back(xyz);
+        const std::size_t sa = static_cast<std::size_t>(ofsSt) + static_cast<std::size_t>(st) * 4;
+        m.uv_.push_back((static_cast<float>(Short(b, sa)) + 0.5f) / static_cast<float>(skinW));
+        m.uv_.push_back((static_cast<float>(Short(b, sa + 2)) + 0.5f) / static_cast<float>(skinH));
+      }
+      m.indices_.push_back(it->second);
+    }
+  }
+  const std::size_t verts = xyzOf.size();
+  m.positions_.resize(verts * 3 * static_cast<std::size_t>(numFrames));
+  m.normals_.resize(m.positions_.size());
+  std::vector<Vector3> framePos(static_cast<std::size_t>(numXyz)), frameNrm(framePos.size());
+  for (std::int32_t f = 0; f < numFrames; ++f) {
+    const std::size_t at =
+        static_cast<std::size_t>(ofsFrames) + static_cast<std::size_t>(f) * frameSize;
+    float scale[3], move[3];
+    for (int k = 0; k < 3; ++k) {
+      scale[k] = Float(b, at + 4 * k);
+      move[k] = Float(b, at + 12 + 4 * k);
+      if (!std::isfinite(scale[k]) || !std::isfinite(move[k]) || std::abs(scale[k]) > 1e4f ||
+          std::abs(move[k]) > 1e6f)
+        return fail("frame " + std::to_string(f) + " has no sound scale or offset");
+    }
+    for (std::int32_t v = 0; v < numXyz; ++v) {
+      const std::size_t va = at + kFrameHeader + static_cast<std::size_t>(v) * 4;
+      framePos[static_cast<std::size_t>(v)] =
+          ToGame(b[va] * scale[0] + move[0], b[va + 1] * scale[1] + move[1],
+                 b[va + 2] * scale[2] + move[2]);
+      frameNrm[static_cast<std::size_t>(v)] = {};
+    }
+    // Normals from the faces round each position, weighted by their area; shared
+    // positions on a texture seam get the same normal, so no crease shows there.
+    for (std::size_t i = 0; i + 2 < m.indices_.size(); i += 3) {
+      const std::int32_t a = xyzOf[m.indices_[i]], c = xyzOf[m.indices_[i + 1]],
+                         d = xyzOf[m.indices_[i + 2]];
+      const Vector3 n = Vector3::Cross(
+          framePos[static_cast<std::size_t>(c)] - framePos[static_cast<std::size_t>(a)],
+          framePos[static_cast<std::size_t>(d)] - framePos[static_cast<std::size_t>(a)]);
+      for (std::int32_t k : {a, c, d})
+        frameNrm[static_cast<std::size_t>(k)] = frameNrm[static_cast<std::size_t>(k)] + n;
+    }
+    float* pos = &m.positions_[static_cast<std::size_t>(f) * verts * 3];
+    float* nrm = &m.normals_[static_cast<std::size_t>(f) * verts * 3];
+    for (std::size_t v = 0; v < verts; ++v) {
+      const Vector3 p = framePos[static_cast<std::size_t>(xyzOf[v])];
+      Vector3 n = frameNrm[static_cast<std::size_t>(xyzOf[v])];
+      const float len = n.magnitude();
+      n = len > 1e-12f ? n / len : Vector3::up();
+      pos[v * 3] = p.x, pos[v * 3 + 1] = p.y, pos[v * 3 + 2] = p.z;
+      nrm[v * 3] = n.x, nrm[v * 3 + 1] = n.y, nrm[v * 3 + 2] = n.z;
+    }
+  }
+
+  // The clip table: "name first last fps" per line, // starts a remark.
+  std::istringstream lines{std::string(anm)};
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (const std::size_t remark = line.find("//"); remark != std::string::npos)
+      line.resize(remark);
+    std::istringstream words(line);
+    Clip c;
+    if (!(words >> c.name)) continue;
+    std::string rest;
+    if (!(words >> c.first >> c.last >> c.fps) || (words >> rest))
+      return fail("clip table line " + std::to_string(number) + " is not 'name first last fps'");
+    if (c.first < 0 || c.last < c.first || c.last >= numFrames || !std::isfinite(c.fps) ||
+        c.fps < 0 || c.fps > 1000)
+      return fail("clip '" + c.name + "' plays frames the model does not have");
+    m.clips_.push_back(std::move(c));
+  }
+
+  if (!tag.empty()) {
+    if (tag.size() < kTagHeader || std::memcmp(tag.data(), "JDP2", 4) != 0 || Int(tag, 4) != 1)
+      return fail("the attachment file is not a version 1 tag file");
+    const std::int32_t numTags = Int(tag, 8), tagFrames = Int(tag, 12);
+    const std::int32_t ofsNames = Int(tag, 16), ofsTags = Int(tag, 20);
+    if (numTags < 0 || numTags > kMaxTags) return fail("attachment count out of range");
+    if (tagFrames != numFrames) return fail("the attachments have another frame count");
+    if (!Fits(ofsNames, numTags, kNameLength, tag.size()) ||
+        !Fits(ofsTags, std::int64_t{numTags} * tagFrames, 48, tag.size()))
+      return fail("an attachment section lies past the end of the file");
+    for (std::int32_t t = 0; t < numTags; ++t) {
+      Tag out;
+      const char* name = reinterpret_cast<const char*>(tag.data()) + ofsNames + t * kNameLength;
+      out.name.assign(name, strnlen(name, kNameLength));
+      out.frames.resize(static_cast<std::size_t>(tagFrames));
+      for (std::int32_t f = 0; f < tagFrames; ++f) {
+        const std::size_t at =
+            static_cast<std::size_t>(ofsTags) + (static_cast<std::size_t>(t) * tagFrames + f) * 48;
+        float v[12];
+        for (int k = 0; k < 12; ++k) {
+          v[k] = Float(tag, at + 4 * k);
+          if (!std::isfinite(v[k]) || std::abs(v[k]) > 1e6f)
+            return fail("attachment '" + out.name + "' has no sound place");
+        }
+        // The file gives the axes and the origin in its own frame; turned into the
+        // game's, an axis x of the tag space becomes the game's z, -y its x, z its y.
+        const Vector3 ax = ToGame(v[0], v[1], v[2]), ay = ToGame(v[3], v[4], v[5]),
+                      az = ToGame(v[6], v[7], v[8]), o = ToGame(v[9], v[10], v[11]);
+        const Vector3 cols[4] = {-ay, az, ax, o};
+        Matrix4x4& mat = out.frames[static_cast<std::size_t>(f)];
+        for (int c = 0; c < 4; ++c) {
+          mat.at(0, c) = cols[c].x;
+          mat.at(1, c) = cols[c].y;
+          mat.at(2, c) = cols[c].z;
+        }
+      }
+      m.tags_.push_back(std::move(out));
+    }
+  }
+  return model;
+}
+
+std::shared_ptr<const VertexModel> VertexModel::Load(const std::string& path, std::string* error) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const VertexModel>> loaded;
+  std::lock_guard<std::mutex> hold(lock);
+  if (auto it = loaded.find(path); it != loaded.end()) return it->second;
+  bool found = false;
+  const std::vector<std::uint8_t> md2 = ReadBytes(path, &found);
+  if (!found) {
+    *error = "model " + path + ": cannot open the file";
+    return nullptr;
+  }
+  const std::string stem = path.size() > 4 ? path.substr(0, path.size() - 4) : path;
+  bool hasAnm = false, hasTag = false;
+  const std::vector<std::uint8_t> anm = ReadBytes(stem + ".anm", &hasAnm);
+  const std::vector<std::uint8_t> tag = ReadBytes(stem + ".tag", &hasTag);
+  std::string why;
+  auto model = Parse(md2, std::string_view(reinterpret_cast<const char*>(anm.data()), anm.size()),
+                     tag, &why);
+  if (!model) {
+    *error = "model " + path + ": " + why;
+    return nullptr;
+  }
+  loaded.emplace(path, model);
+  return model;
+}
+
+}  // namespace dt
