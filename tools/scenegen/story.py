@@ -155,21 +155,57 @@ def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False):
     return o
 
 
+# Who wears which model: the player's own build for the hero (as his body in the game), the
+# civilian for friends, the soldier for gangsters and police, the armoured one for the boss.
+PEOPLE = "models/people/"
+LOOKS = {
+    "Hero": ("civilian_man", "civilian_man_b", "civilian_man_head", None),
+    "Marco": ("civilian_man", "civilian_man", "civilian_man_head", None),
+    "Danny": ("civilian_woman", "civilian_woman", "civilian_woman_head", None),
+    "Gangster": ("gunman", "gunman", "gunman_head", "assault_rifle"),
+    "Police": ("gunman", "gunman", "gunman_head", None),
+    BOSS: ("boss", "boss", "boss_head", None),
+}
+# The staged scenes' animator states and the clips each build plays for them.
+CLIPS = {
+    "civilian": {"stand": "stand0", "walk": "walk0", "run": "run0", "hurt": "panic0"},
+    "soldier": {"stand": "stand1", "walk": "walk1", "run": "walk0", "hurt": "stand0"},
+}
+
+
+def look(name, color):
+    body, skin, head, gun = LOOKS.get(name, LOOKS["Marco"])
+    build = "civilian" if body.startswith("civilian") else "soldier"
+    attachments = [{"tag": "tag_head", "model": PEOPLE + head + ".md2",
+                    "skin": PEOPLE + head + ".jpg"}]
+    if gun:
+        attachments.append({"tag": "tag_rweapon", "model": f"models/weapons/{gun}.md2",
+                            "skin": f"models/weapons/{gun}.jpg"})
+    fields = {"model": PEOPLE + body + ".md2", "skin": PEOPLE + skin + ".jpg", "scale": 0.037,
+              "offset": [0, 1.07 if build == "civilian" else 1.18, 0],
+              "attachments": attachments, "idleClip": CLIPS[build]["stand"],
+              "clipMap": [{"state": st, "clip": c} for st, c in CLIPS[build].items()]}
+    # Two gangsters in the same gear are told apart by a tint.
+    if name == "Gangster":
+        fields.update({"overrideColor": True, "color": color})
+    return {"type": "ModelRenderer", "fields": fields}
+
+
 def figure(oid, name, position, yaw, color, height=1.8):
-    """A standing person: a body, a head and an animator the staged scenes set. The unit
-    capsule is two units tall, so its height is twice its size."""
+    """A standing person: the model of who he is, posed by an animator that the staged scenes
+    set ("run", "hurt", "walk" switch its clip)."""
+    states = [{"name": st} for st in ("stand", "walk", "run", "hurt")]
+    on = [{"from": "stand", "to": st, "duration": 0.2,
+           "conditions": [{"parameter": st, "mode": "If"}]} for st in ("walk", "run", "hurt")]
+    off = [{"from": st, "to": "stand", "duration": 0.2,
+            "conditions": [{"parameter": st, "mode": "IfNot"}]} for st in ("walk", "run", "hurt")]
     return obj(oid, name, position=list(position), rotation=[0, yaw, 0], components=[
         {"type": "Animator", "fields": {"controller": {
             "parameters": [{"name": "run", "type": "Bool"}, {"name": "hurt", "type": "Bool"},
                            {"name": "walk", "type": "Bool"}],
-            "states": [{"name": "stand"}], "defaultState": "stand"}}}],
+            "states": states, "defaultState": "stand", "transitions": on + off}}},
+        look(name, color)],
         children=[
-            obj(oid + "Body", name + "Body", components=[{"type": "MeshRenderer", "fields": {"overrideColor": True,
-                "shape": "Capsule", "size": [0.6, height * 0.4, 0.6],
-                "center": [0, height * 0.4, 0], "color": color}}]),
-            obj(oid + "Head", name + "Head", components=[{"type": "MeshRenderer", "fields": {"overrideColor": True,
-                "shape": "Capsule", "size": [0.28, 0.17, 0.28], "center": [0, height * 0.9, 0],
-                "color": "#d9a98cff"}}]),
             # Where the cutscene cameras look: the face, not the feet.
             obj(oid + "Eye", name + "Eye", position=[0, height * 0.85, 0]),
         ])
