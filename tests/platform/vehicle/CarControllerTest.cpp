@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Asset.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarSound.h"
 
 namespace dt::test {
 namespace {
@@ -220,6 +224,46 @@ TEST_F(CarControllerTest, SkidsWhenTheHandbrakeLocksTheRearAtSpeedInATurn) {
     worst = std::max(worst, car.skid());
   }
   EXPECT_GT(worst, 0.3f);
+}
+
+TEST_F(CarControllerTest, SoundsFollowTheRevsTheSlideAndAHit) {
+  Ground();
+  StaticBox("Wall", {0, 2, -60}, {20, 4, 0.3f});
+  CarController& car = Car();
+  car.engineRunning = false;
+  const auto* loop = static_cast<const AudioClip*>(
+      AssetRegistry::Get().Add("test-audio/car-loop", AudioClip::kType, {{"length", 1.0f}}));
+  GameObject& sounds = Spawn("Sounds", {}, &car.transform());
+  auto source = [&](const char* name) {
+    GameObject& o = Spawn(name, {}, &sounds.transform());
+    auto& a = o.AddComponent<AudioSource>();
+    a.clip = loop;
+    a.loop = true;
+    a.playOnAwake = false;
+    return &a;
+  };
+  auto& cs = sounds.AddComponent<CarSound>();
+  cs.engine = source("Engine");
+  cs.skid = source("Skid");
+  cs.crash = source("Crash");
+  cs.crash->loop = false;
+  StepSeconds(1);
+  EXPECT_FALSE(cs.engine->isPlaying()) << "engine off: silent";
+  car.StartEngine();
+  Step();
+  EXPECT_TRUE(cs.engine->isPlaying());
+  const float idle = cs.engine->pitch;
+  EXPECT_NEAR(idle, cs.idlePitch, 0.01f);
+  Drive(1, 0, 1.5);
+  EXPECT_GT(cs.engine->pitch, idle + 0.2f);
+  EXPECT_LE(cs.engine->pitch, cs.maxPitch);
+  EXPECT_EQ(cs.crashes(), 0);
+  // Into the wall at speed: one crash, heard.
+  ASSERT_TRUE(StepUntil([&] { return cs.crashes() > 0; }, 10));
+  EXPECT_TRUE(cs.crash->isPlaying());
+  // Deactivated (the driver got out, or the level is decided): everything stops.
+  sounds.SetActive(false);
+  EXPECT_FALSE(cs.engine->isPlaying());
 }
 
 }  // namespace
