@@ -36,19 +36,21 @@ Vector3 CarCamera::Desired(const Transform& car, Vector3* look) const {
     return i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : Vector3{};
   };
   const Quaternion yaw = Quaternion::Euler(0, car.eulerAngles().y, 0);
-  const Vector3 origin = car.position();
-  *look = origin + yaw * at(viewLookAt, view_);
-  const Vector3 wanted = origin + yaw * at(viewOffsets, view_);
-  const Vector3 pivot = origin + Vector3(0, pivotHeight, 0);
-  const Vector3 towards = wanted - pivot;
+  *look = car.position() + yaw * at(viewLookAt, view_);
+  return car.position() + yaw * at(viewOffsets, view_);
+}
+
+Vector3 CarCamera::PullIn(const Transform& car, const Vector3& place) const {
+  const Vector3 pivot = car.position() + Vector3(0, pivotHeight, 0);
+  const Vector3 towards = place - pivot;
   const float length = towards.magnitude();
-  if (length < 1e-3f || collisionRadius <= 0) return wanted;
+  if (length < 1e-3f || collisionRadius <= 0) return place;
   RaycastHit hit;
   if (!Physics::SphereCast(pivot, collisionRadius, towards / length, &hit, length, collisionMask,
                            QueryTriggerInteraction::Ignore))
-    return wanted;
+    return place;
   // The car itself (a tall load, a spoiler) never pushes its own camera in.
-  if (const Rigidbody* rb = hit.rigidbody.get(); rb && &rb->transform() == &car) return wanted;
+  if (const Rigidbody* rb = hit.rigidbody.get(); rb && &rb->transform() == &car) return place;
   return pivot + towards / length * std::max(0.0f, hit.distance);
 }
 
@@ -62,18 +64,12 @@ void CarCamera::LateUpdate() {
                               ? viewSmoothing[static_cast<std::size_t>(view_)]
                               : 0.0f;
   Vector3 p = wanted;
-  if (!snap_ && smoothing > 0) {
-    const float k = 1.0f - std::exp(-smoothing * Time::deltaTime);
-    p = Vector3::Lerp(transform().position(), wanted, k);
-    // Easing may lag behind into a wall the wanted place is clear of: never further out
-    // from the pivot than the cast allows.
-    const Vector3 pivot = car->position() + Vector3(0, pivotHeight, 0);
-    const float allowed = (wanted - pivot).magnitude();
-    const Vector3 out = p - pivot;
-    if (out.magnitude() > allowed && out.magnitude() > 1e-4f)
-      p = pivot + out.normalized() * allowed;
-  }
+  if (!snap_ && smoothing > 0)
+    p = Vector3::Lerp(transform().position(), wanted,
+                      1.0f - std::exp(-smoothing * Time::deltaTime));
   snap_ = false;
+  // Where it eases to, not only where it aims for, must be clear of walls.
+  p = PullIn(*car, p);
   const Vector3 forward = look - p;
   transform().SetPositionAndRotation(p, forward.sqrMagnitude() > 1e-8f
                                             ? Quaternion::LookRotation(forward)

@@ -40,8 +40,10 @@ class CarCamera : public Behaviour {
   void LateUpdate() override;
 
  private:
-  // Where the view wants the camera, pulled in front of whatever is between.
+  // Where the view wants the camera, and the point it looks at.
   Vector3 Desired(const Transform& car, Vector3* look) const;
+  // `place`, or the nearest point in front of whatever stands between it and the car.
+  Vector3 PullIn(const Transform& car, const Vector3& place) const;
   int view_ = 0;
   bool snap_ = true;
 };
