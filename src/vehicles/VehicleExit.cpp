@@ -156,7 +156,10 @@ dt::Sequence VehicleExit::In() {
   if (dt::Minimap* m = map.get(); m && Vehicle) m->SetTarget(&Vehicle->transform());
   SetMarkerShown(false);
   if (dt::GameObject* p = player.get()) {
-    if (dt::Transform* rig = p->transform().parent()) rig->SetParent(&transform(), true);
+    // A player with no rig above him rides in the car himself.
+    dt::Transform* rig = p->transform().parent() ? p->transform().parent() : &p->transform();
+    rig->SetParent(&transform(), true);
+    carried_ = rig;
     p->SetActive(false);
   }
   SetCarCameraOn(true);
@@ -185,11 +188,13 @@ dt::Sequence VehicleExit::Out() {
       first->SetTag("Player");
     }
   SetMarkerShown(true);
-  if (dt::GameObject* p = player.get()) {
-    if (dt::Transform* rig = p->transform().parent(); rig && rig->parent() == &transform())
-      rig->SetParent(nullptr, true);
-    p->SetActive(true);
+  if (dt::Transform* rig = carried_.get(); rig && rig->parent() == &transform()) {
+    rig->SetParent(nullptr, true);
+    // Upright again, whatever slope the car stopped on.
+    rig->SetRotation(dt::Quaternion::Euler(0, rig->eulerAngles().y, 0));
   }
+  carried_.reset();
+  if (dt::GameObject* p = player.get()) p->SetActive(true);
   co_await Wait(kShutDownDelay);
   SetCarCameraOn(false);
   if (auto* car = gameObject().GetComponent<dt::CarController>()) {
@@ -216,6 +221,9 @@ void VehicleExit::OnCollisionEnter(const dt::Collision& c) {
 
 void VehicleExit::OnTriggerEnter(dt::Collider& other) {
   if (!other.gameObject().CompareTag("FinishPoint")) return;
+  // The car's body and its reach both meet the finish point: it counts once.
+  if (finishedAt_ == &other.gameObject()) return;
+  finishedAt_ = &other.gameObject();
   GameManager& gm = GameManager::Instance();
   gm.Objectives -= 1;
   if (auto* rb = gameObject().GetComponent<dt::Rigidbody>()) rb->isKinematic = true;

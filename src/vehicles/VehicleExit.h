@@ -58,4 +58,7 @@ class VehicleExit : public dt::Behaviour {
   static void SetActive(const dt::Ref<dt::GameObject>& go, bool on);
   // Moves the traffic spawner under `parent` at its origin.
   void CarrySpawner(dt::GameObject* parent);
+
+  dt::Ref<dt::Transform> carried_;      // what rides in the car: the player's rig
+  dt::Ref<dt::GameObject> finishedAt_;  // the finish point this car has counted
 };

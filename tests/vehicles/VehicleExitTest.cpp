@@ -267,7 +267,8 @@ TEST_F(VehicleExitTest, AFinishPointFreezesTheCarAndChecksTheLevelExceptInLevels
     auto& zone = finish.AddComponent<dt::BoxCollider>();
     zone.isTrigger = true;
     ve->OnTriggerEnter(zone);
-    EXPECT_EQ(gm.Objectives, 2) << c.level;
+    ve->OnTriggerEnter(zone);  // the car's body and its reach both meet it
+    EXPECT_EQ(gm.Objectives, 2) << c.level << ": counted once";
     EXPECT_TRUE(car->GetComponent<dt::Rigidbody>()->isKinematic) << c.level;
     // No level controller here: a check shows as its report.
     EXPECT_EQ(log.Contains("LevelCheck"), c.checks) << c.level << " " << c.driving;
@@ -299,6 +300,31 @@ TEST_F(VehicleExitTest, DrivingIntoACivilianKillsHimButNotSomeoneElse) {
   EXPECT_TRUE(civilian->isDead);
   EXPECT_TRUE(civilian->isOnce);
   EXPECT_FALSE(guard->isDead);
+}
+
+TEST_F(VehicleExitTest, APlayerWithoutARigRidesInTheCarHimself) {
+  player->transform().SetParent(nullptr, true);
+  player->transform().SetPosition({2.5f, 1, 0});  // at the door
+  ve->characters.clear();
+  Begin();
+  ASSERT_TRUE(carDoor->activeSelf());
+  Press("Enter");
+  Step(2);
+  StepSeconds(0.35);
+  EXPECT_EQ(player->transform().parent(), &car->transform());
+  SetAxis("Vertical", 1);
+  StepSeconds(2);
+  SetAxis("Vertical", -1);
+  StepSeconds(1.5);
+  SetAxis("Vertical", 0);
+  StepSeconds(1);
+  Press("Exit");
+  StepSeconds(0.4);
+  EXPECT_EQ(player->transform().parent(), nullptr);
+  EXPECT_TRUE(player->activeSelf());
+  EXPECT_LT(Vector3::Distance(player->transform().position(), car->transform().position()), 4);
+  EXPECT_NEAR(player->transform().rotation().x, 0, 1e-4f) << "stands upright";
+  EXPECT_NEAR(player->transform().rotation().z, 0, 1e-4f);
 }
 
 }  // namespace

@@ -322,14 +322,19 @@ void CarController::FixedUpdate() {
 void CarController::LateUpdate() {
   if (!vehicle_) return;
   const std::size_t n = std::min<std::size_t>(wheelVisuals.size(), 4);
+  const Quaternion body = transform().rotation();
+  btRaycastVehicle& car = *vehicle_->car;
   for (std::size_t i = 0; i < n; ++i) {
     Transform* t = wheelVisuals[i].get();
     if (!t) continue;
-    btRaycastVehicle& car = *vehicle_->car;
-    car.updateWheelTransform(static_cast<int>(i), false);
-    const btTransform& w = car.getWheelInfo(static_cast<int>(i)).m_worldTransform;
-    const btQuaternion q = w.getRotation();
-    t->SetPositionAndRotation(FromBt(w.getOrigin()), Quaternion{q.x(), q.y(), q.z(), q.w()});
+    const int w = static_cast<int>(i);
+    car.updateWheelTransform(w, false);
+    const btWheelInfo& info = car.getWheelInfo(w);
+    // Turned by the steering, rolled about the axle; the visual's own axis is the car's x.
+    const float steer = i < 2 ? steer_ : 0.0f;
+    const Quaternion turn = body * Quaternion::Euler(0, steer, 0) *
+                            Quaternion::AngleAxis(info.m_rotation / kDegToRad, Vector3::right());
+    t->SetPositionAndRotation(FromBt(info.m_worldTransform.getOrigin()), turn);
   }
 }
 

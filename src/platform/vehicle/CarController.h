@@ -28,11 +28,11 @@ class CarController : public Behaviour {
   std::vector<float> gearRatios{3.4f, 2.1f, 1.45f, 1.1f, 0.88f};
   float reverseRatio = 3.2f;
   float finalDrive = 3.9f;
-  float topSpeed = 42;          // metres per second; the engine stops pushing above it
-  float reverseTopSpeed = 9;    // likewise, backwards
-  float airDrag = 0.45f;        // newtons per (m/s) squared
-  float rollingResistance = 0;  // newtons, against the motion while rolling
-  bool allWheelDrive = false;   // otherwise the rear wheels drive
+  float topSpeed = 42;            // metres per second; the engine stops pushing above it
+  float reverseTopSpeed = 9;      // likewise, backwards
+  float airDrag = 0.45f;          // newtons per (m/s) squared
+  float rollingResistance = 250;  // newtons: the engine's drag while coasting
+  bool allWheelDrive = false;     // otherwise the rear wheels drive
   // --- brakes and steering ---
   float brakeForce = 11000;       // newtons over all four wheels
   float handbrakeForce = 9000;    // newtons on the rear wheels
