@@ -66,7 +66,7 @@ GC = "gameController"
 #   player() -> the player root (id "player"), replacing the placeholder below
 #   player_components() -> components to put on the player root (fields of a component the
 #       root already has are merged into it)
-PART_MODULES = ("player_rig", "city", "store", "missions")
+PART_MODULES = ("player_rig", "city", "store", "missions", "vehicles")
 
 
 def parts():
