@@ -12,6 +12,7 @@
 #include "ai/EnemyBehaviour.h"
 #include "app/pilot/LevelPilot.h"
 #include "content/ContentFixture.h"
+#include "platform/physics/Rigidbody.h"
 #include "state/GameCurrency.h"
 
 namespace dt::test {
@@ -101,6 +102,18 @@ class LevelPlayTest : public ContentFixture {
   std::vector<GameObject*> enemies;
   int coinsBefore = 0;
 };
+
+TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
+  Start(2);
+  GameObject* car = world.Find("Car");  // vehicle 1, the default choice
+  ASSERT_NE(car, nullptr);
+  Win("levelComplete");
+  // The car stays frozen in the docks' finish point; the player got out and fought on foot.
+  EXPECT_TRUE(car->GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_LT(Vector3::Distance(car->transform().position(), Where("FinishPoint")), 6);
+  EXPECT_TRUE(car->CompareTag("Vehicle"));
+  EXPECT_TRUE(lm->Player_Main->activeInHierarchy());
+}
 
 TEST_F(LevelPlayTest, PilotWinsLevel5WithThePistol) {
   Start(5);
