@@ -23,6 +23,7 @@ void ComputerDriver::Describe(Meta<ComputerDriver>& m) {
   m.field("cruiseSpeed", &ComputerDriver::cruiseSpeed);
   m.field("cornerSpeed", &ComputerDriver::cornerSpeed);
   m.field("arriveDistance", &ComputerDriver::arriveDistance);
+  m.field("lookAhead", &ComputerDriver::lookAhead);
   m.field("sensorRange", &ComputerDriver::sensorRange);
   m.field("sensorRadius", &ComputerDriver::sensorRadius);
   m.field("sensorHeight", &ComputerDriver::sensorHeight);
@@ -117,7 +118,21 @@ void ComputerDriver::FixedUpdate() {
     car->SetCommands({0, 0, 1, false});
     return;
   }
-  Vector3 to = target->position() - pos;
+  // Along the line from the last waypoint, so the car keeps to it rather than cutting
+  // across towards a far point.
+  Vector3 aim = target->position();
+  const int prev =
+      current_ > 0 ? current_ - 1 : (loop ? static_cast<int>(waypoints.size()) - 1 : -1);
+  if (prev >= 0 && prev != current_)
+    if (Transform* from = waypoints[static_cast<std::size_t>(prev)].get()) {
+      const Vector3 a = from->position(), ab = aim - a;
+      const float len = ab.magnitude();
+      if (len > 1e-3f) {
+        const float t = Vector3::Dot(pos - a, ab) / len + lookAhead;
+        if (t < len) aim = a + ab * (std::max(t, 0.0f) / len);
+      }
+    }
+  Vector3 to = aim - pos;
   to.y = 0;
   const float heading = std::atan2(to.x, to.z) * kRad;
   float error = heading - std::atan2(forward.x, forward.z) * kRad;

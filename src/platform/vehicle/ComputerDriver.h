@@ -21,9 +21,10 @@ class ComputerDriver : public Behaviour {
   float cruiseSpeed = 11;     // metres per second
   float cornerSpeed = 5;      // through a bend of 60 degrees or more
   float arriveDistance = 4;   // a waypoint counts as reached this close
+  float lookAhead = 7;        // it steers for the point this far on along its way
   float sensorRange = 14;     // how far ahead it looks for obstacles
-  float sensorRadius = 1.0f;
-  float sensorHeight = 0.8f;  // above the car's origin
+  float sensorRadius = 0.6f;
+  float sensorHeight = 0.9f;  // above the car's origin: clear of the road when it pitches
   float stopGap = 3.5f;       // what it keeps between its nose and an obstacle
   float noseLength = 2.2f;    // from the car's origin to its front
   int sensorMask = -1;
