@@ -14,6 +14,7 @@
 #include "content/ContentFixture.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/GameCurrency.h"
+#include "vehicles/VehicleStand.h"
 
 namespace dt::test {
 namespace {
@@ -105,7 +106,9 @@ class LevelPlayTest : public ContentFixture {
 
 TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
   Start(2);
-  GameObject* car = world.Find("Car");  // vehicle 1, the default choice
+  const VehicleStand* stand = world.FindObjectOfType<VehicleStand>();
+  ASSERT_NE(stand, nullptr);
+  GameObject* car = stand->vehicles[0].get();  // vehicle 1, the default choice
   ASSERT_NE(car, nullptr);
   Win("levelComplete");
   // The car stays frozen in the docks' finish point; the player got out and fought on foot.

@@ -9,6 +9,8 @@ VehicleEnter reads the trigger), the car controller, a minimap marker, the hand-
 replace them.
 """
 
+import json
+
 import city
 import missions
 from ui import canvas, image, obj, ref, text
@@ -61,6 +63,7 @@ def car(n):
         "PlayerCamera": ref("playerCamera"), "MainCamera": ref("carCamera"),
         "VehcileControls": ref("drivingControls"), "Vehicle": ref(oid),
         "characters": [ref("player")], "Carsound": ref(oid + "Sound"),
+        "TrafficSpawn": ref("trafficSpawn"),
     }
     return obj(oid, NAMES[n], tag="Vehicle", active=False, position=list(HIDDEN), components=[
         {"type": "Rigidbody", "fields": {"mass": spec["mass"], "angularDrag": 0.3}},
@@ -129,8 +132,92 @@ def hud():
     ])
 
 
+# --- Traffic --------------------------------------------------------------------------------
+# Street cars drive both ways along the north-south streets x = 0 and x = 74, one lane each
+# way, from edge to edge of the inner grid, and start their lane again at its end. Those
+# lanes meet no other traffic lane, so cars only ever queue behind each other. Any one of
+# them can be taken over: the player then drives the take-over car in its place.
+LANE_OFFSET = 3.5
+LANE_END = city.HALF - city.STREET - 2  # 201: short of the ring road
+TRAFFIC_STREETS = (city.street_line(3), city.street_line(4))  # 0, 74
+TRAFFIC_PER_LANE = 2
+TRAFFIC_COLORS = ("#d8d8d8ff", "#2a8a4aff", "#8a6a3aff", "#404a8aff")
+TAKEOVER = "TakeoverCar"
+# Out of the way under the city: the take-over car waits there on a pad of its own.
+PARKED = (0, -60, 0)
+
+
+def lanes():
+    """(id, start, end) of every traffic lane: northbound right of the centre line, and
+    southbound to its left, as drivers keep right."""
+    out = []
+    for k, x in enumerate(TRAFFIC_STREETS):
+        out.append((f"lane{k}n", (x + LANE_OFFSET, 0, -LANE_END), (x + LANE_OFFSET, 0, LANE_END)))
+        out.append((f"lane{k}s", (x - LANE_OFFSET, 0, LANE_END), (x - LANE_OFFSET, 0, -LANE_END)))
+    return out
+
+
+def traffic_car(oid, color, lane, z, cruise):
+    lid, start, end = lane
+    heading = 0 if end[2] > start[2] else 180
+    w, h, length = 1.8, 0.8, 4.2
+    return obj(oid, "TrafficCar", position=[start[0], 0.6, z], rotation=[0, heading, 0], components=[
+        {"type": "Rigidbody", "fields": {"mass": 1200, "angularDrag": 0.3}},
+        {"type": "BoxCollider", "fields": {"center": [0, BODY_LIFT, 0], "size": [w, h, length]}},
+        {"type": "CarController", "fields": {"maxEngineTorque": 220, "topSpeed": 20}},
+        {"type": "ComputerDriver", "fields": {
+            "waypoints": [ref(lid + "a"), ref(lid + "b")], "restartAtEnd": True, "startAt": 1,
+            "cruiseSpeed": cruise, "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
+        {"type": "driveCar", "fields": {"mycartag": TAKEOVER}},
+    ], children=[
+        obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length], "color": color}}]),
+        obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
+            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff"}}]),
+        # What the player's VehicleEnter meets to offer the take-over.
+        obj(oid + "Sensor", "Sensor", tag="KorbTrafic", layer=city.IGNORE_RAYCAST_LAYER,
+            components=[{"type": "BoxCollider", "fields": {
+                "isTrigger": True, "center": [0, 1, 0], "size": [w + 3, 2, length]}}]),
+    ])
+
+
+def traffic():
+    out, cars = [], []
+    for lane in lanes():
+        lid, start, end = lane
+        out.append(obj(lid + "a", "LanePoint", position=list(start)))
+        out.append(obj(lid + "b", "LanePoint", position=list(end)))
+    n = 0
+    for lane in lanes():
+        lid, start, end = lane
+        for k in range(TRAFFIC_PER_LANE):
+            span = end[2] - start[2]
+            z = start[2] + span * (0.2 + 0.45 * k)
+            oid = f"traffic{n}"
+            out.append(traffic_car(oid, TRAFFIC_COLORS[n % len(TRAFFIC_COLORS)], lane, z,
+                                   cruise=9 + n % 3))
+            cars.append(ref(oid, "ComputerDriver"))
+            n += 1
+    out.append(obj("trafficSpawn", "TrafficSpawn", components=[{"type": "TrafficSpawner", "fields": {
+        "cars": cars, "home": ref("weaponCamera")}}]))
+    return out
+
+
+def takeover_car():
+    """Vehicle 1's build, active and parked on its pad, under ids of its own."""
+    o = json.loads(json.dumps(car(0)).replace('"car1', '"takeoverCar'))
+    o["name"], o["tag"] = "Car", TAKEOVER
+    o.pop("active", None)
+    o["position"] = [PARKED[0], PARKED[1] + 0.6, PARKED[2]]
+    return o
+
+
 def roots():
-    return [car(n) for n in range(len(CARS))] + [car_camera(), hud()]
+    pad = obj("takeoverPad", "TakeoverPad", position=[PARKED[0], PARKED[1] - 0.5, PARKED[2]],
+              components=[{"type": "BoxCollider", "fields": {"size": [8, 1, 8]}}])
+    return ([car(n) for n in range(len(CARS))] + [takeover_car(), pad] + traffic()
+            + [car_camera(), hud()])
 
 
 def player_components():

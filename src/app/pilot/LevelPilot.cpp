@@ -18,6 +18,7 @@
 #include "state/GameManager.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
+#include "vehicles/VehicleStand.h"
 
 namespace dt {
 namespace {
@@ -83,7 +84,12 @@ bool LevelPilot::FindPlayer() {
   camera_ = world_.Find("PlayerCamera");
   if (!camera_) return false;
   player_ = lm->Player_Main.get();
-  if (VehicleExit* v = world_.FindObjectOfType<VehicleExit>()) car_ = &v->gameObject();
+  // A level that parks the player's car at its stand starts with a drive.
+  if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
+    const int n = GameManager::Instance().vehicleSelected;
+    if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
+      car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
+  }
   FindEnemies();
   return true;
 }

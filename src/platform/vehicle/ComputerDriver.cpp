@@ -31,6 +31,7 @@ void ComputerDriver::Describe(Meta<ComputerDriver>& m) {
   m.field("noseLength", &ComputerDriver::noseLength);
   m.field("sensorMask", &ComputerDriver::sensorMask);
   m.field("stopped", &ComputerDriver::stopped);
+  m.field("startAt", &ComputerDriver::startAt);
   m.method("Stop", &ComputerDriver::Stop);
   m.method("Go", &ComputerDriver::Go);
 }

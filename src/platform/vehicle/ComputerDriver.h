@@ -29,6 +29,7 @@ class ComputerDriver : public Behaviour {
   float noseLength = 2.2f;    // from the car's origin to its front
   int sensorMask = -1;
   bool stopped = false;  // stops on request and waits
+  int startAt = 0;       // the waypoint it first drives to
 
   static void Describe(Meta<ComputerDriver>& m);
 
@@ -43,6 +44,7 @@ class ComputerDriver : public Behaviour {
   // Distance to the nearest obstacle ahead, or the sensor range.
   float clearAhead() const { return clear_; }
 
+  void Awake() override { current_ = startAt; }
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
