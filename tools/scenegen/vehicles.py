@@ -42,7 +42,7 @@ def wheel(oid, x, z):
     return obj(oid, "Wheel", position=[x, 0, z], children=[
         obj(oid + "Tyre", "Tyre", rotation=[0, 0, 90], components=[{"type": "MeshRenderer", "fields": {
             "shape": "Cylinder", "size": [2 * WHEEL_RADIUS, 0.25, 2 * WHEEL_RADIUS],
-            "color": "#181818ff"}}])])
+            "color": "#181818ff", "overrideColor": True}}])])
 
 
 def car(n):
@@ -82,10 +82,10 @@ def car(n):
     ], children=[
         obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
             "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length],
-            "color": spec["color"]}}]),
+            "color": spec["color"], "overrideColor": True}}]),
         obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
             "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
-            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff"}}]),
+            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff", "overrideColor": True}}]),
         sounds,
     ] + wheels)
 
@@ -107,8 +107,9 @@ def prompt(oid, line):
 
 def hud():
     dash = obj("dashboard", "Dashboard", components=[
-        {"type": "UIRect", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0],
-                                       "anchoredPosition": [-170, 110], "sizeDelta": [280, 120]}},
+        # Bottom left: clear of the weapon box and the ammo count in the other corner.
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                                       "anchoredPosition": [170, 90], "sizeDelta": [280, 120]}},
         {"type": "Image", "fields": {"color": "#000000a0", "raycastTarget": False}},
         {"type": "CarDashboard", "fields": {
             "carCamera": ref("carCamera", "CarCamera"), "speedText": ref("dashSpeed", "Text"),
@@ -171,10 +172,10 @@ def traffic_car(oid, color, lane, z, cruise):
         {"type": "driveCar", "fields": {"mycartag": TAKEOVER}},
     ], children=[
         obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
-            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length], "color": color}}]),
+            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length], "color": color, "overrideColor": True}}]),
         obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
             "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
-            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff"}}]),
+            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff", "overrideColor": True}}]),
         # What the player's VehicleEnter meets to offer the take-over.
         obj(oid + "Sensor", "Sensor", tag="KorbTrafic", layer=city.IGNORE_RAYCAST_LAYER,
             components=[{"type": "BoxCollider", "fields": {
@@ -255,7 +256,8 @@ def level2():
                                                    "center": [0, 1, 0]}},
                 {"type": "BagPosition"},
                 {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.6, 0.35, 0.3],
-                                                    "center": [0, 0.35, 0], "color": "#5a3a1aff"}},
+                                                    "center": [0, 0.35, 0], "color": "#5a3a1aff",
+                                                    "overrideColor": True}},
                 {"type": "MinimapMarker", "fields": {"color": [1, 0.85, 0.2, 1]}}]),
     ]
     if not missions.have(missions.STATIONARY):
