@@ -330,4 +330,18 @@ TEST_F(VehicleEnterCarsTest, ANamedCarAfterATrafficCarClearsTheSwapABikeDoesNot)
   EXPECT_FALSE(On(bikeEnter));
 }
 
+TEST_F(VehicleEnterCarsTest, TheBikeButtonBesideACarIsAWrongPressNotAnError) {
+  dt::GameObject& car = Car("Car", {5, 0, 0});
+  Begin();
+  Enter(car);
+  Release("BEnter");
+  EXPECT_EQ(HandedTo(car), nullptr);
+  EXPECT_TRUE(player->CompareTag("Player")) << "nothing was entered";
+  EXPECT_FALSE(log.ContainsError("cannot be entered"));
+  // A vehicle with neither get-in is a scene error, reported.
+  Enter(Contact("Car2", "Vehicle"));
+  Release("Enter");
+  EXPECT_TRUE(log.ContainsError("cannot be entered"));
+}
+
 }  // namespace
