@@ -5,8 +5,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 
@@ -91,8 +93,9 @@ void ComputerDriver::FixedUpdate() {
         heading.y = 0;
         const Vector3 at = first->position() + Vector3(0, pos.y - first->position().y, 0);
         // Only onto a clear start: wait at the end meanwhile.
-        for (Collider* c :
-             Physics::OverlapSphere(at, 3, sensorMask, QueryTriggerInteraction::Ignore))
+        car->gameObject().world().System<PhysicsWorld>().OverlapSphere(
+            at, 3, sensorMask, QueryTriggerInteraction::Ignore, overlaps_);
+        for (Collider* c : overlaps_)
           if (const Rigidbody* other = c->attachedRigidbody();
               other && &other->gameObject() != &car->gameObject()) {
             car->SetCommands({0, 0, 1, false});

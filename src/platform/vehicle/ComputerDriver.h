@@ -11,6 +11,7 @@
 namespace dt {
 
 class CarController;
+class Collider;
 
 class ComputerDriver : public Behaviour {
  public:
@@ -54,6 +55,7 @@ class ComputerDriver : public Behaviour {
   float Ahead(CarController& car, const Vector3& direction);
 
   Ref<CarController> car_;
+  std::vector<Collider*> overlaps_;  // reused: the lane's start, checked while waiting
   int current_ = 0;
   bool blocked_ = false, arrived_ = false;
   float clear_ = 0;
