@@ -105,7 +105,21 @@ class LevelPlayTest : public ContentFixture {
 };
 
 TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
-  Start(2);
+  // As the bench does: the pilot starts before the first frame, when the level's objects
+  // (and its car) are not out yet.
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  coinsBefore = GameCurrency::Instance().Currency();
+  pilot = std::make_unique<LevelPilot>(world);
+  pilot->Begin(2);
+  pilot->Drive();
+  Step();
+  lm = LevelManager::Instance.get();
+  ASSERT_NE(lm, nullptr);
+  ForEachUnder(lm->Levels[1].Level_Object.get(), [&](GameObject& go) {
+    if (go.GetComponent<EnemyBehaviour>()) enemies.push_back(&go);
+  });
+  ASSERT_EQ(enemies.size(), 3u);
   const VehicleStand* stand = world.FindObjectOfType<VehicleStand>();
   ASSERT_NE(stand, nullptr);
   GameObject* car = stand->vehicles[0].get();  // vehicle 1, the default choice

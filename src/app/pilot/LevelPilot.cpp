@@ -71,7 +71,8 @@ void LevelPilot::Begin(int level) {
   path_.clear();
   standAt_.reset();
   car_ = Ref<GameObject>();
-  drove_ = false;
+  drove_ = carLooked_ = false;
+  level_ = level;
   tapAt_ = 0;
   frame_ = replanAt_ = 0;
   firing_ = 0;
@@ -84,12 +85,6 @@ bool LevelPilot::FindPlayer() {
   camera_ = world_.Find("PlayerCamera");
   if (!camera_) return false;
   player_ = lm->Player_Main.get();
-  // A level that parks the player's car at its stand starts with a drive.
-  if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
-    const int n = GameManager::Instance().vehicleSelected;
-    if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
-      car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
-  }
   FindEnemies();
   return true;
 }
@@ -289,6 +284,21 @@ void LevelPilot::Drive() {
 }
 
 bool LevelPilot::CarLeg() {
+  // A level that parks the player's car at its stand starts with a drive; the stand is
+  // looked for once the level's objects are out.
+  if (!carLooked_) {
+    LevelManager* lm = LevelManager::Instance.get();
+    const std::size_t i = static_cast<std::size_t>(level_ - 1);
+    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
+        !lm->Levels[i].Level_Object->activeInHierarchy())
+      return false;
+    carLooked_ = true;
+    if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
+      const int n = GameManager::Instance().vehicleSelected;
+      if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
+        car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
+    }
+  }
   GameObject* car = car_.get();
   if (drove_ || !car) return false;
   if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");

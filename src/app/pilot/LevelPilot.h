@@ -80,7 +80,8 @@ class LevelPilot {
   std::optional<Vector3> standAt_;
   // The level's car while it is still to be driven to the finish point.
   Ref<GameObject> car_;
-  bool drove_ = false;
+  bool drove_ = false, carLooked_ = false;
+  int level_ = 0;
   long tapAt_ = 0;  // no second tap of a vehicle button before this frame
   long frame_ = 0, replanAt_ = 0;
   int firing_ = 0;
