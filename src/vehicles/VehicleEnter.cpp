@@ -80,6 +80,10 @@ bool VehicleEnter::HandOver(const char* exitClass) {
   if (!v) return false;  // no vehicle recorded: the press does nothing
   dt::Component* exit = driveCar::FindInParents(v->gameObject(), exitClass);
   if (!exit) {
+    // The other kind's button beside a car or a bike (a key or pad button is always
+    // there): a wrong press, not a scene error.
+    const char* other = std::string_view(exitClass) == "VehicleExit" ? "BikeExit" : "VehicleExit";
+    if (driveCar::FindInParents(v->gameObject(), other)) return false;
     ReportOnce(reportedNoExit_, "'" + v->gameObject().Path() + "' has no " + exitClass +
                                     " on itself or a parent; it cannot be entered");
     return false;

@@ -12,10 +12,12 @@
 #include "ai/EnemyBehaviour.h"
 #include "app/pilot/LevelPilot.h"
 #include "content/ContentFixture.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/RPG.h"
 #include "player/weaponselector.h"
 #include "state/GameCurrency.h"
 #include "vehicles/VehicleEnter.h"
+#include "vehicles/VehicleStand.h"
 
 namespace dt::test {
 namespace {
@@ -114,6 +116,34 @@ class LevelPlayTest : public ContentFixture {
   int coinsBefore = 0;
   bool fights = true;
 };
+
+TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
+  // As the bench does: the pilot starts before the first frame, when the level's objects
+  // (and its car) are not out yet.
+  GameManager::Instance().CurrentLevel = 2;
+  Load(4);
+  coinsBefore = GameCurrency::Instance().Currency();
+  pilot = std::make_unique<LevelPilot>(world);
+  pilot->Begin(2);
+  pilot->Drive();
+  Step();
+  lm = LevelManager::Instance.get();
+  ASSERT_NE(lm, nullptr);
+  ForEachUnder(lm->Levels[1].Level_Object.get(), [&](GameObject& go) {
+    if (go.GetComponent<EnemyBehaviour>()) enemies.push_back(&go);
+  });
+  ASSERT_EQ(enemies.size(), 3u);
+  const VehicleStand* stand = world.FindObjectOfType<VehicleStand>();
+  ASSERT_NE(stand, nullptr);
+  GameObject* car = stand->vehicles[0].get();  // vehicle 1, the default choice
+  ASSERT_NE(car, nullptr);
+  Win("levelComplete");
+  // The car stays frozen in the docks' finish point; the player got out and fought on foot.
+  EXPECT_TRUE(car->GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_LT(Vector3::Distance(car->transform().position(), Where("FinishPoint")), 6);
+  EXPECT_TRUE(car->CompareTag("Vehicle"));
+  EXPECT_TRUE(lm->Player_Main->activeInHierarchy());
+}
 
 TEST_F(LevelPlayTest, PilotWinsLevel5WithThePistol) {
   Start(5);

@@ -11,17 +11,13 @@
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 #include "vehicles/VehicleEnter.h"
+#include "vehicles/VehicleExit.h"
 #include "vehicles/driveCar.h"
 
 namespace {
 
-// Stand-ins for the car and bike get-ins, which come with the vehicle sequences: the car's
-// records every "Act" it is sent; the bike's has no receiver at all.
-struct CarGetIn : dt::Behaviour {
-  std::vector<dt::GameObject*> acts;
-  void Act(dt::GameObject* player) { acts.push_back(player); }
-  static void Describe(dt::Meta<CarGetIn>& m) { m.message("Act", &CarGetIn::Act); }
-};
+// A stand-in for the bike's get-in, which comes with the bike sequences: it has no
+// receiver for "Act" at all. The car's is the real VehicleExit.
 struct BikeGetIn : dt::Behaviour {
   static void Describe(dt::Meta<BikeGetIn>&) {}
 };
@@ -35,7 +31,6 @@ bool RegisterAs(const char* name) {
               [](dt::GameObject& go) -> dt::Component* { return &go.AddComponent<T>(); }});
   return true;
 }
-const bool kCarStandIn = RegisterAs<CarGetIn>("VehicleExit");
 const bool kBikeStandIn = RegisterAs<BikeGetIn>("BikeExit");
 
 class VehicleEnterTest : public dt::test::GameFixture {
@@ -223,12 +218,12 @@ TEST_F(VehicleEnterTest, FinishPointCountsAndAsksForTheOutcomeExceptCarRunsOfLev
 class VehicleEnterCarsTest : public VehicleEnterTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kCarStandIn && kBikeStandIn) << "the real get-ins exist: test them instead";
+    ASSERT_TRUE(kBikeStandIn) << "the real bike get-in exists: test it instead";
   }
   dt::GameObject& Car(const std::string& name, const dt::Vector3& at) {
     dt::GameObject& car = Contact(name, "Vehicle");
     car.transform().SetPosition(at);
-    dt::ComponentRegistry::Get().Find("VehicleExit")->create(car);
+    car.AddComponent<VehicleExit>();
     return car;
   }
   dt::GameObject& Bike(const std::string& name) {
@@ -245,7 +240,10 @@ class VehicleEnterCarsTest : public VehicleEnterTest {
     sensor.transform().SetParent(&t.transform(), false);
     return sensor;
   }
-  CarGetIn& GetIn(dt::GameObject& car) { return *car.GetComponent<CarGetIn>(); }
+  // Who the car's get-in was last handed ("Act" records him even when it refuses).
+  dt::GameObject* HandedTo(dt::GameObject& car) {
+    return car.GetComponent<VehicleExit>()->player.get();
+  }
   void Release(const char* button) {
     Press(button);
     Step(2);
@@ -259,8 +257,8 @@ TEST_F(VehicleEnterCarsTest, CarButtonHandsThePlayerOverByAct) {
   EXPECT_TRUE(On(carDoor));
   EXPECT_FALSE(On(bikeEnter));
   Release("Enter");
-  ASSERT_EQ(GetIn(car).acts.size(), 1u);
-  EXPECT_EQ(GetIn(car).acts[0], player);
+  EXPECT_EQ(HandedTo(car), player);
+  EXPECT_TRUE(car.GetComponent<VehicleExit>()->opened);
   EXPECT_TRUE(car.CompareTag("Player"));
   EXPECT_TRUE(player->CompareTag("Untagged"));
   EXPECT_FALSE(On(carDoor));
@@ -280,7 +278,7 @@ TEST_F(VehicleEnterCarsTest, TrafficCarIsReplacedByItsDrivableCarAtThePress) {
   EXPECT_TRUE(On(carDoor)) << "walking away keeps the button";
   traffic.transform().SetPosition({4, 0, 8});  // the traffic car drove on
   Release("Enter");
-  EXPECT_EQ(GetIn(car).acts.size(), 1u);
+  EXPECT_EQ(HandedTo(car), player);
   EXPECT_FALSE(On(&traffic));
   EXPECT_LT(dt::Vector3::Distance(car.transform().position(), {4, 0, 8}), 1e-4f);
   EXPECT_NEAR(car.transform().eulerAngles().y, 90, 0.01f);
@@ -312,23 +310,38 @@ TEST_F(VehicleEnterCarsTest, ANamedCarAfterATrafficCarClearsTheSwapABikeDoesNot)
   Enter(sensor);
   Enter(own);
   Release("Enter");
-  EXPECT_EQ(GetIn(own).acts.size(), 1u);
+  EXPECT_EQ(HandedTo(own), player);
   EXPECT_TRUE(On(&traffic));
   EXPECT_EQ(own.transform().position(), (dt::Vector3{-5, 0, 0}));
-  EXPECT_TRUE(GetIn(police).acts.empty());
+  EXPECT_EQ(HandedTo(police), nullptr);
 
   // Leaving the car or the bike clears the vehicle and its button; another name changes
   // no buttons. (Getting out gives the car its tag back.)
   own.SetTag("Vehicle");
+  own.GetComponent<VehicleExit>()->player = nullptr;
   Enter(own);
   Leave(own);
   EXPECT_FALSE(On(carDoor));
   Release("Enter");
-  EXPECT_EQ(GetIn(own).acts.size(), 1u) << "no vehicle recorded: the press does nothing";
+  EXPECT_EQ(HandedTo(own), nullptr) << "no vehicle recorded: the press does nothing";
   Enter(Contact("Truck", "Vehicle"));
   EXPECT_TRUE(log.Contains("in else"));
   EXPECT_FALSE(On(carDoor));
   EXPECT_FALSE(On(bikeEnter));
+}
+
+TEST_F(VehicleEnterCarsTest, TheBikeButtonBesideACarIsAWrongPressNotAnError) {
+  dt::GameObject& car = Car("Car", {5, 0, 0});
+  Begin();
+  Enter(car);
+  Release("BEnter");
+  EXPECT_EQ(HandedTo(car), nullptr);
+  EXPECT_TRUE(player->CompareTag("Player")) << "nothing was entered";
+  EXPECT_FALSE(log.ContainsError("cannot be entered"));
+  // A vehicle with neither get-in is a scene error, reported.
+  Enter(Contact("Car2", "Vehicle"));
+  Release("Enter");
+  EXPECT_TRUE(log.ContainsError("cannot be entered"));
 }
 
 }  // namespace

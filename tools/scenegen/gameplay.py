@@ -67,7 +67,8 @@ GC = "gameController"
 #   player_components() -> components to put on the player root (fields of a component the
 #       root already has are merged into it)
 #   pause_children() -> objects to add to the pause panel (its buttons)
-PART_MODULES = ("player_rig", "city", "store", "missions", "ambience", "settings_panel", "story", "life")
+PART_MODULES = ("player_rig", "city", "store", "missions", "ambience", "settings_panel", "story", "life",
+                "vehicles")
 
 
 def parts():

@@ -10,12 +10,16 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
 #include "player/camerarotate.h"
 #include "player/genericShooter.h"
 #include "player/playerrotate.h"
 #include "state/GameManager.h"
 #include "story/CheckTriggers.h"
+#include "vehicles/VehicleEnter.h"
+#include "vehicles/VehicleExit.h"
+#include "vehicles/VehicleStand.h"
 
 namespace dt {
 namespace {
@@ -27,6 +31,10 @@ constexpr float kHipRange = 15;      // farthest enemy the pilot shoots at from 
 constexpr float kAimHeight = 1.3f;   // above the feet, for an enemy without a collider
 constexpr long kReplanFrames = 60;   // a moving quarry gets a new path this often
 constexpr long kGoRetryFrames = 30;  // how often the briefing's Go is looked for
+constexpr float kDoorReach = 2.1f;   // from the car's centre line to its door (m)
+constexpr float kLookAhead = 8;      // the car steers for the path point this far on (m)
+constexpr float kCruise = 14;        // driving speed on the way (m/s)
+constexpr long kTapFrames = 20;      // between two presses of a vehicle button
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -65,6 +73,10 @@ void LevelPilot::Begin(int level) {
   path_.clear();
   standAt_.reset();
   story_.Reset();
+  car_ = Ref<GameObject>();
+  drove_ = carLooked_ = false;
+  level_ = level;
+  tapAt_ = 0;
   frame_ = replanAt_ = 0;
   firing_ = 0;
   stick_.Reset();
@@ -246,6 +258,9 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
     FindEnemies();
     if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
   }
+  // A bag that an enemy's death has shown comes before the finish point.
+  if (!quarry)
+    if (BagPosition* bag = world_.FindObjectOfType<BagPosition>()) quarry = &bag->gameObject();
   if (!quarry && finish_ && finish_->activeInHierarchy()) quarry = finish_.get();
   if (!quarry)
     for (const Ref<GameObject>& ref : goals_)
@@ -265,10 +280,15 @@ void LevelPilot::Drive() {
   if (frame_ % kGoRetryFrames == 0)
     if (GameObject* go = UI::FindByPath(world_, goButton_); go && go->activeInHierarchy())
       UI::Click(world_, goButton_);
+  if (LevelOver()) {
+    stick_.Release();
+    return;
+  }
   // A cutscene, a dialog or a tutorial step comes first.
   if (story_.Read(stick_)) return;
-  // In a vehicle, dead or at an end-of-level panel: hands off.
-  if (!player_->activeInHierarchy() || LevelOver()) {
+  if (CarLeg()) return;
+  // In a vehicle or dead: hands off.
+  if (!player_->activeInHierarchy()) {
     stick_.Release();
     return;
   }
@@ -298,6 +318,99 @@ void LevelPilot::Drive() {
   ahead.y = 0;
   Look(Wrap(Heading(ahead) - Heading(view)), -Pitch(view));
   Move(ahead);
+}
+
+bool LevelPilot::CarLeg() {
+  // A level that parks the player's car at its stand starts with a drive; the stand is
+  // looked for once the level's objects are out.
+  if (!carLooked_) {
+    LevelManager* lm = LevelManager::Instance.get();
+    const std::size_t i = static_cast<std::size_t>(level_ - 1);
+    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
+        !lm->Levels[i].Level_Object->activeInHierarchy())
+      return false;
+    carLooked_ = true;
+    if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
+      const int n = GameManager::Instance().vehicleSelected;
+      if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
+        car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
+    }
+  }
+  GameObject* car = car_.get();
+  if (drove_ || !car) return false;
+  if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
+  if (!finish_) return false;
+  auto* exit = car->GetComponent<VehicleExit>();
+  const auto* body = car->GetComponent<Rigidbody>();
+  if (!player_->activeInHierarchy()) {
+    if (!exit || !exit->opened) return false;
+    DriveCar(*car);
+    return true;
+  }
+  // On foot: done once the car stands frozen in the finish point.
+  if (body && body->isKinematic) {
+    drove_ = true;
+    return false;
+  }
+  const Vector3 pos = player_->transform().position();
+  const Vector3 centre = car->transform().position();
+  const Vector3 side = car->transform().right() *
+                       (Vector3::Dot(pos - centre, car->transform().right()) >= 0 ? 1.0f : -1.0f);
+  const Vector3 door = centre + side * kDoorReach;
+  auto* enter = player_->GetComponent<VehicleEnter>();
+  if (enter && enter->CarDoor && enter->CarDoor->activeSelf() && frame_ >= tapAt_) {
+    static const InputButton kEnter = Input::Button("Enter");
+    Move({});
+    stick_.Tap(kEnter);
+    tapAt_ = frame_ + kTapFrames;
+    return true;
+  }
+  Vector3 to = door - pos;
+  to.y = 0;
+  const Vector3 view = camera_->transform().forward();
+  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
+  Move(to.magnitude() > 0.3f ? to : Vector3{});
+  return true;
+}
+
+void LevelPilot::DriveCar(GameObject& car) {
+  const auto* body = car.GetComponent<Rigidbody>();
+  const auto* exit = car.GetComponent<VehicleExit>();
+  static const InputButton kExit = Input::Button("Exit");
+  if (body && body->isKinematic) {
+    // At the finish: let go, and get out once the car takes the button.
+    stick_.Move(0, 0);
+    if (!exit->temp && frame_ >= tapAt_) {
+      stick_.Tap(kExit);
+      tapAt_ = frame_ + kTapFrames;
+    }
+    return;
+  }
+  const Vector3 pos = car.transform().position();
+  const Vector3 goal = finish_->transform().position();
+  if (frame_ >= replanAt_ || path_.empty() || (goal - goal_).magnitude() > 3) {
+    goal_ = goal;
+    replanAt_ = frame_ + kReplanFrames;
+    NavMeshPath path;
+    if (NavMesh::CalculatePath(pos, goal, path) && path.status == NavMeshPathStatus::PathComplete)
+      path_ = path.corners;
+    else
+      path_ = {goal};
+  }
+  while (path_.size() > 1) {
+    Vector3 d = path_.front() - pos;
+    d.y = 0;
+    if (d.magnitude() > kLookAhead) break;
+    path_.erase(path_.begin());
+  }
+  Vector3 to = (path_.empty() ? goal : path_.front()) - pos;
+  to.y = 0;
+  const float error = Wrap(Heading(to) - Heading(car.transform().forward()));
+  const float speed = Vector3::Dot(body ? body->velocity() : Vector3{}, car.transform().forward());
+  // Slower into bends and near the goal.
+  const float wanted = std::clamp(kCruise - std::abs(error) * 0.2f, 4.0f, kCruise);
+  const float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
+  stick_.Move(std::clamp(error / 25.0f, -1.0f, 1.0f), pedal);
 }
 
 }  // namespace dt

@@ -66,6 +66,11 @@ class LevelPilot {
   void Look(float yawError, float pitchError);
   void Move(const Vector3& towards);
   void PlanTo(const Vector3& goal);
+  // A level whose finish point is reached by car: walks to the car's door and gets in,
+  // drives it into the finish point and gets out there. False once that is done, or when
+  // the level has no car to drive.
+  bool CarLeg();
+  void DriveCar(GameObject& car);
 
   World& world_;
   PilotStick stick_;
@@ -85,6 +90,11 @@ class LevelPilot {
   std::vector<Vector3> path_;
   Vector3 goal_;
   std::optional<Vector3> standAt_;
+  // The level's car while it is still to be driven to the finish point.
+  Ref<GameObject> car_;
+  bool drove_ = false, carLooked_ = false;
+  int level_ = 0;
+  long tapAt_ = 0;  // no second tap of a vehicle button before this frame
   long frame_ = 0, replanAt_ = 0;
   int firing_ = 0;
 };

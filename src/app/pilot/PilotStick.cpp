@@ -43,6 +43,16 @@ void PilotStick::SetAxis(InputAxis axis, float value) {
   world_.System<InputSystem>().script().Queue(e);
 }
 
+void PilotStick::Tap(InputButton button) {
+  ScriptEvent e;
+  e.action = ScriptEvent::Action::Press;
+  e.button = button;
+  world_.System<InputSystem>().script().Queue(e);
+  e.action = ScriptEvent::Action::Release;
+  e.frame = 1;
+  world_.System<InputSystem>().script().Queue(e);
+}
+
 void PilotStick::Hold(bool& held, InputButton button, bool down) {
   if (held == down) return;
   held = down;

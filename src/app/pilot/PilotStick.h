@@ -20,6 +20,8 @@ class PilotStick {
   void HoldAim(bool down) { Hold(aimHeld_, ids_.aim, down); }
   void HoldReload(bool down) { Hold(reloadHeld_, ids_.reload, down); }
   bool aimHeld() const { return aimHeld_; }
+  // Presses `button` in the next frame and lets go of it in the one after (a tap).
+  void Tap(InputButton button);
   // Centres both sticks and lets go of the buttons; nothing is queued while it stays so.
   void Release();
   // A freshly loaded scene starts with its input let go.

@@ -11,12 +11,13 @@ namespace dt {
 
 class VirtualJoystick;
 
-// Every name the on-screen controls provide: four axes, then the buttons. A button also
+// Every name the on-screen controls provide: four axes, then the buttons (the car adds
+// its handbrake and its camera's view switch). A button also
 // has an axis value (1 while held), so GetAxis("Fire1") works.
 inline constexpr std::string_view kInputNames[] = {
-    "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Jump",         "Crouch",
-    "Fire1",      "Fire2",    "Aim",     "Reload",  "ThrowGrenade", "Melee",
-    "Inventory",  "Enter",    "BEnter",  "Exit",    "BExit"};
+    "Horizontal", "Vertical", "Mouse X", "Mouse Y",      "Jump",      "Crouch",    "Fire1",
+    "Fire2",      "Aim",      "Reload",  "ThrowGrenade", "Melee",     "Inventory", "Enter",
+    "BEnter",     "Exit",     "BExit",   "Handbrake",    "ChangeView"};
 inline constexpr int kInputCount = static_cast<int>(std::size(kInputNames));
 inline constexpr int kFirstButton = 4;
 inline constexpr int kMouseX = 2, kMouseY = 3;

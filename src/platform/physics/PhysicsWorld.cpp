@@ -1734,6 +1734,14 @@ Vector3 PhysicsWorld::InertiaTimes(const Rigidbody& rb, const Vector3& v) const 
   return FromBt(inv.inverse() * ToBt(v));
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+  return impl_->dynamics;
+}
+
+btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) const {
+  return rb.state_ && rb.state_->inWorld ? rb.state_->rigid : nullptr;
+}
+
 bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
   return rb.state_ && rb.state_->rigid->getActivationState() == ISLAND_SLEEPING;
 }

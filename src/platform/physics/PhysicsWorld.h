@@ -11,6 +11,9 @@
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
 namespace dt {
 
 class Collider;
@@ -98,6 +101,12 @@ class PhysicsWorld final : public WorldSystem {
   Vector3 Depenetrate(const CharacterController& cc, const Vector3& center);
   // Puts the controller's capsule at `center` after a move.
   void PlaceController(CharacterController& cc, const Vector3& center);
+
+  // For engine packages that build on Bullet itself (the car's raycast vehicle): the
+  // simulation, and the Bullet body of `rb` (null while it is out of the world). Actions
+  // added to the simulation run inside each fixed step.
+  btDiscreteDynamicsWorld& bulletWorld();
+  btRigidBody* bulletBody(const Rigidbody& rb) const;
 
   struct Impl;
 

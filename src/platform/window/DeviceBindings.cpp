@@ -4,12 +4,13 @@ namespace dt {
 
 namespace {
 // "Fire2" is the run button and "Aim" the aiming one; the vehicle buttons share a key per
-// vehicle kind, since entering and leaving never happen in the same state.
+// vehicle kind, since entering and leaving never happen in the same state, and the car's
+// handbrake and view switch share keys with on-foot buttons, which a driver has no use for.
 constexpr KeyBinding kKeys[] = {
     {"Space", "Jump"},    {"C", "Crouch"},       {"Left Ctrl", "Crouch"}, {"Left Shift", "Fire2"},
     {"R", "Reload"},      {"G", "ThrowGrenade"}, {"V", "Melee"},          {"Q", "Inventory"},
     {"Tab", "Inventory"}, {"E", "Enter"},        {"E", "Exit"},           {"F", "BEnter"},
-    {"F", "BExit"},       {"Return", "Fire1"},
+    {"F", "BExit"},       {"Return", "Fire1"},   {"Space", "Handbrake"},  {"C", "ChangeView"},
 };
 
 constexpr KeyAxisBinding kKeyAxes[] = {
@@ -37,6 +38,8 @@ constexpr PadButtonBinding kPadButtons[] = {
     {"dpup", "Exit"},
     {"dpdown", "BEnter"},
     {"dpdown", "BExit"},
+    {"a", "Handbrake"},
+    {"back", "ChangeView"},
 };
 
 constexpr PadAxisBinding kPadAxes[] = {
@@ -55,8 +58,9 @@ constexpr TouchButtonBinding kTouchButtons[] = {
     {"Aim", "Aim", nullptr, 0.58f, 0.20f, 0.055f},
     {"Run", "Fire2", nullptr, 0.58f, 0.40f, 0.05f},
     {"Melee", "Melee", nullptr, 0.76f, 0.28f, 0.05f},
-    {"Jump", "Jump", nullptr, 0.15f, 0.36f, 0.055f},
-    {"Crouch", "Crouch", nullptr, 0.15f, 0.52f, 0.05f},
+    // A driver neither jumps nor crouches: these two are the handbrake and the view switch.
+    {"Jump", "Jump", "Handbrake", 0.15f, 0.36f, 0.055f},
+    {"Crouch", "Crouch", "ChangeView", 0.15f, 0.52f, 0.05f},
     {"Reload", "Reload", nullptr, 0.36f, 0.50f, 0.05f},
     {"Grenade", "ThrowGrenade", nullptr, 0.54f, 0.58f, 0.05f},
     {"Holster", "Inventory", nullptr, 0.15f, 0.68f, 0.05f},
@@ -64,9 +68,9 @@ constexpr TouchButtonBinding kTouchButtons[] = {
     {"Bike", "BEnter", "BExit", 0.52f, 0.76f, 0.05f},
 };
 
-constexpr const char* kButtonNames[] = {"Jump",   "Crouch",       "Fire1", "Fire2",     "Aim",
-                                        "Reload", "ThrowGrenade", "Melee", "Inventory", "Enter",
-                                        "BEnter", "Exit",         "BExit"};
+constexpr const char* kButtonNames[] = {
+    "Jump",      "Crouch", "Fire1",  "Fire2", "Aim",   "Reload",    "ThrowGrenade", "Melee",
+    "Inventory", "Enter",  "BEnter", "Exit",  "BExit", "Handbrake", "ChangeView"};
 constexpr const char* kAxisNames[] = {"Horizontal", "Vertical", "Mouse X",
                                       "Mouse Y",    "Fire1",    "Aim"};
 }  // namespace

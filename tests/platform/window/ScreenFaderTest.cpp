@@ -68,5 +68,33 @@ TEST_F(ScreenFaderTest, AFadeAskedForMidFadeOrFromAStepGetsItsOwnDarkFrame) {
   EXPECT_EQ(cut, 1) << "a dropped step never runs later";
 }
 
+TEST_F(ScreenFaderTest, QueuedFadesRunInOrderEachAtItsOwnPace) {
+  // A hand-over: dark over 0.2 s, the step, clear slowly over 5 s.
+  int ran = 0;
+  fader->Darken(0.2f);
+  fader->Then([&] { ++ran; });
+  fader->Clear(5);
+  StepSeconds(0.1);
+  EXPECT_NEAR(fader->alpha(), 0.5f, 0.05f);
+  EXPECT_EQ(ran, 0);
+  StepSeconds(0.12);
+  EXPECT_EQ(ran, 1);
+  StepSeconds(2.5);
+  EXPECT_NEAR(fader->alpha(), 0.5f, 0.05f);
+  StepSeconds(2.6);
+  EXPECT_FALSE(fader->fading());
+
+  // Darkening alone stays dark until a clearing is asked for, later.
+  fader->Darken(1);
+  StepSeconds(3);
+  EXPECT_FLOAT_EQ(fader->alpha(), 1);
+  EXPECT_TRUE(fader->fading() || fader->alpha() == 1);
+  fader->Clear(1);
+  StepSeconds(0.5);
+  EXPECT_NEAR(fader->alpha(), 0.5f, 0.05f);
+  StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(fader->alpha(), 0);
+}
+
 }  // namespace
 }  // namespace dt::test

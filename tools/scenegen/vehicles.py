@@ -1,0 +1,273 @@
+"""The player's cars, the car camera, the dashboard, the driving prompts and the level-2 drive.
+
+The three player vehicles (by vehicle number: a compact car, a muscle car and, in the scene,
+a sports car for the bike of the vehicle screen) stand hidden outside the levels; a level
+that starts its player in a car parks the chosen one at its VehicleStand. Each car is a
+Rigidbody chassis with a body box and a wider trigger at its doors (the player's
+VehicleEnter reads the trigger), the car controller, a minimap marker, the hand-over
+(VehicleExit) and its sound object. The visual meshes are children, so finished models can
+replace them.
+"""
+
+import json
+
+import city
+import missions
+from ui import canvas, image, obj, ref, text
+
+NAMES = ("Car", "Car2", "Car3")
+# Per vehicle number: mass (kg), engine torque (N m), top speed (m/s), body colour, size.
+CARS = (
+    {"mass": 1100, "torque": 260, "top": 38, "color": "#3a6fb0ff", "size": (1.8, 0.8, 4.0)},
+    {"mass": 1450, "torque": 380, "top": 45, "color": "#b02a2aff", "size": (1.9, 0.8, 4.6)},
+    {"mass": 1250, "torque": 340, "top": 50, "color": "#e0b020ff", "size": (1.85, 0.7, 4.3)},
+)
+# Where the cars wait when no level uses them: off the map, under the ground's edge.
+HIDDEN = (0, -50, 0)
+WHEEL_RADIUS = 0.34
+BODY_LIFT = 0.55  # the body box's centre above the car's origin (the wheels' axle line)
+WEAPON_LAYER = 9  # the on-foot weapon camera's layer; the car camera leaves it out
+
+ENGINE_SOUND = {"asset": "sounds/vehicle/engine"}
+CRASH_SOUND = {"asset": "sounds/impact/hard"}
+
+
+def source(oid, clip, loop):
+    return obj(oid, components=[{"type": "AudioSource", "fields": {
+        "clip": clip, "loop": loop, "playOnAwake": False, "spatialBlend": 0}}])
+
+
+def wheel(oid, x, z):
+    # The pivot is turned and rolled by the car controller; the tyre lies along its x axis.
+    return obj(oid, "Wheel", position=[x, 0, z], children=[
+        obj(oid + "Tyre", "Tyre", rotation=[0, 0, 90], components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Cylinder", "size": [2 * WHEEL_RADIUS, 0.25, 2 * WHEEL_RADIUS],
+            "color": "#181818ff", "overrideColor": True}}])])
+
+
+def car(n):
+    spec = CARS[n]
+    oid = f"car{n + 1}"
+    w, h, length = spec["size"]
+    front, rear, track = length / 2 - 0.75, -(length / 2 - 0.8), w / 2 - 0.1
+    wheels = [wheel(f"{oid}w{k}", x, z) for k, (x, z) in enumerate(
+        ((-track, front), (track, front), (-track, rear), (track, rear)))]
+    sounds = obj(oid + "Sound", "CarSound", active=False, components=[{
+        "type": "CarSound", "fields": {"engine": ref(oid + "Engine", "AudioSource"),
+                                       "crash": ref(oid + "Crash", "AudioSource")}}],
+        children=[source(oid + "Engine", ENGINE_SOUND, True),
+                  source(oid + "Crash", CRASH_SOUND, False)])
+    exit_fields = {
+        "Crosshire": ref("crosshair", "Image"), "carCamera": ref("carCamera"),
+        "cardoor": ref("carDoorPrompt"), "bikeenter": ref("bikeDoorPrompt"),
+        "PlayerCamera": ref("playerCamera"), "MainCamera": ref("carCamera"),
+        "VehcileControls": ref("drivingControls"), "Vehicle": ref(oid),
+        "characters": [ref("player")], "Carsound": ref(oid + "Sound"),
+        "TrafficSpawn": ref("trafficSpawn"),
+    }
+    return obj(oid, NAMES[n], tag="Vehicle", active=False, position=list(HIDDEN), components=[
+        {"type": "Rigidbody", "fields": {"mass": spec["mass"], "angularDrag": 0.3}},
+        {"type": "BoxCollider", "fields": {"center": [0, BODY_LIFT, 0], "size": [w, h, length]}},
+        # The doors' reach: wide at the sides, short along the car, so the player gets in
+        # from beside it and steps out beside it again.
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1, 0],
+                                           "size": [w + 3.4, 2, length * 0.6]}},
+        {"type": "CarController", "fields": {
+            "maxEngineTorque": spec["torque"], "topSpeed": spec["top"],
+            "frontAxle": front, "rearAxle": rear, "halfTrack": track,
+            "wheelRadius": WHEEL_RADIUS,
+            "wheelVisuals": [ref(x["id"]) for x in wheels]}},
+        {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
+        {"type": "VehicleExit", "fields": exit_fields},
+    ], children=[
+        obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length],
+            "color": spec["color"], "overrideColor": True}}]),
+        obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
+            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff", "overrideColor": True}}]),
+        sounds,
+    ] + wheels)
+
+
+def car_camera():
+    return obj("carCamera", "CarCamera", tag="MainCamera", active=False, components=[
+        {"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.1,
+                                      "cullingMask": ~(1 << WEAPON_LAYER)}},
+        {"type": "AudioListener"},
+        {"type": "CarCamera", "fields": {"collisionMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
+        {"type": "CarCameraSwitch"},
+    ])
+
+
+def prompt(oid, line):
+    return image(oid, "#000000a0", pos=(0, 150), size=(420, 48), anchor=(0.5, 0), children=[
+        text(oid + "Text", line, size=(400, 44), font=22)])
+
+
+def hud():
+    dash = obj("dashboard", "Dashboard", components=[
+        # Bottom left: clear of the weapon box and the ammo count in the other corner.
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                                       "anchoredPosition": [170, 90], "sizeDelta": [280, 120]}},
+        {"type": "Image", "fields": {"color": "#000000a0", "raycastTarget": False}},
+        {"type": "CarDashboard", "fields": {
+            "carCamera": ref("carCamera", "CarCamera"), "speedText": ref("dashSpeed", "Text"),
+            "gearText": ref("dashGear", "Text"), "revCounter": ref("dashRevs", "Image")}},
+    ], children=[
+        text("dashSpeed", "0 km/h", pos=(-30, 20), size=(200, 50), font=34, bold=True),
+        text("dashGear", "1", pos=(100, 20), size=(60, 50), font=34, bold=True),
+        image("dashRevTrack", "#303030ff", pos=(0, -35), size=(250, 16)),
+        obj("dashRevs", "RevCounter", components=[
+            {"type": "UIRect", "fields": {"anchoredPosition": [0, -35], "sizeDelta": [250, 16]}},
+            {"type": "Image", "fields": {"color": "#e07020ff", "type": "Filled",
+                                         "fillMethod": "Horizontal", "raycastTarget": False}}]),
+    ])
+    return canvas("vehicleHud", 2, [
+        prompt("carDoorPrompt", "Car: E  (pad: up, touch: Car)"),
+        prompt("bikeDoorPrompt", "Bike: F  (pad: down, touch: Bike)"),
+        obj("drivingControls", "VehcileControls", active=False, children=[
+            text("drivingHelp", "Exit: E   View: C   Handbrake: Space", pos=(0, 40),
+                 size=(600, 36), font=20, anchor=(0.5, 0))]),
+        dash,
+    ])
+
+
+# --- Traffic --------------------------------------------------------------------------------
+# Street cars drive both ways along the north-south streets x = 0 and x = 74, one lane each
+# way, from edge to edge of the inner grid, and start their lane again at its end. Those
+# lanes meet no other traffic lane, so cars only ever queue behind each other. Any one of
+# them can be taken over: the player then drives the take-over car in its place.
+LANE_OFFSET = 3.5
+LANE_END = city.HALF - city.STREET - 2  # 201: short of the ring road
+TRAFFIC_STREETS = (city.street_line(3), city.street_line(4))  # 0, 74
+TRAFFIC_PER_LANE = 2
+TRAFFIC_COLORS = ("#d8d8d8ff", "#2a8a4aff", "#8a6a3aff", "#404a8aff")
+TAKEOVER = "TakeoverCar"
+# Out of the way under the city: the take-over car waits there on a pad of its own.
+PARKED = (0, -60, 0)
+
+
+def lanes():
+    """(id, start, end) of every traffic lane: northbound right of the centre line, and
+    southbound to its left, as drivers keep right."""
+    out = []
+    for k, x in enumerate(TRAFFIC_STREETS):
+        out.append((f"lane{k}n", (x + LANE_OFFSET, 0, -LANE_END), (x + LANE_OFFSET, 0, LANE_END)))
+        out.append((f"lane{k}s", (x - LANE_OFFSET, 0, LANE_END), (x - LANE_OFFSET, 0, -LANE_END)))
+    return out
+
+
+def traffic_car(oid, color, lane, z, cruise):
+    lid, start, end = lane
+    heading = 0 if end[2] > start[2] else 180
+    w, h, length = 1.8, 0.8, 4.2
+    return obj(oid, "TrafficCar", position=[start[0], 0.6, z], rotation=[0, heading, 0], components=[
+        {"type": "Rigidbody", "fields": {"mass": 1200, "angularDrag": 0.3}},
+        {"type": "BoxCollider", "fields": {"center": [0, BODY_LIFT, 0], "size": [w, h, length]}},
+        {"type": "CarController", "fields": {"maxEngineTorque": 220, "topSpeed": 20}},
+        {"type": "ComputerDriver", "fields": {
+            "waypoints": [ref(lid + "a"), ref(lid + "b")], "restartAtEnd": True, "startAt": 1,
+            "cruiseSpeed": cruise, "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
+        {"type": "driveCar", "fields": {"mycartag": TAKEOVER}},
+    ], children=[
+        obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length], "color": color, "overrideColor": True}}]),
+        obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
+            "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
+            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff", "overrideColor": True}}]),
+        # What the player's VehicleEnter meets to offer the take-over.
+        obj(oid + "Sensor", "Sensor", tag="KorbTrafic", layer=city.IGNORE_RAYCAST_LAYER,
+            components=[{"type": "BoxCollider", "fields": {
+                "isTrigger": True, "center": [0, 1, 0], "size": [w + 3, 2, length]}}]),
+    ])
+
+
+def traffic():
+    out, cars = [], []
+    for lane in lanes():
+        lid, start, end = lane
+        out.append(obj(lid + "a", "LanePoint", position=list(start)))
+        out.append(obj(lid + "b", "LanePoint", position=list(end)))
+    n = 0
+    for lane in lanes():
+        lid, start, end = lane
+        for k in range(TRAFFIC_PER_LANE):
+            span = end[2] - start[2]
+            z = start[2] + span * (0.2 + 0.45 * k)
+            oid = f"traffic{n}"
+            out.append(traffic_car(oid, TRAFFIC_COLORS[n % len(TRAFFIC_COLORS)], lane, z,
+                                   cruise=9 + n % 3))
+            cars.append(ref(oid, "ComputerDriver"))
+            n += 1
+    out.append(obj("trafficSpawn", "TrafficSpawn", components=[{"type": "TrafficSpawner", "fields": {
+        "cars": cars, "home": ref("weaponCamera")}}]))
+    return out
+
+
+def takeover_car():
+    """Vehicle 1's build, active and parked on its pad, under ids of its own."""
+    o = json.loads(json.dumps(car(0)).replace('"car1', '"takeoverCar'))
+    o["name"], o["tag"] = "Car", TAKEOVER
+    o.pop("active", None)
+    o["position"] = [PARKED[0], PARKED[1] + 0.6, PARKED[2]]
+    return o
+
+
+def roots():
+    pad = obj("takeoverPad", "TakeoverPad", position=[PARKED[0], PARKED[1] - 0.5, PARKED[2]],
+              components=[{"type": "BoxCollider", "fields": {"size": [8, 1, 8]}}])
+    return ([car(n) for n in range(len(CARS))] + [takeover_car(), pad] + traffic()
+            + [car_camera(), hud()])
+
+
+def player_components():
+    return [{"type": "VehicleEnter", "fields": {
+        "CarDoor": ref("carDoorPrompt"), "BikeEnter": ref("bikeDoorPrompt")}}]
+
+
+# --- Level 2: "Drive to the docks and take the bag." ---------------------------------------
+# The player starts on the street x = -74 and finds the chosen car at the kerb; the drive
+# goes south down that street to the docks. The finish point lies across the road at the
+# docks' gate: the car stops in it and the player steps out beside the car, inside the
+# firing zone. Three gunmen hold the quay street z = -148 to the east; the third kill shows
+# the bag farther along it.
+
+L2_STREET = city.street_line(2)  # -74
+L2_QUAY = city.street_line(1)  # -148
+L2_CAR = (L2_STREET + 3.5, 0.6, -48)
+L2_FINISH = (L2_STREET + 2, 0, L2_QUAY - 12)
+L2_GUNMEN = ((L2_STREET + 26, 0, L2_QUAY + 3), (L2_STREET + 32, 0, L2_QUAY - 4),
+             (L2_STREET + 40, 0, L2_QUAY + 1))
+L2_BAG = (L2_STREET + 48, 0, L2_QUAY)
+
+
+def level2():
+    out = [
+        obj("l2stand", "CarStand", position=list(L2_CAR), rotation=[0, 180, 0], components=[
+            {"type": "VehicleStand", "fields": {
+                "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))]}}]),
+        # Across the southbound lane, short along it: the car's nose meets it first.
+        missions.finish_point(2, L2_FINISH, size=(9, 3, 2)),
+        missions.firing_zone(2, (L2_STREET + 6, 0, L2_QUAY - 9), (18, 3, 8)),
+        obj("l2bag", "Bag", active=False, position=list(L2_BAG), layer=city.IGNORE_RAYCAST_LAYER,
+            components=[
+                {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.6, 2, 1.6],
+                                                   "center": [0, 1, 0]}},
+                {"type": "BagPosition"},
+                {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.6, 0.35, 0.3],
+                                                    "center": [0, 0.35, 0], "color": "#5a3a1aff",
+                                                    "overrideColor": True}},
+                {"type": "MinimapMarker", "fields": {"color": [1, 0.85, 0.2, 1]}}]),
+    ]
+    if not missions.have(missions.STATIONARY):
+        return out
+    marked = [{"type": "EnemyBehaviour", "fields": {"Objective": True, "Bagpos": ref("l2bag")}}]
+    for k, p in enumerate(L2_GUNMEN, start=1):
+        out += missions.gunman(f"l2gunman{k}", f"DockGunman{k}", p, 270,
+                               "templates/" + missions.STATIONARY, extra=marked)
+    return out
+
+
+def level_children(n):
+    return level2() if n == 2 else []
