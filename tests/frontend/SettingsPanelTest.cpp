@@ -191,7 +191,7 @@ TEST_F(SettingsPanelTest, ACellTappedTakesTheNextKeyAndConflictsAreShownUntilThe
   EXPECT_EQ(Comp<Image>("JumpKey0")->color, panel->conflictColor);
   EXPECT_EQ(Comp<Image>("ReloadKey0")->color, panel->conflictColor);
   EXPECT_EQ(Comp<Image>("CrouchKey0")->color, panel->cellColor);
-  EXPECT_NE(TextOf("bindingConflicts").find("R: Jump, Reload"), std::string::npos);
+  EXPECT_NE(TextOf("bindingConflicts").find("R: Jump / Handbrake, Reload"), std::string::npos);
 
   // An axis pair takes two keys in turn.
   ASSERT_TRUE(Tap("HorizontalKey1"));

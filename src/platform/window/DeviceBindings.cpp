@@ -5,12 +5,26 @@ namespace dt {
 namespace {
 // "Fire2" is the run button and "Aim" the aiming one; the vehicle buttons share a key per
 // vehicle kind, since entering and leaving never happen in the same state, and the car's
-// handbrake and view switch share keys with on-foot buttons, which a driver has no use for.
+// handbrake and view switch share every control of jump and crouch, which a driver has no
+// use for (so the settings panel shows each pair as one row, not as a conflict).
 constexpr KeyBinding kKeys[] = {
-    {"Space", "Jump"},    {"C", "Crouch"},       {"Left Ctrl", "Crouch"}, {"Left Shift", "Fire2"},
-    {"R", "Reload"},      {"G", "ThrowGrenade"}, {"V", "Melee"},          {"Q", "Inventory"},
-    {"Tab", "Inventory"}, {"E", "Enter"},        {"E", "Exit"},           {"F", "BEnter"},
-    {"F", "BExit"},       {"Return", "Fire1"},   {"Space", "Handbrake"},  {"C", "ChangeView"},
+    {"Space", "Jump"},
+    {"C", "Crouch"},
+    {"Left Ctrl", "Crouch"},
+    {"Left Shift", "Fire2"},
+    {"R", "Reload"},
+    {"G", "ThrowGrenade"},
+    {"V", "Melee"},
+    {"Q", "Inventory"},
+    {"Tab", "Inventory"},
+    {"E", "Enter"},
+    {"E", "Exit"},
+    {"F", "BEnter"},
+    {"F", "BExit"},
+    {"Return", "Fire1"},
+    {"Space", "Handbrake"},
+    {"C", "ChangeView"},
+    {"Left Ctrl", "ChangeView"},
 };
 
 constexpr KeyAxisBinding kKeyAxes[] = {
@@ -39,7 +53,7 @@ constexpr PadButtonBinding kPadButtons[] = {
     {"dpdown", "BEnter"},
     {"dpdown", "BExit"},
     {"a", "Handbrake"},
-    {"back", "ChangeView"},
+    {"b", "ChangeView"},
 };
 
 constexpr PadAxisBinding kPadAxes[] = {
