@@ -186,10 +186,17 @@ TEST_F(LevelPlayTest, PilotWinsLevel1AfterTheCutsceneAndTheTutorial) {
       << "Marco was met on the way";
 }
 
-// The finish point at the bank, two guards, then the cash machine the second kill reveals.
-TEST_F(LevelPlayTest, PilotWinsLevel3OnFootAtTheCashMachine) {
+// The drive to the bank's finish point, two guards, then the cash machine the second kill
+// reveals.
+TEST_F(LevelPlayTest, PilotWinsLevel3DrivingToTheBankThenAtTheCashMachine) {
   Start(3);
+  const VehicleStand* stand = world.FindObjectOfType<VehicleStand>();
+  ASSERT_NE(stand, nullptr) << "the chosen car waits at the start";
+  GameObject* car = stand->vehicles[0].get();
+  ASSERT_NE(car, nullptr);
   Win("levelComplete");
+  EXPECT_TRUE(car->GetComponent<Rigidbody>()->isKinematic) << "the car stays at the bank";
+  EXPECT_LT(Vector3::Distance(car->transform().position(), Where("FinishPoint")), 8);
 }
 
 // The gangsters' zone, its dialog and cutscene, four moving gangsters, then the bag.

@@ -269,5 +269,18 @@ def level2():
     return out
 
 
+# --- Level 3: "Hit the bank." ----------------------------------------------------------------
+# The player starts on the street x = 0 north of the bank and drives south to the bank's
+# finish strip; the guards wait on the plaza beyond it (see story.py).
+
+L3_CAR = (3.5, 0.6, 30)
+
+
+def level3():
+    return [obj("l3stand", "CarStand", position=list(L3_CAR), rotation=[0, 180, 0], components=[
+        {"type": "VehicleStand", "fields": {
+            "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))]}}])]
+
+
 def level_children(n):
-    return level2() if n == 2 else []
+    return level2() if n == 2 else level3() if n == 3 else []
