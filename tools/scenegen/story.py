@@ -10,6 +10,7 @@ import os
 import city
 import missions
 import sprites
+import vehicle_models
 from ui import add_to_manifest, button, canvas, full_panel, image, obj, rect, ref, text
 
 # --- texts -------------------------------------------------------------------------------
@@ -219,20 +220,12 @@ def mover(travel, duration, target=None):
 
 
 def car(oid, name, position, yaw, body, top="#202020ff", siren=False):
-    parts = [obj(oid + "Cabin", name + "Cabin", components=[{"type": "MeshRenderer", "fields": {"overrideColor": True,
-        "shape": "Box", "size": [1.6, 0.6, 2.2], "center": [0, 1.25, -0.2], "color": top}}])]
-    if siren:
-        parts += [obj(oid + "SirenR", name + "Siren", components=[{"type": "MeshRenderer",
-                  "fields": {"overrideColor": True, "shape": "Box", "size": [0.4, 0.15, 0.3], "center": [-0.3, 1.62, 0],
-                             "color": "#ff2020ff"}}]),
-                  obj(oid + "SirenB", name + "Siren", components=[{"type": "MeshRenderer",
-                      "fields": {"overrideColor": True, "shape": "Box", "size": [0.4, 0.15, 0.3],
-                                 "center": [0.3, 1.62, 0], "color": "#2040ffff"}}])]
-    return obj(oid, name, position=list(position), rotation=[0, yaw, 0], components=[
-        {"type": "MeshRenderer", "fields": {"overrideColor": True,
-                "shape": "Box", "size": [1.9, 0.9, 4.4],
-                                             "center": [0, 0.6, 0], "color": body}}],
-        children=parts)
+    """A parked or driving car of a staged scene: the police car model with its light bar,
+    or a sedan in the scene's colour."""
+    del top  # the models have their own glass
+    look = "police_car" if siren else "sedan"
+    return obj(oid, name, position=list(position), rotation=[0, yaw, 0], children=[
+        vehicle_models.model(oid + "Model", look, 4.4, 0, obj, tint=None if siren else body)])
 
 
 def shot_camera(oid, position, target, travel=(0, 0, 0), duration=5):

@@ -13,18 +13,27 @@ import json
 
 import city
 import missions
+import vehicle_models
 from ui import canvas, image, obj, ref, text
 
 NAMES = ("Car", "Car2", "Car3")
 # Per vehicle number: mass (kg), engine torque (N m), top speed (m/s), body colour, size.
 CARS = (
-    {"mass": 1100, "torque": 260, "top": 38, "color": "#3a6fb0ff", "size": (1.8, 0.8, 4.0)},
-    {"mass": 1450, "torque": 380, "top": 45, "color": "#b02a2aff", "size": (1.9, 0.8, 4.6)},
-    {"mass": 1250, "torque": 340, "top": 50, "color": "#e0b020ff", "size": (1.85, 0.7, 4.3)},
+    {"mass": 1100, "torque": 260, "top": 38, "color": "#3a6fb0ff", "size": (1.8, 0.8, 4.0),
+     "model": "sedan"},
+    {"mass": 1450, "torque": 380, "top": 45, "color": "#b02a2aff", "size": (1.9, 0.8, 4.6),
+     "model": "sedan_b"},
+    {"mass": 1250, "torque": 340, "top": 50, "color": "#e0b020ff", "size": (1.85, 0.7, 4.3),
+     "model": "suv"},
 )
+# The street's traffic, by car in turn.
+TRAFFIC_MODELS = ("sedan", "van", "sedan_b", "suv")
+# The road below a car's origin, where its tyres stand (the origin is on the axle line).
+
 # Where the cars wait when no level uses them: off the map, under the ground's edge.
 HIDDEN = (0, -50, 0)
 WHEEL_RADIUS = 0.34
+GROUND = -0.6  # the road below a car's origin, where its tyres stand
 BODY_LIFT = 0.55  # the body box's centre above the car's origin (the wheels' axle line)
 WEAPON_LAYER = 9  # the on-foot weapon camera's layer; the car camera leaves it out
 
@@ -39,10 +48,8 @@ def source(oid, clip, loop):
 
 def wheel(oid, x, z):
     # The pivot is turned and rolled by the car controller; the tyre lies along its x axis.
-    return obj(oid, "Wheel", position=[x, 0, z], children=[
-        obj(oid + "Tyre", "Tyre", rotation=[0, 0, 90], components=[{"type": "MeshRenderer", "fields": {
-            "shape": "Cylinder", "size": [2 * WHEEL_RADIUS, 0.25, 2 * WHEEL_RADIUS],
-            "color": "#181818ff", "overrideColor": True}}])])
+    # The model draws the tyres; the pivot is kept for what rides on a wheel.
+    return obj(oid, "Wheel", position=[x, 0, z])
 
 
 def car(n):
@@ -80,12 +87,7 @@ def car(n):
         {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
         {"type": "VehicleExit", "fields": exit_fields},
     ], children=[
-        obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
-            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length],
-            "color": spec["color"], "overrideColor": True}}]),
-        obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
-            "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
-            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff", "overrideColor": True}}]),
+        vehicle_models.model(oid + "Body", spec["model"], length, GROUND, obj),
         sounds,
     ] + wheels)
 
@@ -158,7 +160,7 @@ def lanes():
     return out
 
 
-def traffic_car(oid, color, lane, z, cruise):
+def traffic_car(oid, color, lane, z, cruise, look="sedan"):
     lid, start, end = lane
     heading = 0 if end[2] > start[2] else 180
     w, h, length = 1.8, 0.8, 4.2
@@ -171,11 +173,7 @@ def traffic_car(oid, color, lane, z, cruise):
             "cruiseSpeed": cruise, "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
         {"type": "driveCar", "fields": {"mycartag": TAKEOVER}},
     ], children=[
-        obj(oid + "Body", "Body", components=[{"type": "MeshRenderer", "fields": {
-            "shape": "Box", "center": [0, BODY_LIFT, 0], "size": [w, h, length], "color": color, "overrideColor": True}}]),
-        obj(oid + "Cabin", "Cabin", components=[{"type": "MeshRenderer", "fields": {
-            "shape": "Box", "center": [0, BODY_LIFT + h / 2 + 0.3, -0.2],
-            "size": [w - 0.2, 0.6, length * 0.5], "color": "#20303cff", "overrideColor": True}}]),
+        vehicle_models.model(oid + "Body", look, length, GROUND, obj),
         # What the player's VehicleEnter meets to offer the take-over.
         obj(oid + "Sensor", "Sensor", tag="KorbTrafic", layer=city.IGNORE_RAYCAST_LAYER,
             components=[{"type": "BoxCollider", "fields": {
@@ -197,7 +195,7 @@ def traffic():
             z = start[2] + span * (0.2 + 0.45 * k)
             oid = f"traffic{n}"
             out.append(traffic_car(oid, TRAFFIC_COLORS[n % len(TRAFFIC_COLORS)], lane, z,
-                                   cruise=9 + n % 3))
+                                   cruise=9 + n % 3, look=TRAFFIC_MODELS[n % len(TRAFFIC_MODELS)]))
             cars.append(ref(oid, "ComputerDriver"))
             n += 1
     out.append(obj("trafficSpawn", "TrafficSpawn", components=[{"type": "TrafficSpawner", "fields": {
