@@ -102,7 +102,8 @@ TEST(BindingTable, TakesOnlyControlsACellCanUseAndShowsConflicts) {
   EXPECT_TRUE(t.InConflict({jump, BindDevice::Keyboard, 0}));
   EXPECT_TRUE(t.InConflict({reload, BindDevice::Keyboard, 0}));
   EXPECT_FALSE(t.InConflict({reload, BindDevice::Pad, 0}));
-  EXPECT_NE(t.ConflictText().find("R: Jump / Handbrake, Reload"), std::string::npos) << t.ConflictText();
+  EXPECT_NE(t.ConflictText().find("R: Jump / Handbrake, Reload"), std::string::npos)
+      << t.ConflictText();
   // The left stick now turns and moves.
   EXPECT_TRUE(t.InConflict({look, BindDevice::Pad, 0}));
 
