@@ -1,4 +1,4 @@
-#include "player/AimAssist.h"
+#include "ai/AimAssist.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"

@@ -1,12 +1,12 @@
-#include "player/AutoHeadAimScript.h"
+#include "ai/AutoHeadAimScript.h"
 
 #include <algorithm>
 
+#include "ai/AimAssist.h"
+#include "ai/EnemyAutoHeadShoot.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIRect.h"
-#include "player/AimAssist.h"
-#include "player/EnemyAutoHeadShoot.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
 

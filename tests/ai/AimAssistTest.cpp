@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "ai/AimAssist.h"
+#include "ai/AutoAimScript.h"
+#include "ai/AutoHeadAimScript.h"
+#include "ai/EnemyAutoHeadShoot.h"
 #include "ai/EnemyBehaviour.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
-#include "player/AimAssist.h"
-#include "player/AutoAimScript.h"
-#include "player/AutoHeadAimScript.h"
-#include "player/EnemyAutoHeadShoot.h"
 #include "player/PlayerTestSupport.h"
 #include "support/SceneFixture.h"
 

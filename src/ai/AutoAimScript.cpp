@@ -1,10 +1,10 @@
-#include "player/AutoAimScript.h"
+#include "ai/AutoAimScript.h"
 
+#include "ai/AimAssist.h"
 #include "ai/EnemyBehaviour.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIRect.h"
-#include "player/AimAssist.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
 

@@ -1,11 +1,11 @@
-#include "player/EnemyAutoHeadShoot.h"
+#include "ai/EnemyAutoHeadShoot.h"
 
+#include "ai/AutoHeadAimScript.h"
 #include "ai/EnemyBehaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "player/AutoHeadAimScript.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
 
