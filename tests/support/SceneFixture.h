@@ -9,6 +9,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -21,11 +22,14 @@ class SceneFixture : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  // Process-wide switches a previous test may have left set start every test cleared.
+  // Process-wide switches a previous test may have left set start every test cleared, and
+  // the game's random draws start from the same seed, so no test depends on the ones before.
   SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) {
     Time::timeScale = 1;
     AudioListener::pause = false;
+    Random::InitState(kSeed);
   }
+  static constexpr std::uint64_t kSeed = 1;
 
   // A new active root object (or child of `parent`) at `position`.
   GameObject& Spawn(const std::string& name, const Vector3& position = {},
