@@ -182,7 +182,8 @@ def write_credits(rows):
                                                              licence, pkg, version, inner))
     lines += ["", "## The game's own work", "",
               "Drawn by this game's developers, under the game's licence (GPL-3.0-or-later):", ""]
-    lines += ["- data/sprites/%s: drawn by tools/scenegen/sprites.py" % rel for rel in own_sprites()]
+    lines += ["- data/sprites/%s: drawn by tools/scenegen/%s" % (rel, drawn_by(rel))
+              for rel in own_sprites()]
     with open(os.path.join(DATA, "CREDITS.md"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -205,6 +206,12 @@ def own_sprites():
     root = os.path.join(DATA, "sprites")
     return sorted(os.path.relpath(os.path.join(d, n), root)
                   for d, _, names in os.walk(root) for n in names if n.endswith(".png"))
+
+
+def drawn_by(rel):
+    """The generator that draws a picture of our own: the speakers' portraits come with the
+    story dialogs, the rest with the HUD sprites."""
+    return "story.py" if rel.startswith("portraits" + os.sep) else "sprites.py"
 
 
 def add_clips(records):
