@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontendFixture.h"
+#include "frontend/mainmenu/MenuFlyover.h"
 #include "frontend/mainmenu/RateSystem.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
@@ -38,6 +39,29 @@ TEST_F(MainMenuTest, StartUpAndPlay) {
   ASSERT_TRUE(Tap("storyBoardSkip"));
   Step();
   EXPECT_EQ(Scene(), 2);
+}
+
+// The backdrop camera circles the city's centre at its radius and height, looking at it,
+// and keeps turning while the game clock is stopped (a paused game returns to the menu).
+TEST_F(MainMenuTest, TheBackdropCameraCirclesTheCityOnRealTime) {
+  auto* fly = Comp<MenuFlyover>("MenuCamera");
+  ASSERT_NE(fly, nullptr);
+  ASSERT_NE(Any("City"), nullptr) << "the city stands behind the menu";
+  Time::timeScale = 0;
+  const Transform& cam = fly->transform();
+  const Vector3 first = cam.position();
+  const float a0 = fly->angle();
+  StepSeconds(4);
+  const Vector3 now = cam.position();
+  EXPECT_NEAR(fly->angle() - a0, 4 * fly->degreesPerSecond, 0.2f);
+  EXPECT_GT(Vector3::Distance(first, now), 1.0f) << "the camera stands still";
+  for (const Vector3& p : {first, now}) {
+    const Vector3 flat(p.x - fly->pivot.x, 0, p.z - fly->pivot.z);
+    EXPECT_NEAR(flat.magnitude(), fly->radius, 0.01f);
+    EXPECT_NEAR(p.y - fly->pivot.y, fly->height, 0.01f);
+  }
+  const Vector3 toPivot = (fly->pivot - now).normalized();
+  EXPECT_GT(Vector3::Dot(cam.forward(), toPivot), 0.999f) << "the camera looks away";
 }
 
 TEST_F(MainMenuTest, AWatchedVideoPaysOnlyWhileTheMenuIsEnabled) {

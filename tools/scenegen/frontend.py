@@ -12,6 +12,7 @@ sys.path.insert(0, HERE)
 from ui import (add_to_manifest, canvas, full_panel, image, music, obj, rect, ref,  # noqa: E402
                 text, write)
 import settings_panel  # noqa: E402
+import city  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -218,13 +219,31 @@ def story_board():
     return panel
 
 
+# The streets behind the menu: the game's own city, circled slowly from above the central
+# junction. Only the look is wanted, so it carries no navigation mesh.
+BACKDROP = {"pivot": [0.0, 0.0, 0.0], "radius": 130.0, "height": 58.0, "degreesPerSecond": 2.5,
+            "startAngle": 300.0}
+
+
+def menu_backdrop():
+    return [
+        {"id": "menuCity", "name": "City", "template": city.CITY_FILE},
+        obj("menuCamera", "MenuCamera", tag="MainCamera", components=[
+            {"type": "Camera", "fields": {"fieldOfView": 55, "nearClipPlane": 0.5,
+                                          "farClipPlane": 600}},
+            {"type": "MenuFlyover", "fields": dict(BACKDROP)}]),
+    ]
+
+
 def mainmenu_scene():
     menu = obj("mainMenu", "MainMenu", components=[{"type": "MainMenu", "fields": {
         "RateUs": ref("rateDialog"), "ExitDialog": ref("exitDialog"),
         "SettingsPanel": ref(settings_panel.PANEL), "StoryBoard": ref("storyBoard")}}])
     mm = "mainMenu"
     screen = canvas("canvas", 0, [
-        image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        # A dark veil keeps the buttons readable over the moving city.
+        image("background", "#0c101c66", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+        image("titleBand", "#0c101cb0", pos=(0, 220), size=(900, 110)),
         text("title", "DOWNTOWN", pos=(0, 220), size=(800, 90), font=64, bold=True),
         # Play tells the story first; the board goes on to level selection.
         btn("playButton", "Play", [show("storyBoard")], pos=(0, 100), size=(300, 70),
@@ -252,7 +271,7 @@ def mainmenu_scene():
     ])
     # Over the menu, under the quit question.
     return {"name": "mainmenu",
-            "objects": [menu, screen, settings_panel.settings_canvas(5), dialogs,
+            "objects": menu_backdrop() + [menu, screen, settings_panel.settings_canvas(5), dialogs,
                         music("menuMusic", "music/menu")]}
 
 

@@ -177,6 +177,12 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndTheLevelsArePicturedTexturedAndShadowed)
     EXPECT_GT(p.LumaVariance(), 100) << "the picture is blank";
     for (const TextSpot& t : spots[i])
       EXPECT_GT(p.PixelsOfColour(t.rect, t.color), 40) << "no text drawn in " << t.name;
+    if (c.scene == 1) {
+      // The city turns behind the menu: the free strip left of the buttons shows streets
+      // and facades, not the flat fill of a bare menu.
+      EXPECT_GT(p.Detail(0, 300, 480, 640), 20) << "no city behind the main menu";
+      continue;
+    }
     if (c.streetDetail <= 0) continue;
     EXPECT_GT(p.Detail(kStreet.x0, kStreet.y0, kStreet.x1, kStreet.y1), c.streetDetail)
         << "the street is a flat fill";
