@@ -5,11 +5,17 @@
 #include <map>
 #include <string>
 
+#include "ai/EnemyBehaviour.h"
+#include "ai/Papolation.h"
+#include "ai/Patrol.h"
 #include "content/ContentFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Asset.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/kits/SquadAgent.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "vehicles/VehicleEnter.h"
@@ -77,6 +83,25 @@ TEST_F(SceneDataTest, LevelsLiveInTheirOwnFilesAndTheNavigationBakeIsCurrent) {
 
 // The player's trigger contacts are what start the gunmen, count the finish points and open
 // the shop; the zones stand where the player shoots, so his hit-scan must pass through them.
+// Every person of every level (gunmen, guards, squad agents, the boss, civilians) is drawn
+// as a model; no primitive capsule stands in for anyone.
+TEST_F(SceneDataTest, EveryPersonWearsAModel) {
+  LoadGameplay(1);
+  int people = 0;
+  ForEachUnder(nullptr, [&](GameObject& go) {
+    if (const MeshRenderer* m = go.GetComponent<MeshRenderer>()) {
+      EXPECT_NE(m->shape, PrimitiveShape::Capsule) << go.Path() << " is drawn as a capsule";
+    }
+    if (!go.GetComponent<EnemyBehaviour>() && !go.GetComponent<Patrol>() &&
+        !go.GetComponent<Papolation>() && !go.GetComponent<SquadAgent>())
+      return;
+    ++people;
+    EXPECT_NE(go.GetComponentInChildren<ModelRenderer>(true), nullptr)
+        << go.Path() << " has no model";
+  });
+  EXPECT_GT(people, 60) << "the levels' people and the street's civilians";
+}
+
 TEST_F(SceneDataTest, MissionTriggersAreTriggerColliders) {
   LoadGameplay(1);
   GameObject* player = lm->Player_Main.get();

@@ -12,7 +12,7 @@ import json
 import os
 
 import city
-from ui import obj, ref, write
+from ui import add_to_manifest, obj, ref, write
 
 TEMPLATES = os.path.join(city.REPO, "data", "templates")
 STREETLIFE_FILE = "levels/streetlife"
@@ -116,6 +116,33 @@ def roots():
 
 # --- Patrol guards ----------------------------------------------------------------------
 
+# Guards and agents wear the soldier build of the gunmen, told apart from them by a tint:
+# khaki for the warehouse guards, a dark blue for the squad. Their animators' states are
+# the game's; the clip map says which of the model's clips each one shows.
+PEOPLE = "models/people/"
+
+
+def soldier_look(tint, clips, gun=None, death="death1"):
+    attachments = [{"tag": "tag_head", "model": PEOPLE + "gunman_head.md2",
+                    "skin": PEOPLE + "gunman_head.jpg"}]
+    if gun:
+        attachments.append({"tag": "tag_rweapon", "model": f"models/weapons/{gun}.md2",
+                            "skin": f"models/weapons/{gun}.jpg"})
+    clip_map = [{"state": st, "clip": c} for st, c in clips.items()]
+    clip_map.append({"state": "Death", "clip": death, "loop": False})
+    return {"type": "ModelRenderer", "fields": {
+        "model": PEOPLE + "gunman.md2", "skin": PEOPLE + "gunman.jpg", "scale": 0.037,
+        "offset": [0, 1.18, 0], "attachments": attachments, "idleClip": "stand1",
+        "clipMap": clip_map, "materials": [{"asset": tint}]}}
+
+
+# The tints are materials, so that the squad's invulnerability can swap its slot.
+GUARD_TINT = "materials/guard"
+AGENT_TINT = "materials/squad"
+add_to_manifest({GUARD_TINT: {"type": "Material", "r": 0.85, "g": 0.78, "b": 0.55, "a": 1.0},
+                 AGENT_TINT: {"type": "Material", "r": 0.45, "g": 0.55, "b": 0.8, "a": 1.0}})
+
+
 def guard_animator():
     states = [("idle", "civilian_idle"), ("walk", "civilian_walk"), ("run", "civilian_run"),
               ("shoot", "civilian_idle"), ("Death", "civilian_die")]
@@ -159,9 +186,10 @@ def guard_template(name, ranged):
     root = obj("guard", name, tag="PatrolAi", components=[
         {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0],
                                             "isTrigger": True}},
-        {"type": "MeshRenderer", "fields": {
-            "shape": "Capsule", "size": [0.7, 1.8, 0.7], "center": [0, 0.9, 0],
-            "materials": [{"asset": "materials/enemy"}]}},
+        soldier_look(GUARD_TINT, {
+            "idle": "stand1", "walk": "walk1", "run": "walk0",
+            "shoot": "shoot_rifle" if ranged else "shoot_melee"},
+            gun="assault_rifle" if ranged else None),
         {"type": "Animator", "fields": guard_animator()},
         {"type": "NavMeshAgent", "fields": {"speed": 2.5, "angularSpeed": 360,
                                              "acceleration": 10, "avoidOthers": True,
@@ -262,9 +290,9 @@ def agent_template():
     pickup = health_pickup_template()
     body = obj("body", "Body", children=[
         obj("model", "Model", layer=city.IGNORE_RAYCAST_LAYER, components=[
-            {"type": "MeshRenderer", "fields": {
-                "shape": "Capsule", "size": [0.7, 1.8, 0.7], "center": [0, 0.9, 0],
-                "materials": [{"asset": "materials/enemy"}]}},
+            soldier_look(AGENT_TINT, {"idle": "stand1", "run": "walk0", "crouch": "cstand1",
+                                      "shoot": "shoot_rifle"},
+                         gun="assault_rifle", death="death2"),
             {"type": "Animator", "fields": agent_animator()}]),
         # The hit box crouches with the body: behind cover only the head shows.
         obj("hitbox", "HitBox", tag="HitBox", components=[
@@ -288,8 +316,8 @@ def agent_template():
             "burstShots": AGENT_BURST, "peekInterval": AGENT_PEEK, "spreadDegrees": 3}},
         {"type": "EnemyBehaviour"},
         {"type": "InvincibilityCloak", "fields": {
-            "targetRenderer": ref("model", "MeshRenderer"), "materialIndex": 0,
-            "normalMaterial": {"asset": "materials/enemy"},
+            "targetRenderer": ref("model", "ModelRenderer"), "materialIndex": 0,
+            "normalMaterial": {"asset": AGENT_TINT},
             "invincibilityMaterial": {"asset": "materials/glass"}}},
         {"type": "PickupSpawner", "fields": {"isRandom": True, "pickups": [{"asset": pickup}]}},
         {"type": "AudioSource", "fields": {"clip": {"asset": "sounds/enemy/death"},

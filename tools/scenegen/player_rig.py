@@ -276,8 +276,7 @@ def templates():
         # The player's object goes at death, and the only camera with it: the body carries
         # the view on, from eye height (less the body's lift) down to the ground.
         "deadbody": template(obj("deadbody", "DeadPlayer", layer=PLAYER_LAYER, components=[
-            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "center": [0, 0.25, 0],
-                                                 "size": [1.8, 0.4, 0.6]}}],
+            dead_player_look()],
             children=[obj("deadbodyView", "DeadPlayerView", tag="MainCamera",
                           position=[0, 1.6, 0], components=[
                               {"type": "Camera", "fields": dict(VIEW)},
@@ -578,15 +577,24 @@ def melee_weapon():
         {"type": "raycastfire", "fields": strike}])
 
 
-def player_model():
-    """The player's body as other cameras see him: the civilian build in his own clothes."""
+def player_look(idle):
+    """The player's body: the civilian build in his own clothes, showing clip `idle`."""
     people = "models/people/"
-    return obj("playerModel", "PlayerModel", layer=PLAYER_LAYER, components=[
-        {"type": "ModelRenderer", "fields": {
-            "model": people + "civilian_man.md2", "skin": people + "civilian_man_b.jpg",
-            "scale": 0.037, "offset": [0, 1.07, 0], "idleClip": "stand0",
-            "attachments": [{"tag": "tag_head", "model": people + "civilian_man_head.md2",
-                             "skin": people + "civilian_man_head.jpg"}]}}])
+    return {"type": "ModelRenderer", "fields": {
+        "model": people + "civilian_man.md2", "skin": people + "civilian_man_b.jpg",
+        "scale": 0.037, "offset": [0, 1.07, 0], "idleClip": idle,
+        "attachments": [{"tag": "tag_head", "model": people + "civilian_man_head.md2",
+                         "skin": people + "civilian_man_head.jpg"}]}}
+
+
+def dead_player_look():
+    """The body left where the player fell: his own model in its lying pose."""
+    return player_look("dead1")
+
+
+def player_model():
+    """The player's body as other cameras see him."""
+    return obj("playerModel", "PlayerModel", layer=PLAYER_LAYER, components=[player_look("stand0")])
 
 
 def player():
