@@ -31,4 +31,13 @@ bool Frustum::Overlaps(const Matrix4x4& model, const Vector3& half) const {
   return true;
 }
 
+bool Frustum::Overlaps(const Matrix4x4& model, const Vector3& centre, const Vector3& half) const {
+  Matrix4x4 moved = model;
+  const Vector3 at = model.MultiplyPoint3x4(centre);
+  moved.m[12] = at.x;
+  moved.m[13] = at.y;
+  moved.m[14] = at.z;
+  return Overlaps(moved, half);
+}
+
 }  // namespace dt

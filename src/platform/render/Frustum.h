@@ -18,6 +18,8 @@ class Frustum {
 
   // False only when the box lies wholly outside one of the planes.
   bool Overlaps(const Matrix4x4& model, const Vector3& half) const;
+  // The same for a box round `centre` (in the model's space).
+  bool Overlaps(const Matrix4x4& model, const Vector3& centre, const Vector3& half) const;
 
  private:
   struct Plane {
