@@ -87,6 +87,8 @@ class GlMeshPass {
   // The map and light matrix the last End shaded with; texture 0 when shadows were off.
   unsigned shadowTexture() const { return shadowUsed_; }
   const Matrix4x4& shadowMatrixUsed() const { return shadowMatrixUsed_; }
+  // The sun's light space this camera's pass shadows with (set by Begin).
+  const Matrix4x4& shadowMatrix() const { return shadowMatrix_; }
   // Shapes added since Begin that the view or the shadow map reach (the rest are culled).
   int kept() const { return kept_; }
   int TakeDrawCount() {
