@@ -188,6 +188,7 @@ TEST_F(WindowFixture, MultisamplingSmoothsEdgesAndFallsBackToNone) {
     return n;
   };
   GlRenderer& r = *window.renderer();
+  r.SetEdgeSmoothing(false);  // a software GL's default, which would blend the hard edges
   r.SetMultisample(0);
   EXPECT_EQ(r.multisample(), 0);
   const int hard = blended(Frame());
@@ -201,6 +202,77 @@ TEST_F(WindowFixture, MultisamplingSmoothsEdgesAndFallsBackToNone) {
   EXPECT_GE(r.multisample(), 2);
   EXPECT_LT(r.multisample(), 1 << 20);
   EXPECT_GT(blended(Frame()), hard * 3);
+}
+
+// Without multisampling (a software GL's default) a pass over the finished scene blends the
+// pixels along contrasty edges, and leaves flat areas as they were.
+TEST_F(WindowFixture, EdgeSmoothingBlendsSlantedEdgesAndKeepsFlatAreas) {
+  GameObject& camGo = Spawn("Camera", {0, 0, -5});
+  Camera& cam = camGo.AddComponent<Camera>();
+  cam.backgroundColor = {0, 0, 0, 1};
+  GameObject& boxGo = Spawn("Box");
+  boxGo.transform().SetRotation(Quaternion::Euler(0, 0, 17));
+  boxGo.AddComponent<MeshRenderer>().SetColor({1, 1, 1, 1});
+  auto blended = [&](const FrameImage& f) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 4; x + 4 < f.width; ++x) {
+        const int here = Distance(At(f, x, y), cam.backgroundColor);
+        if (here <= 6 || Distance(At(f, x - 1, y), cam.backgroundColor) > 6) continue;
+        const int inner = Distance(At(f, x + 3, y), cam.backgroundColor);
+        if (here < inner * 3 / 4) ++n;
+      }
+    return n;
+  };
+  GlRenderer& r = *window.renderer();
+  r.SetMultisample(0);
+  r.SetEdgeSmoothing(false);
+  const FrameImage hardFrame = Frame();
+  const int hard = blended(hardFrame);
+  r.SetEdgeSmoothing(true);
+  EXPECT_TRUE(r.edgeSmoothing());
+  const FrameImage smoothFrame = Frame();
+  const int smooth = blended(smoothFrame);
+  EXPECT_GT(smooth, 20);
+  EXPECT_GT(smooth, hard * 3);
+  for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{5, 5}}) {
+    const Rgb a = At(hardFrame, x, y), b = At(smoothFrame, x, y);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.g, b.g);
+    EXPECT_EQ(a.b, b.b);
+  }
+}
+
+// Shapes the camera cannot see are left out, but not those whose shadows it sees: a pole
+// beside the view still shades the ground in the middle of the picture.
+TEST_F(WindowFixture, CullingKeepsShadowsFromOutsideTheView) {
+  GameObject& camGo = Spawn("Camera", {0, 10, 0});
+  camGo.transform().SetRotation(Quaternion::Euler(90, 0, 0));  // looking straight down
+  Camera& cam = camGo.AddComponent<Camera>();
+  cam.backgroundColor = {0, 0, 0, 1};
+  ASSERT_LT(camGo.transform().forward().y, -0.99f);
+  GameObject& ground = Spawn("Ground", {0, -0.5f, 0});
+  ground.transform().SetLocalScale({80, 1, 80});
+  ground.AddComponent<MeshRenderer>().SetColor({0.8f, 0.8f, 0.8f, 1});
+  // The default sun travels along (0.35, -0.8, 0.45): the pole's shadow crosses the origin
+  // about 27 m up; the pole itself stands outside the view.
+  GameObject& pole = Spawn("Pole", {-12, 25, -15});
+  pole.transform().SetLocalScale({1, 50, 1});
+  MeshRenderer& poleShape = pole.AddComponent<MeshRenderer>();
+  Spawn("Far away", {600, 0, 600}).AddComponent<MeshRenderer>();
+
+  GlRenderer& r = *window.renderer();
+  auto centre = [&] {
+    Frame();  // each frame is shaded with the shadow map the frame before drew
+    const Rgb c = At(Frame(), kWidth / 2, kHeight / 2);
+    return c.r + c.g + c.b;
+  };
+  const int shaded = centre();
+  EXPECT_EQ(r.stats().meshes, 3);
+  EXPECT_EQ(r.stats().culled, 1) << "only the far box";
+  poleShape.SetEnabled(false);
+  const int lit = centre();
+  EXPECT_LT(shaded, lit * 3 / 4) << "the pole's shadow is missing";
 }
 
 TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {

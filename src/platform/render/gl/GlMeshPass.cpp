@@ -56,7 +56,8 @@ void main() {
     vFace = vec3(s.x, s.y, 0.0);
   }
   vWorld = world.xyz;
-  vColor = iColor;
+  // The tint in linear light, once per vertex rather than per pixel.
+  vColor = vec4(pow(iColor.rgb, vec3(2.2)), iColor.a);
   vLayers = iLayers;
   vTiling = iTiling;
   // A small push along the normal keeps lit faces from shadowing themselves.
@@ -89,31 +90,46 @@ uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
 out vec4 outColor;
 
-vec3 Layer(float layer, vec2 uv) {
-  return texture(uTextures, vec3(uv, layer)).rgb;
-}
-
+// Where the pixel reads its colour: the ground or roof layer on faces that look up, the
+// wall's own layer, or on walls with storeys a shop front along the ground floor and
+// windows set into the storeys above, bays spread evenly over the face. Every case reads
+// one layer, so the pixel takes one sample (a software GL shades both sides of a branch);
+// the coordinates jump at window and storey edges, so the gradients are the surface's own,
+// carried through the chosen case's scale.
 vec3 Albedo() {
   vec2 uv = vSurface.xy;
-  if (vFace.z > 0.5 && vLayers.y >= 0.0) return Layer(vLayers.y, uv / vTiling.y);
-  if (vLayers.x < 0.0) return vec3(1.0);
+  float layer = vLayers.x;
   // Pictures are stored top row first: flip v so walls stand upright.
-  vec3 c = Layer(vLayers.x, vec2(uv.x, -uv.y) / vTiling.x);
+  vec2 at = vec2(uv.x, -uv.y) / vTiling.x;
+  vec2 scale = vec2(1.0, -1.0) / vTiling.x;
   float storey = vTiling.z;
-  if (vFace.z > 0.5 || storey <= 0.0 || abs(vNormal.y) > 0.5 * length(vNormal)) return c;
-  // Storeys of windows set into the wall, bays spread evenly over the face.
-  float floors = floor(vFace.y / storey);
-  float row = floor(uv.y / storey);
-  float bays = max(1.0, floor(vFace.x / max(vTiling.w, 1.0) + 0.5));
-  vec2 cell = vec2(fract(uv.x * bays / vFace.x), fract(uv.y / storey));
-  if (row < 1.0 && floors >= 1.0 && vLayers.w >= 0.0)
-    return Layer(vLayers.w, vec2(cell.x, 1.0 - cell.y));
-  if (row < floors && vLayers.z >= 0.0) {
+  bool wall = vFace.z < 0.5 && storey > 0.0 && vLayers.x >= 0.0 &&
+              abs(vNormal.y) <= 0.5 * length(vNormal);
+  if (vFace.z > 0.5 && vLayers.y >= 0.0) {
+    layer = vLayers.y;
+    at = uv / vTiling.y;
+    scale = vec2(1.0 / vTiling.y);
+  } else if (wall) {
+    float floors = floor(vFace.y / storey);
+    float row = floor(uv.y / storey);
+    float bays = max(1.0, floor(vFace.x / max(vTiling.w, 1.0) + 0.5));
+    vec2 per = vec2(bays / vFace.x, 1.0 / storey);
+    vec2 cell = fract(uv * per);
     vec2 w = (cell - vec2(0.22, 0.25)) / vec2(0.56, 0.6);
-    if (w.x >= 0.0 && w.x <= 1.0 && w.y >= 0.0 && w.y <= 1.0)
-      return Layer(vLayers.z, vec2(w.x, 1.0 - w.y));
+    if (row < 1.0 && floors >= 1.0 && vLayers.w >= 0.0) {
+      layer = vLayers.w;
+      at = vec2(cell.x, 1.0 - cell.y);
+      scale = per * vec2(1.0, -1.0);
+    } else if (row < floors && vLayers.z >= 0.0 && w.x >= 0.0 && w.x <= 1.0 && w.y >= 0.0 &&
+               w.y <= 1.0) {
+      layer = vLayers.z;
+      at = vec2(w.x, 1.0 - w.y);
+      scale = per / vec2(0.56, -0.6);
+    }
   }
-  return c;
+  if (layer < 0.0) return vec3(1.0);
+  vec2 dx = dFdx(uv) * scale, dy = dFdy(uv) * scale;
+  return textureGrad(uTextures, vec3(at, layer), dx, dy).rgb;
 }
 
 float Shadow() {
@@ -128,7 +144,7 @@ float Shadow() {
 }
 
 void main() {
-  vec3 albedo = Albedo() * pow(vColor.rgb, vec3(2.2));
+  vec3 albedo = Albedo() * vColor.rgb;
   vec3 n = normalize(vNormal);
   vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   light += uSunColor * max(dot(n, -uSunDir), 0.0) * Shadow();
@@ -226,6 +242,23 @@ Matrix4x4 ShadowMatrix(const Vector3& dir, Vector3 centre, float radius, float d
 Color Linear(const Color& c) {
   return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f), c.a};
 }
+
+// Half the size of each unit shape along its own axes (see PrimitiveMesh).
+Vector3 HalfExtents(PrimitiveShape shape) {
+  switch (shape) {
+    case PrimitiveShape::Capsule:
+    case PrimitiveShape::Cylinder:
+      return {0.5f, 1, 0.5f};
+    case PrimitiveShape::Plane:
+      return {5, 0, 5};
+    case PrimitiveShape::Quad:
+      return {0.5f, 0.5f, 0};
+    case PrimitiveShape::Box:
+    case PrimitiveShape::Sphere:
+      break;
+  }
+  return {0.5f, 0.5f, 0.5f};
+}
 }  // namespace
 
 GlMeshPass::ShadowFit GlMeshPass::FitShadow(const Matrix4x4& inverseViewProj, const Vector3& eye,
@@ -317,6 +350,8 @@ bool GlMeshPass::Init(std::string* error) {
     Mesh& m = meshes_[static_cast<std::size_t>(s)];
     m.indexCount = static_cast<int>(pm.indices.size());
     m.opaque.reserve(64);
+    m.casters.reserve(64);
+    m.order.reserve(64);
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -373,8 +408,13 @@ bool GlMeshPass::Init(std::string* error) {
 void GlMeshPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
                        const Vector3& cameraForward, const SceneLighting& l, int width,
                        int height) {
-  for (Mesh& m : meshes_) m.opaque.clear();
+  for (Mesh& m : meshes_) {
+    m.opaque.clear();
+    m.casters.clear();
+    m.order.clear();
+  }
   clear_.clear();
+  kept_ = 0;
   camera_ = cameraPosition;
   viewProj_ = viewProj;
   lighting_ = l;
@@ -382,10 +422,21 @@ void GlMeshPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
   height_ = height;
   const ShadowFit fit = FitShadow(viewProj.Inverse(), cameraPosition, cameraForward);
   shadowMatrix_ = ShadowMatrix(l.lightDirection, fit.centre, fit.radius, kShadowDepth);
+  view_ = Frustum(viewProj);
+  shadowBox_ = Frustum(shadowMatrix_);
 }
 
 void GlMeshPass::Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
                      const MaterialLook& look) {
+  if (color.a <= 0.001f) return;
+  // What neither the view nor the sun's map reaches would only be clipped by the GL, after
+  // its vertices were shaded.
+  const Vector3 half = HalfExtents(shape);
+  const bool seen = view_.Overlaps(model, half);
+  const bool opaque = color.a >= 0.999f;
+  const bool casts = opaque && lighting_.shadows && shadowBox_.Overlaps(model, half);
+  if (!seen && !casts) return;
+  ++kept_;
   Instance inst;
   std::memcpy(inst.model, model.m, sizeof inst.model);
   inst.color[0] = color.r;
@@ -395,13 +446,16 @@ void GlMeshPass::Add(PrimitiveShape shape, const Matrix4x4& model, const Color& 
   std::memcpy(inst.layers, look.layers, sizeof inst.layers);
   std::memcpy(inst.tiling, look.tiling, sizeof inst.tiling);
   Mesh& mesh = meshes_[static_cast<std::size_t>(shape)];
-  if (color.a >= 0.999f) {
+  if (casts) mesh.casters.push_back(inst);
+  if (!seen) return;
+  const Vector3 centre{model.m[12], model.m[13], model.m[14]};
+  const float depth = (centre - camera_).sqrMagnitude();
+  if (opaque) {
+    mesh.order.push_back({depth, static_cast<std::uint32_t>(mesh.opaque.size())});
     mesh.opaque.push_back(inst);
     return;
   }
-  if (color.a <= 0.001f) return;
-  Vector3 centre{model.m[12], model.m[13], model.m[14]};
-  clear_.push_back({inst, shape, (centre - camera_).sqrMagnitude()});
+  clear_.push_back({inst, shape, depth});
 }
 
 void GlMeshPass::Upload(Mesh& mesh, const Instance* data, std::size_t count) {
@@ -445,7 +499,7 @@ int GlMeshPass::DrawShadows(ShadowCaster* caster) {
   depth_.Use();
   glUniformMatrix4fv(uDepthMatrix_, 1, GL_FALSE, shadowMatrix_.m);
   for (Mesh& m : meshes_)
-    if (!m.opaque.empty()) Draw(m, m.opaque.data(), m.opaque.size());
+    if (!m.casters.empty()) Draw(m, m.casters.data(), m.casters.size());
   if (caster) caster->DrawDepth(shadowMatrix_);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
@@ -487,7 +541,6 @@ void GlMeshPass::End(unsigned textureArray, ShadowCaster* caster) {
     shadowReady_ = -1;
   shadowUsed_ = l.shadows ? shadowMap_[static_cast<std::size_t>(shadowMap)] : 0;
   shadowMatrixUsed_ = shadowMatrices_[static_cast<std::size_t>(shadowMap)];
-  if (l.sky) DrawSky();
 
   shader_.Use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj_.m);
@@ -527,8 +580,19 @@ void GlMeshPass::End(unsigned textureArray, ShadowCaster* caster) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, textureArray);
 
-  for (Mesh& m : meshes_)
-    if (!m.opaque.empty()) Draw(m, m.opaque.data(), m.opaque.size());
+  // Nearest first, so that the depth test spares the shading of what lies behind.
+  for (Mesh& m : meshes_) {
+    if (m.opaque.empty()) continue;
+    std::sort(m.order.begin(), m.order.end());
+    sorted_.clear();
+    for (const auto& [depth, index] : m.order) sorted_.push_back(m.opaque[index]);
+    Draw(m, sorted_.data(), sorted_.size());
+  }
+  // The sky last among the opaque, only where nothing stands in front of it.
+  if (l.sky) {
+    DrawSky();
+    shader_.Use();
+  }
   if (!clear_.empty()) {
     std::sort(clear_.begin(), clear_.end(),
               [](const Clear& a, const Clear& b) { return a.depth > b.depth; });

@@ -2,15 +2,19 @@
 // Draws primitive meshes lit by a sun with a shadow map, hemisphere ambient light and a few
 // point lights, textured from the material table (coordinates box-mapped in metres from
 // each object's scale), under a gradient sky, with distance fog, tone mapping and
-// gamma-correct output. Instances are gathered per shape during a camera's pass and drawn
-// with one instanced call per shape (and once more per shape into the shadow map);
-// see-through instances are drawn after, back to front. Buffers grow to the largest scene
-// seen and are reused.
+// gamma-correct output. Instances are gathered per shape during a camera's pass, those
+// outside both the view and the shadow map's reach thrown out, and drawn with one
+// instanced call per shape, nearest first (and once more per shape into the shadow map);
+// the sky fills what is left, and see-through instances are drawn after, back to front.
+// Buffers grow to the largest scene seen and are reused.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/gl/GlMaterialTable.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/PrimitiveMesh.h"
@@ -83,6 +87,10 @@ class GlMeshPass {
   // The map and light matrix the last End shaded with; texture 0 when shadows were off.
   unsigned shadowTexture() const { return shadowUsed_; }
   const Matrix4x4& shadowMatrixUsed() const { return shadowMatrixUsed_; }
+  // The sun's light space this camera's pass shadows with (set by Begin).
+  const Matrix4x4& shadowMatrix() const { return shadowMatrix_; }
+  // Shapes added since Begin that the view or the shadow map reach (the rest are culled).
+  int kept() const { return kept_; }
   int TakeDrawCount() {
     int n = draws_;
     draws_ = 0;
@@ -99,7 +107,9 @@ class GlMeshPass {
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
-    std::vector<Instance> opaque;
+    std::vector<Instance> opaque;                        // in view
+    std::vector<Instance> casters;                       // in the shadow map's reach
+    std::vector<std::pair<float, std::uint32_t>> order;  // opaque by distance, index
   };
   struct Clear {
     Instance instance;
@@ -121,6 +131,9 @@ class GlMeshPass {
       uSkySunColor_ = -1;
   std::array<Mesh, kPrimitiveShapeCount> meshes_{};
   std::vector<Clear> clear_;
+  std::vector<Instance> sorted_;  // a shape's opaque instances, nearest first
+  Frustum view_, shadowBox_;
+  int kept_ = 0;
   unsigned instanceVbo_ = 0, skyVao_ = 0;
   // Shadow maps are drawn in turn round a ring, and each frame is shaded with the map the
   // frame before drew (with that map's matrix). A software GL then never waits for a frame

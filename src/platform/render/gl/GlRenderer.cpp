@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,6 +23,7 @@
 #include "platform/render/gl/GlMaterialTable.h"
 #include "platform/render/gl/GlMeshPass.h"
 #include "platform/render/gl/GlModelPass.h"
+#include "platform/render/gl/GlPostPass.h"
 #include "platform/render/gl/GlQuadBatch.h"
 #include "platform/render/gl/GlUiPass.h"
 #include "platform/render/gl/Screenshot.h"
@@ -33,6 +36,9 @@ namespace {
 constexpr float kFogStartFraction = 0.12f;
 constexpr float kFogEndFraction = 0.9f;
 constexpr float kMaxFogEnd = 450;
+// How far past a body's own box the models it carries may reach, as a share of the box's
+// largest half extent.
+constexpr float kCarryReach = 0.5f;
 
 bool InMask(const Camera& cam, const GameObject& go) {
   return (cam.cullingMask & (1 << go.layer())) != 0;
@@ -49,6 +55,8 @@ struct GlRenderer::Impl {
   GlMaterialTable materials;
   GlQuadBatch quads;
   GlUiPass ui;
+  GlPostPass post;
+  bool smoothing = false;
   bool ready = false;
   int width = 1, height = 1;
   // The multisampled frame, resolved into the window's framebuffer at the end.
@@ -63,10 +71,10 @@ struct GlRenderer::Impl {
     msFbo = msColor = msDepth = 0;
     msWidth = msHeight = 0;
   }
-  // The framebuffer this frame is drawn into: the multisampled one at the window's size
-  // (made again when that changes), or 0.
+  // The framebuffer this frame's scene is drawn into: the multisampled one at the window's
+  // size (made again when that changes), the edge smoothing's texture, or 0.
   unsigned Target() {
-    if (samples <= 1) return 0;
+    if (samples <= 1) return smoothing ? post.Target(width, height) : 0;
     if (msFbo && msWidth == width && msHeight == height) return msFbo;
     ReleaseMultisample();
     glGenRenderbuffers(1, &msColor);
@@ -97,6 +105,30 @@ struct GlRenderer::Impl {
     return msFbo;
   }
   SceneLighting lighting;
+  // Each model's box over all its frames (centre, half extents), found the first time it
+  // is drawn: a model out of the view and the shadow map's reach is not posed at all.
+  struct ModelBox {
+    Vector3 centre, half;
+  };
+  std::unordered_map<const VertexModel*, ModelBox> modelBoxes;
+  const ModelBox& BoxOf(const VertexModel& model) {
+    auto [it, added] = modelBoxes.try_emplace(&model);
+    if (added && model.frameCount() > 0 && model.vertexCount() > 0) {
+      Vector3 lo, hi;
+      model.Bounds(0, &lo, &hi);
+      for (int f = 1; f < model.frameCount(); ++f) {
+        Vector3 a, b;
+        model.Bounds(f, &a, &b);
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+      }
+      // Carried models (a gun in the hand) reach out past the body a little.
+      const Vector3 half = (hi - lo) * 0.5f;
+      const float reach = std::max({half.x, half.y, half.z}) * kCarryReach;
+      it->second = {(lo + hi) * 0.5f, half + Vector3{reach, reach, reach}};
+    }
+    return it->second;
+  }
   // Gathered once per frame, drawn per camera.
   std::vector<const MeshRenderer*> meshList;
   std::vector<const ModelRenderer*> modelList;
@@ -185,7 +217,8 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(std::string* error) {
   Impl& m = *impl_;
   if (m.ready) return true;
-  if (!m.meshes.Init(error) || !m.models.Init(error) || !m.quads.Init(error)) return false;
+  if (!m.meshes.Init(error) || !m.models.Init(error) || !m.quads.Init(error) || !m.post.Init(error))
+    return false;
   if (!m.ui.Init(FontLibrary::kRegularPath, FontLibrary::kBoldPath, error)) {
     *error = "no font for the interface: " + *error + " (install fonts-dejavu-core)";
     return false;
@@ -196,7 +229,9 @@ bool GlRenderer::Init(std::string* error) {
   for (const std::string& p : problems) Log::Error(p);
   Log::Info(std::to_string(loaded) + " textures ready");
   const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  SetMultisample(GlMaterialTable::SoftwareRenderer(glName) ? 0 : 4);
+  const bool software = GlMaterialTable::SoftwareRenderer(glName);
+  SetMultisample(software ? 0 : 4);
+  SetEdgeSmoothing(software);
   m.meshList.reserve(1024);
   m.modelList.reserve(128);
   m.pointList.reserve(128);
@@ -211,6 +246,7 @@ void GlRenderer::Shutdown() {
   // Every GL object is released by its owner; fresh ones start clean on the next Init.
   impl_->ui.Shutdown();
   impl_->ReleaseMultisample();
+  impl_->post.Release();
   impl_ = std::make_unique<Impl>();
 }
 
@@ -234,6 +270,15 @@ void GlRenderer::SetMultisample(int samples) {
 
 int GlRenderer::multisample() const {
   return impl_->samples;
+}
+
+void GlRenderer::SetEdgeSmoothing(bool on) {
+  impl_->smoothing = on;
+  if (!on) impl_->post.Release();
+}
+
+bool GlRenderer::edgeSmoothing() const {
+  return impl_->smoothing;
 }
 
 void GlRenderer::Render() {
@@ -277,20 +322,31 @@ void GlRenderer::Render() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, m.width, m.height);
+    int added = 0;
     for (const MeshRenderer* r : m.meshList) {
       if (!InMask(*cam, r->gameObject())) continue;
       m.meshes.Add(r->shape, r->ModelMatrix(), r->EffectiveColor(0),
                    m.materials.Look(r->sharedMaterial()));
-      ++stats_.meshes;
+      ++added;
     }
+    stats_.meshes += added;
+    stats_.culled += added - m.meshes.kept();
     m.models.Begin(viewProj, eye, light);
+    const Frustum view(viewProj), shadowBox(m.meshes.shadowMatrix());
     for (const ModelRenderer* r : m.modelList) {
       if (!InMask(*cam, r->gameObject())) continue;
       const VertexModel* body = r->body();
       if (!body) continue;
+      const Matrix4x4 model = r->ModelMatrix();
+      const Impl::ModelBox& box = m.BoxOf(*body);
+      if (!view.Overlaps(model, box.centre, box.half) &&
+          !(light.shadows && shadowBox.Overlaps(model, box.centre, box.half))) {
+        ++stats_.culled;
+        continue;
+      }
       const ModelRenderer::Pose pose = r->CurrentPose();
       const Color tint = r->EffectiveColor(0);
-      m.models.Add(*body, r->skin, r->ModelMatrix(), pose.from, pose.to, pose.blend, tint);
+      m.models.Add(*body, r->skin, model, pose.from, pose.to, pose.blend, tint);
       Matrix4x4 world;
       for (std::size_t i = 0; i < r->attachments.size(); ++i)
         if (const VertexModel* carried = r->Attached(i, pose, &world))
@@ -358,6 +414,9 @@ void GlRenderer::Render() {
     glDisable(GL_BLEND);
   }
 
+  // The scene's edges are smoothed on the way into the window; the interface stays sharp.
+  const bool smoothed = target && m.samples <= 1;
+  if (smoothed) m.post.Resolve(0);
   // The interface over everything, in pixels.
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -367,7 +426,7 @@ void GlRenderer::Render() {
   stats_.glyphs = m.ui.glyphs();
   if (touch_) DrawTouchControls();
   glDisable(GL_BLEND);
-  if (target) {
+  if (target && !smoothed) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,

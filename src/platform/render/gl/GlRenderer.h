@@ -32,6 +32,11 @@ class GlRenderer final : public WorldSystem {
   // falls back to fewer samples or none, with one log line.
   void SetMultisample(int samples);
   int multisample() const;
+  // Edge smoothing as a pass over the finished scene (see GlPostPass), for where
+  // multisampling costs too much: Init turns it on under a software GL. Multisampling, when
+  // on, takes its place.
+  void SetEdgeSmoothing(bool on);
+  bool edgeSmoothing() const;
   // The touch controls (stick, buttons) to draw over everything; nullptr for none.
   void SetTouchControls(const TouchControls* controls) { touch_ = controls; }
 
@@ -44,6 +49,7 @@ class GlRenderer final : public WorldSystem {
   struct Stats {
     int cameras = 0, meshes = 0, particles = 0, lineSegments = 0, graphics = 0, glyphs = 0,
         drawCalls = 0;
+    int culled = 0;  // meshes neither in view nor casting into it, not drawn
   };
   const Stats& stats() const { return stats_; }
 
