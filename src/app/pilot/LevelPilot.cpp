@@ -16,6 +16,7 @@
 #include "player/genericShooter.h"
 #include "player/playerrotate.h"
 #include "state/GameManager.h"
+#include "state/Preferences.h"
 #include "story/CheckTriggers.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
@@ -73,6 +74,7 @@ void LevelPilot::Begin(int level) {
   path_.clear();
   standAt_.reset();
   story_.Reset();
+  shopper_.Reset();
   car_ = Ref<GameObject>();
   drove_ = carLooked_ = false;
   level_ = level;
@@ -284,6 +286,8 @@ void LevelPilot::Drive() {
     stick_.Release();
     return;
   }
+  // A level that starts at the gun shop is played once something is bought there.
+  if (shopper_.Shop(stick_)) return;
   // A cutscene, a dialog or a tutorial step comes first.
   if (story_.Read(stick_)) return;
   if (CarLeg()) return;
@@ -331,7 +335,7 @@ bool LevelPilot::CarLeg() {
       return false;
     carLooked_ = true;
     if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
-      const int n = GameManager::Instance().vehicleSelected;
+      const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
       if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
         car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
     }
@@ -343,6 +347,17 @@ bool LevelPilot::CarLeg() {
   auto* exit = car->GetComponent<VehicleExit>();
   const auto* body = car->GetComponent<Rigidbody>();
   if (!player_->activeInHierarchy()) {
+    if ((!exit || !exit->opened) && frame_ % kGoRetryFrames == 0) {
+      // Got into another car than the one at the stand (a street car whose door was
+      // nearer): that one is driven to the finish instead.
+      for (const auto& go : world_.objects())
+        if (auto* x = go->GetComponent<VehicleExit>(); x && x->opened && go->activeInHierarchy()) {
+          car_ = car = go.get();
+          exit = x;
+          body = go->GetComponent<Rigidbody>();
+          break;
+        }
+    }
     if (!exit || !exit->opened) return false;
     DriveCar(*car);
     return true;
@@ -358,7 +373,9 @@ bool LevelPilot::CarLeg() {
                        (Vector3::Dot(pos - centre, car->transform().right()) >= 0 ? 1.0f : -1.0f);
   const Vector3 door = centre + side * kDoorReach;
   auto* enter = player_->GetComponent<VehicleEnter>();
-  if (enter && enter->CarDoor && enter->CarDoor->activeSelf() && frame_ >= tapAt_) {
+  // Only at this car's door: a walk from the gun shop passes the doors of other cars.
+  const bool atDoor = (door - pos).magnitude() < 2 * kDoorReach;
+  if (atDoor && enter && enter->CarDoor && enter->CarDoor->activeSelf() && frame_ >= tapAt_) {
     static const InputButton kEnter = Input::Button("Enter");
     Move({});
     stick_.Tap(kEnter);
