@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,10 +138,14 @@ class RoadTest : public FrontendFixture {
           if (go->name() == "Car" && go->activeInHierarchy())
             std::printf("Car at (%f %f) parent=%s\n", go->transform().position().x,
                         go->transform().position().z, go->Path().c_str());
-        std::printf("t=%5.1f pos=(%6.1f %5.1f %6.1f) shop=%d bought=%s obj=%d active=%d\n",
-                    i * kFrame, p.x, p.y, p.z, LevelManager::Instance->isGoTOBuy,
-                    pilot.bought().c_str(), GameManager::Instance().Objectives,
-                    LevelManager::Instance->Player_Main->activeInHierarchy());
+        std::printf(
+            "t=%5.1f pos=(%6.1f %5.1f %6.1f) shop=%d bought=%s obj=%d active=%d target=%s fired=%d "
+            "next=(%.1f %.1f)\n",
+            i * kFrame, p.x, p.y, p.z, LevelManager::Instance->isGoTOBuy, pilot.bought().c_str(),
+            GameManager::Instance().Objectives,
+            LevelManager::Instance->Player_Main->activeInHierarchy(),
+            pilot.target() ? pilot.target()->name().c_str() : "-", pilot.firingFrames(),
+            pilot.nextPoint().x, pilot.nextPoint().z);
       }
     }
     pilot.Release();
@@ -208,17 +214,28 @@ class RoadTest : public FrontendFixture {
 
 TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad) {
   Road();
-  const std::vector<std::string> first = log_;
+  // The second run is this test alone in a fresh process, which hands its events back in a
+  // file: nothing left over in this process can make the two runs alike.
+  if (const char* out = std::getenv("DT_ROAD_EVENTS")) {
+    std::ofstream file(out);
+    for (const std::string& line : log_) file << line << "\n";
+    return;
+  }
   EXPECT_TRUE(vehicleBought) << "a vehicle was bought on the way";
-  EXPECT_FALSE(weaponsBought.empty()) << "a weapon was bought at the shop";
+  EXPECT_GE(weaponsBought.size(), 2u) << "weapons bought at the shop";
   EXPECT_EQ(Preferences::Instance().LevelUnlock(), 10);
-  for (const std::string& line : first) std::printf("%s\n", line.c_str());
-  ASSERT_FALSE(HasFatalFailure());
+  for (const std::string& line : log_) std::printf("%s\n", line.c_str());
 
-  vehicleBought = false;
-  weaponsBought.clear();
-  Road();
-  EXPECT_EQ(log_, first) << "the second run of the same road went otherwise";
+  const std::filesystem::path events = install->Path() / "second-run.txt";
+  const std::string command = "DT_ROAD_EVENTS='" + events.string() + "' '" +
+                              std::filesystem::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=RoadTest.ANewPlayer* "
+                              ">/dev/null 2>&1";
+  [[maybe_unused]] const int status = std::system(command.c_str());
+  std::vector<std::string> second;
+  std::ifstream file(events);
+  for (std::string line; std::getline(file, line);) second.push_back(line);
+  EXPECT_EQ(second, log_) << "the second run of the same road went otherwise";
 }
 
 // A passive player in every level: walks to where the fight is and stands there without a

@@ -68,7 +68,7 @@ bool LevelPilot::LevelOver() {
 void LevelPilot::Begin(int level) {
   goButton_ =
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = Ref<GameObject>();
+  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = Ref<GameObject>();
   enemies_.clear();
   goals_.clear();
   path_.clear();
@@ -220,7 +220,10 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
   target_ = standAt_ ? nullptr : PickTarget(eye);
   Vector3 aim;
   // Hip fire spreads too wide for a far enemy: walk closer first.
-  if (!target_ || !InSight(eye, *target_.get(), &aim) ||
+  // A gun of short reach (the shotgun) is carried closer before it fires.
+  const genericShooter* gun = gun_.get();
+  const float reach = gun ? std::min(kEngageRange, 0.9f * gun->range) : kEngageRange;
+  if (!target_ || !InSight(eye, *target_.get(), &aim) || (aim - eye).magnitude() > reach ||
       (hipOnly_ == target_ && (aim - eye).magnitude() >= kHipRange)) {
     stick_.HoldFire(false);
     stick_.HoldAim(false);
@@ -246,6 +249,13 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
 
 std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   if (standAt_) return standAt_;
+  // The gunmen wait for the firing zone: walked into first, as the level means it to be,
+  // when the way in (from the gun shop) does not lead through it.
+  if (!GameManager::Instance().isGameStart) {
+    if (!firingZone_ && frame_ % kReplanFrames == 0) firingZone_ = world_.Find("FiringZone");
+    if (GameObject* zone = firingZone_.get(); zone && zone->activeInHierarchy())
+      return zone->transform().position();
+  }
   GameObject* quarry = nullptr;
   float nearest = 1e9f;
   for (const Ref<GameObject>& ref : enemies_)

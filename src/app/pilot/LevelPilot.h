@@ -83,6 +83,8 @@ class LevelPilot {
   std::string goButton_;
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
+  // The level's firing zone while the gunmen wait for it.
+  Ref<GameObject> firingZone_;
   // The drawn weapon's hit-scan object, looked up again when the weapon changes.
   Ref<GameObject> gunRay_;
   Ref<genericShooter> gun_;
