@@ -132,12 +132,9 @@ class RoadTest : public FrontendFixture {
     for (int i = 0; i < static_cast<int>(budget / kFrame) && !status; ++i) {
       pilot.Drive();
       Step();
+      // DT_TRACE_ROAD=1 prints the run every two seconds, for tuning the pilot.
       if (std::getenv("DT_TRACE_ROAD") && i % 120 == 0 && LevelManager::Instance->Player_Main) {
         const Vector3 p = LevelManager::Instance->Player_Main->transform().position();
-        for (const auto& go : world.objects())
-          if (go->name() == "Car" && go->activeInHierarchy())
-            std::printf("Car at (%f %f) parent=%s\n", go->transform().position().x,
-                        go->transform().position().z, go->Path().c_str());
         std::printf(
             "t=%5.1f pos=(%6.1f %5.1f %6.1f) shop=%d bought=%s obj=%d active=%d target=%s fired=%d "
             "next=(%.1f %.1f)\n",
