@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "ai/EnemyBehaviour.h"
+#include "ai/Patrol.h"
 #include "app/pilot/LevelPilot.h"
 #include "frontend/FrontendFixture.h"
 #include "level/LevelManager.h"
 #include "platform/store/SettingsStore.h"
+#include "state/LockInApps.h"
 
 namespace dt::test {
 namespace {
@@ -238,7 +240,8 @@ TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad
 // A passive player in every level: walks to where the fight is and stands there without a
 // shot until the level's gunmen end it. The failure panel offers the revive potion a new
 // install holds; one row takes it and is killed again, the others decline. Then Retry
-// starts the level afresh.
+// starts the level afresh. Where standing still is safe (the level's gunmen come only once
+// the player does something), the level must not be won by it either.
 struct Loss {
   int level;
   // Where the passive player stands: an object of the level, or the fixed `at` when null.
@@ -246,12 +249,13 @@ struct Loss {
   Vector3 at;
   bool revive;
   const char* pending;
+  bool safe = false;  // a passive player lives on there
 };
 
 constexpr Loss kLosses[] = {
-    {1, "FiringZone", {}, false, nullptr},        {2, "FiringZone", {}, false, nullptr},
-    {3, "FiringZone", {}, false, nullptr},        {4, "FiringZone", {}, false, nullptr},
-    {5, "FiringZone", {}, true, nullptr},         {6, "guard", {}, false, nullptr},
+    {1, "guard", {}, false, nullptr, true},       {2, "guard", {}, false, nullptr},
+    {3, "FiringZone", {}, false, nullptr},        {4, "tag:gangsters", {}, false, nullptr, true},
+    {5, "FiringZone", {}, true, nullptr},         {6, "patrol", {}, false, nullptr, true},
     {7, nullptr, {}, false, "level 7's content"}, {8, nullptr, {}, false, "level 8's content"},
     {9, nullptr, {24, 0, -150}, false, nullptr},  {10, "FiringZone", {}, false, nullptr},
 };
@@ -267,6 +271,12 @@ class PassivePlayerTest : public RoadTest, public ::testing::WithParamInterface<
             !go->CompareTag("Civilian"))
           return go->transform().position();
     }
+    const std::string_view stand(row.stand);
+    for (const auto& go : world.objects())
+      if (go->activeInHierarchy() &&
+          ((stand == "patrol" && go->GetComponent<Patrol>()) ||
+           (stand.starts_with("tag:") && go->CompareTag(stand.substr(4)))))
+        return go->transform().position();
     GameObject* go = world.Find(row.stand);
     EXPECT_NE(go, nullptr) << row.stand;
     return go ? go->transform().position() : Vector3{};
@@ -285,6 +295,7 @@ class PassivePlayerTest : public RoadTest, public ::testing::WithParamInterface<
 
 TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   const Loss& row = GetParam();
+  LockInApps::RunFirstTimeSetup();  // as the loading screen of a new install does
   GameManager::Instance().CurrentLevel = row.level;
   Load(4);
   ASSERT_TRUE(LevelRunning(row.level));
@@ -293,11 +304,18 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   pilot.Begin(row.level);
   pilot.StandAt(Place(row));
   const double budget = row.pending ? kPendingBudget : 150;
+  if (row.safe) {
+    EXPECT_FALSE(StandUntilLost(pilot, budget));
+    EXPECT_FALSE(GameManager::Instance().GameStatus) << "standing still ended the level";
+    return;
+  }
   ASSERT_TRUE(StandUntilLost(pilot, budget))
       << "a passive player survived level " << row.level
       << (row.pending ? std::string(" (waits for ") + row.pending + ")" : "");
   EXPECT_EQ(pilot.firingFrames(), 0);
-  ASSERT_TRUE(StepUntil([&] { return Active("retrive"); }, 6)) << "the revive offer";
+  ASSERT_TRUE(StepUntil([&] { return Active("retrive") || Active("levelFailed"); }, 12))
+      << "the revive offer";
+  ASSERT_TRUE(Active("retrive")) << "a new install holds a revive potion";
   EXPECT_EQ(Time::timeScale, 0);
 
   if (row.revive) {
