@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,9 @@ TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad
   EXPECT_TRUE(vehicleBought) << "a vehicle was bought on the way";
   EXPECT_GE(weaponsBought.size(), 2u) << "weapons bought at the shop";
   EXPECT_EQ(Preferences::Instance().LevelUnlock(), 10);
-  for (const std::string& line : log_) std::printf("%s\n", line.c_str());
+  // The road's events (frame, event, balance) when it went wrong, or on asking.
+  if (HasFailure() || std::getenv("DT_TRACE_ROAD"))
+    for (const std::string& line : log_) std::printf("%s\n", line.c_str());
 
   const std::filesystem::path events = install->Path() / "second-run.txt";
   const std::string command = "DT_ROAD_EVENTS='" + events.string() + "' '" +
@@ -259,6 +262,10 @@ constexpr Loss kLosses[] = {
     {7, nullptr, {}, false, "level 7's content"}, {8, nullptr, {}, false, "level 8's content"},
     {9, nullptr, {24, 0, -150}, false, nullptr},  {10, "FiringZone", {}, false, nullptr},
 };
+
+void PrintTo(const Loss& row, std::ostream* os) {
+  *os << "level " << row.level;
+}
 
 class PassivePlayerTest : public RoadTest, public ::testing::WithParamInterface<Loss> {
  protected:
