@@ -22,6 +22,7 @@
 #include "level/LevelManager.h"
 #include "platform/store/SettingsStore.h"
 #include "state/LockInApps.h"
+#include "vehicles/VehicleStand.h"
 
 namespace dt::test {
 namespace {
@@ -238,6 +239,36 @@ TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad
   std::ifstream file(events);
   for (std::string line; std::getline(file, line);) second.push_back(line);
   EXPECT_EQ(second, log_) << "the second run of the same road went otherwise";
+}
+
+// The car the player picked in vehicle selection waits at the level's stand: the first, and
+// the second once bought.
+TEST_F(RoadTest, TheVehiclePickedInSelectionWaitsAtTheStand) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "the second vehicle" : "the first vehicle");
+    GameManager::Instance().CurrentLevel = 2;
+    Coins(second ? 3000 : 0);
+    Load(3);
+    Step();
+    if (second) {
+      ASSERT_TRUE(Click("rightButton"));
+      ASSERT_TRUE(Click("buyButton"));
+    }
+    ASSERT_TRUE(Click("playButton"));
+    ASSERT_TRUE(WaitForScene(4, 20));
+    ASSERT_TRUE(LevelRunning(2));
+    Step(2);
+    const VehicleStand* stand = world.FindObjectOfType<VehicleStand>();
+    ASSERT_NE(stand, nullptr);
+    ASSERT_GE(stand->vehicles.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const GameObject* car = stand->vehicles[i].get();
+      ASSERT_NE(car, nullptr);
+      EXPECT_EQ(car->activeInHierarchy(), i == (second ? 1u : 0u)) << "vehicle " << i + 1;
+    }
+    const GameObject* picked = stand->vehicles[second ? 1 : 0].get();
+    EXPECT_LT(Vector3::Distance(picked->transform().position(), stand->transform().position()), 1);
+  }
 }
 
 // A passive player in every level: walks to where the fight is and stands there without a
