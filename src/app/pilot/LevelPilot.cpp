@@ -16,6 +16,7 @@
 #include "player/genericShooter.h"
 #include "player/playerrotate.h"
 #include "state/GameManager.h"
+#include "state/Preferences.h"
 #include "story/CheckTriggers.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
@@ -67,12 +68,13 @@ bool LevelPilot::LevelOver() {
 void LevelPilot::Begin(int level) {
   goButton_ =
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = Ref<GameObject>();
+  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = Ref<GameObject>();
   enemies_.clear();
   goals_.clear();
   path_.clear();
   standAt_.reset();
   story_.Reset();
+  shopper_.Reset();
   car_ = Ref<GameObject>();
   drove_ = carLooked_ = false;
   level_ = level;
@@ -218,7 +220,10 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
   target_ = standAt_ ? nullptr : PickTarget(eye);
   Vector3 aim;
   // Hip fire spreads too wide for a far enemy: walk closer first.
-  if (!target_ || !InSight(eye, *target_.get(), &aim) ||
+  // A gun of short reach (the shotgun) is carried closer before it fires.
+  const genericShooter* gun = gun_.get();
+  const float reach = gun ? std::min(kEngageRange, 0.9f * gun->range) : kEngageRange;
+  if (!target_ || !InSight(eye, *target_.get(), &aim) || (aim - eye).magnitude() > reach ||
       (hipOnly_ == target_ && (aim - eye).magnitude() >= kHipRange)) {
     stick_.HoldFire(false);
     stick_.HoldAim(false);
@@ -244,6 +249,13 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
 
 std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   if (standAt_) return standAt_;
+  // The gunmen wait for the firing zone: walked into first, as the level means it to be,
+  // when the way in (from the gun shop) does not lead through it.
+  if (!GameManager::Instance().isGameStart) {
+    if (!firingZone_ && frame_ % kReplanFrames == 0) firingZone_ = world_.Find("FiringZone");
+    if (GameObject* zone = firingZone_.get(); zone && zone->activeInHierarchy())
+      return zone->transform().position();
+  }
   GameObject* quarry = nullptr;
   float nearest = 1e9f;
   for (const Ref<GameObject>& ref : enemies_)
@@ -284,6 +296,8 @@ void LevelPilot::Drive() {
     stick_.Release();
     return;
   }
+  // A level that starts at the gun shop is played once something is bought there.
+  if (shopper_.Shop(stick_)) return;
   // A cutscene, a dialog or a tutorial step comes first.
   if (story_.Read(stick_)) return;
   if (CarLeg()) return;
@@ -331,7 +345,7 @@ bool LevelPilot::CarLeg() {
       return false;
     carLooked_ = true;
     if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
-      const int n = GameManager::Instance().vehicleSelected;
+      const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
       if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
         car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
     }
@@ -343,6 +357,17 @@ bool LevelPilot::CarLeg() {
   auto* exit = car->GetComponent<VehicleExit>();
   const auto* body = car->GetComponent<Rigidbody>();
   if (!player_->activeInHierarchy()) {
+    if ((!exit || !exit->opened) && frame_ % kGoRetryFrames == 0) {
+      // Got into another car than the one at the stand (a street car whose door was
+      // nearer): that one is driven to the finish instead.
+      for (const auto& go : world_.objects())
+        if (auto* x = go->GetComponent<VehicleExit>(); x && x->opened && go->activeInHierarchy()) {
+          car_ = car = go.get();
+          exit = x;
+          body = go->GetComponent<Rigidbody>();
+          break;
+        }
+    }
     if (!exit || !exit->opened) return false;
     DriveCar(*car);
     return true;
@@ -358,7 +383,9 @@ bool LevelPilot::CarLeg() {
                        (Vector3::Dot(pos - centre, car->transform().right()) >= 0 ? 1.0f : -1.0f);
   const Vector3 door = centre + side * kDoorReach;
   auto* enter = player_->GetComponent<VehicleEnter>();
-  if (enter && enter->CarDoor && enter->CarDoor->activeSelf() && frame_ >= tapAt_) {
+  // Only at this car's door: a walk from the gun shop passes the doors of other cars.
+  const bool atDoor = (door - pos).magnitude() < 2 * kDoorReach;
+  if (atDoor && enter && enter->CarDoor && enter->CarDoor->activeSelf() && frame_ >= tapAt_) {
     static const InputButton kEnter = Input::Button("Enter");
     Move({});
     stick_.Tap(kEnter);

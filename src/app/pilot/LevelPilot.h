@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pilot/PilotShopper.h"
 #include "app/pilot/PilotStick.h"
 #include "app/pilot/PilotStoryReader.h"
 #include "platform/core/GameObject.h"
@@ -25,7 +26,8 @@ class World;
 
 class LevelPilot {
  public:
-  explicit LevelPilot(World& world) : world_(world), stick_(world), story_(world) {}
+  explicit LevelPilot(World& world)
+      : world_(world), stick_(world), story_(world), shopper_(world) {}
 
   // Call after the gameplay scene (re)loaded with `level`: the player, the camera and the
   // level's enemies are looked up afresh on the next Drive(). Hunting is the default.
@@ -42,6 +44,8 @@ class LevelPilot {
   int firingFrames() const { return firing_; }
   // The enemy being fought, if any.
   const GameObject* target() const { return target_.get(); }
+  // The weapon bought at the shop before this level, empty when none.
+  const std::string& bought() const { return shopper_.bought(); }
   // The path point walked to next (the origin when none), for tracing a run.
   Vector3 nextPoint() const { return path_.empty() ? Vector3{} : path_.front(); }
   // The level was won or lost (its outcome panel is up).
@@ -75,9 +79,12 @@ class LevelPilot {
   World& world_;
   PilotStick stick_;
   PilotStoryReader story_;
+  PilotShopper shopper_;
   std::string goButton_;
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
+  // The level's firing zone while the gunmen wait for it.
+  Ref<GameObject> firingZone_;
   // The drawn weapon's hit-scan object, looked up again when the weapon changes.
   Ref<GameObject> gunRay_;
   Ref<genericShooter> gun_;
