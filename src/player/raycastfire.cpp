@@ -198,7 +198,7 @@ void raycastfire::HeadShot(dt::Health& health) {
 }
 
 const dt::Template* raycastfire::ImpactFor(std::string_view tag) const {
-  if (tag == "Untagged") return impactnormal;
+  if (tag == "Untagged" || tag == "grass") return impactnormal;
   if (tag == "concrete") return impactconcrete;
   if (tag == "Wood") return impactwood;
   if (tag == "HitBox") return impactblood;

@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendFixture.h"
 #include "frontend/vehicleselect/BusSelection.h"
+#include "platform/render/ModelRenderer.h"
 #include "services/Advertising.h"
 
 namespace dt::test {
@@ -132,6 +133,36 @@ TEST_F(VehicleSelectTest, TheBackKeyStepsBackOnceButNotWhileTheLevelLoads) {
   ASSERT_TRUE(Tap("playButton"));
   PressBack();
   ASSERT_TRUE(WaitForScene(4));
+}
+
+// The stand shows only the model of the vehicle browsed, the bike's for the third, and
+// keeps turning it.
+TEST_F(VehicleSelectTest, TheStandShowsTheBrowsedVehicleTurning) {
+  const char* models[] = {"Compact", "Musclecar", "Sportsbike"};
+  auto shown = [&] {
+    int on = 0;
+    for (int i = 0; i < 3; ++i)
+      if (Active(models[i])) on = on ? -1 : i + 1;
+    return on;
+  };
+  GameObject* stand = Any("Stand");
+  ASSERT_NE(stand, nullptr);
+  EXPECT_EQ(shown(), 1);
+  const Quaternion before = stand->transform().rotation();
+  StepSeconds(1);
+  EXPECT_NEAR(Quaternion::Angle(before, stand->transform().rotation()), 30, 3);
+  for (int expect : {2, 3, 1}) {
+    ASSERT_TRUE(Tap("rightButton"));
+    Step();
+    EXPECT_EQ(shown(), expect);
+  }
+  ASSERT_TRUE(Tap("thumb3"));
+  Step();
+  EXPECT_EQ(shown(), 3);
+  const ModelRenderer* bike = Any("Sportsbike")->GetComponentInChildren<ModelRenderer>();
+  ASSERT_NE(bike, nullptr);
+  EXPECT_EQ(bike->model, "models/vehicles/bike.md2");
+  EXPECT_NE(bike->body(), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ tools/assets/texconv.cpp); sounds, music and models (md2 with their .anm and .ta
 copied unchanged. Writes data/textures/, data/sounds/, data/music/, data/models/ and
 data/CREDITS.md, and puts the new clips into the asset manifest.
 
+Icons (weapons, coins, vehicles) come from the npm package named under "icons" in
+picks.json, fetched with `npm pack` into the temporary folder: each picked icon's path is
+drawn white on a transparent square and rasterised to PNG with rsvg-convert (from
+librsvg2-bin, fetched like the other packages when it is not installed), into data/icons/.
+`--icons` redoes only the icons and their part of data/CREDITS.md.
+
 Run: make assets   (or python3 tools/assets/import.py --texconv build/release/asset_texconv)
 """
 
@@ -113,12 +119,106 @@ class Package:
         return self.spec["licensed_as"] + inner
 
 
+ICON_SECTION = "## Icons"
+OWN_SECTION = "## The game's own work"
+
+
+def rsvg_convert(work):
+    """The rsvg-convert program: installed, or unpacked from librsvg2-bin into `work`."""
+    found = shutil.which("rsvg-convert")
+    if found:
+        return found
+    where = os.path.join(work, "librsvg2-bin")
+    os.makedirs(where)
+    subprocess.run(["apt-get", "download", "librsvg2-bin"], cwd=where, check=True,
+                   stdout=subprocess.DEVNULL)
+    deb = next(f for f in os.listdir(where) if f.endswith(".deb"))
+    subprocess.run(["dpkg-deb", "-x", deb, "root"], cwd=where, check=True)
+    return os.path.join(where, "root", "usr", "bin", "rsvg-convert")
+
+
+def import_icons(spec, work):
+    """Rasterises the picked icons into data/icons/; their credit rows and manifest entries."""
+    where = os.path.join(work, "npm")
+    os.makedirs(where)
+    tgz = subprocess.run(["npm", "pack", "--silent", spec["package"]], cwd=where, check=True,
+                         capture_output=True, text=True).stdout.strip().splitlines()[-1]
+    subprocess.run(["tar", "-xzf", tgz], cwd=where, check=True)
+    root = os.path.join(where, "package")
+    with open(os.path.join(root, "icons.json")) as f:
+        pack = json.load(f)
+    with open(os.path.join(root, "info.json")) as f:
+        info = json.load(f)
+    with open(os.path.join(root, "package.json")) as f:
+        version = json.load(f)["version"]
+    licence = info["license"]["spdx"]
+    if licence not in ALLOWED:
+        sys.exit("icons not imported, licence not allowed in the game: " + licence)
+    author = "%s (%s)" % (info["author"]["name"], info["author"]["url"])
+    rsvg = rsvg_convert(work)
+    out_dir = os.path.join(DATA, "icons")
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    size, box = spec["size"], pack.get("width", 512)
+    rows, sprites = [], {}
+    for icon, dest in spec["picks"]:
+        body = pack["icons"][icon]["body"].replace("currentColor", "#ffffff")
+        svg = os.path.join(where, icon + ".svg")
+        with open(svg, "w") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %d %d">%s</svg>'
+                    % (box, box, body))
+        out = os.path.join(out_dir, dest + ".png")
+        subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-o", out, svg], check=True)
+        rows.append(("icons/%s.png" % dest, author, licence, spec["package"], version,
+                     "icons.json: " + icon))
+        # White shapes: the scenes tint them.
+        sprites["sprites/icons/" + dest] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
+                                            "file": "icons/%s.png" % dest}
+    return rows, sprites
+
+
+def icon_lines(rows):
+    lines = [ICON_SECTION, "",
+             "Icons rasterised at import from the npm package named; each keeps its licence.", "",
+             "| File | Author | Licence | Package (version) | Original icon |",
+             "| --- | --- | --- | --- | --- |"]
+    for path, holder, licence, pkg, version, inner in sorted(rows):
+        lines.append("| data/%s | %s | %s | %s (%s) | %s |" % (path, holder, licence, pkg, version,
+                                                             inner))
+    return lines + [""]
+
+
+def icons_only(picks):
+    """Redoes the icons and splices their section into the credits already written."""
+    work = tempfile.mkdtemp(prefix="downtown-icons-")
+    try:
+        rows, sprites = import_icons(picks["icons"], work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    path = os.path.join(DATA, "CREDITS.md")
+    with open(path) as f:
+        text = f.read()
+    start = text.find(ICON_SECTION)
+    start = text.index(OWN_SECTION) if start < 0 else start
+    text = text[:start] + "\n".join(icon_lines(rows) + own_lines()) + "\n"
+    with open(path, "w") as f:
+        f.write(text)
+    add_to_manifest(sprites)
+    print("%d icons imported into data/icons/" % len(rows))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--texconv", required=True, help="path of the asset_texconv program")
+    ap.add_argument("--texconv", help="path of the asset_texconv program")
+    ap.add_argument("--icons", action="store_true", help="import only the icons")
     args = ap.parse_args()
     with open(os.path.join(HERE, "picks.json")) as f:
         picks = json.load(f)
+    if args.icons:
+        icons_only(picks)
+        return
+    if not args.texconv:
+        ap.error("--texconv is needed to import the textures")
 
     work = tempfile.mkdtemp(prefix="downtown-assets-")
     try:
@@ -161,7 +261,9 @@ def main():
                 credits.append((sub + "/" + dest, found[0], found[1], name, pkg.version, inner))
         if failures:
             sys.exit("not imported, licence not allowed in the game:\n  " + "\n  ".join(failures))
-        write_credits(credits)
+        icon_rows, icon_sprites = import_icons(picks["icons"], work)
+        add_to_manifest(icon_sprites)
+        write_credits(credits, icon_rows)
         write_model_notes(picks.get("model_notes", {}))
         add_clips(clips)
         print("%d files imported into data/" % len(credits))
@@ -169,7 +271,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def write_credits(rows):
+def write_credits(rows, icon_rows):
     lines = ["# Credits of the game's art, sound and music", "",
              "The game's code is under the GNU General Public License, version 3 or later (see",
              "LICENSE). Every file listed here keeps its own licence, as its authors gave it; the",
@@ -180,12 +282,16 @@ def write_credits(rows):
     for path, holder, licence, pkg, version, inner in sorted(rows):
         lines.append("| data/%s | %s | %s | %s (%s) | %s |" % (path, holder.replace("|", "/"),
                                                              licence, pkg, version, inner))
-    lines += ["", "## The game's own work", "",
-              "Drawn by this game's developers, under the game's licence (GPL-3.0-or-later):", ""]
-    lines += ["- data/sprites/%s: drawn by tools/scenegen/%s" % (rel, drawn_by(rel))
-              for rel in own_sprites()]
+    lines += [""] + icon_lines(icon_rows) + own_lines()
     with open(os.path.join(DATA, "CREDITS.md"), "w") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def own_lines():
+    lines = [OWN_SECTION, "",
+             "Drawn by this game's developers, under the game's licence (GPL-3.0-or-later):", ""]
+    return lines + ["- data/sprites/%s: drawn by tools/scenegen/%s" % (rel, drawn_by(rel))
+                    for rel in own_sprites()]
 
 
 def write_model_notes(notes):

@@ -408,8 +408,11 @@ def blocks():
             d = district_of(i, j)
             cx, cz = block_centre(i), block_centre(j)
             surface = "lawn" if d == "Park" else "quay" if d == "Docks" else "sidewalk"
+            # The surface tag picks the footsteps (and the impacts) on it.
+            tag = "grass" if surface == "lawn" else "concrete"
             block = obj(f"block{i}{j}", f"Block {i}-{j}", position=[cx, 0, cz], children=[
-                box(f"walk{i}{j}", "Sidewalk", (0, CURB / 2, 0), (BLOCK, CURB, BLOCK), surface)])
+                box(f"walk{i}{j}", "Sidewalk", (0, CURB / 2, 0), (BLOCK, CURB, BLOCK), surface,
+                    tag=tag)])
             # Block children are in block space; buildings are placed in world space below,
             # so shift them into the block.
             for b in block_buildings(i, j, d):

@@ -13,6 +13,7 @@ from ui import (add_to_manifest, canvas, full_panel, image, music, obj, rect, re
                 text, write)
 import settings_panel  # noqa: E402
 import city  # noqa: E402
+import vehicle_models  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -352,6 +353,40 @@ def levelselect_scene():
 
 # --- scene 3: vehicle selection -----------------------------------------------------------------
 
+# The models on the stand, by vehicle number: model file, length (m). The first two are the
+# player's cars, in their skins' own colours; the third is the bike.
+STAND_MODELS = [("sedan", 4.0), ("sedan_b", 4.6), ("bike", 2.1)]
+STAND_TURN = 30  # degrees per second
+THUMB_ICONS = ("vehicle_compact", "vehicle_car", "vehicle_bike")
+
+
+def vehicle_stand():
+    """The chosen vehicle turning on a plinth, seen from a camera in front, under a sun. The
+    stand shows the vehicle<i> being browsed; each holds its model."""
+    vehicles = [obj(f"vehicle{i}", name.replace(" ", ""), position=[0, 0, 0],
+                    children=[vehicle_models.model(f"vehicle{i}Model", model, length, 0, obj)])
+                for i, ((name, _, _), (model, length)) in
+                enumerate(zip(VEHICLES, STAND_MODELS), start=1)]
+    plinth = obj("standPlinth", "Plinth", position=[0, -0.1, 0], components=[
+        {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "size": [4.8, 0.2, 4.8],
+                                            "materials": [{"asset": "materials/steel"}]}}])
+    return obj("vehicles", "Vehicles", children=[
+        obj("standCamera", "StandCamera", position=[0, 2.0, -8.5], rotation=[11, 0, 0],
+            components=[{"type": "Camera", "fields": {
+                "fieldOfView": 45, "nearClipPlane": 0.1, "farClipPlane": 60,
+                "backgroundColor": [0.063, 0.078, 0.133, 1]}}]),
+        obj("standSun", "StandSun", rotation=[45, 35, 0], components=[{"type": "Light", "fields": {
+            "type": "Directional", "color": [1.0, 0.96, 0.9], "intensity": 1.1,
+            "skyColor": [0.35, 0.4, 0.5], "horizonColor": [0.25, 0.27, 0.32],
+            "groundColor": [0.12, 0.12, 0.14], "ambient": 0.5}}]),
+        obj("stand", "Stand", components=[
+            {"type": "VehicleTurntable", "fields": {
+                "degreesPerSecond": STAND_TURN,
+                "vehicles": [ref(f"vehicle{i}") for i in range(1, len(VEHICLES) + 1)]}}],
+            children=[plinth] + vehicles),
+    ])
+
+
 def vehicleselect_scene():
     bs = "busSelection"
     n = len(VEHICLES)
@@ -367,23 +402,29 @@ def vehicleselect_scene():
         "notEnoughCash": ref("notEnoughCash"),
         "leftButton": ref("leftButton"), "RightButton": ref("rightButton"),
     }
-    vehicles = obj("vehicles", "Vehicles", children=[
-        obj(f"vehicle{i}", name.replace(" ", ""), position=[0, 0, 0]) for i, (name, _, _) in
-        enumerate(VEHICLES, start=1)])
-    specs = [image(f"spec{i}", "#1b1f2ee0", pos=(0, 40), size=(560, 200), active=(i == 1), children=[
-        text(f"spec{i}Name", name, pos=(0, 60), size=(520, 50), font=34, bold=True),
-        text(f"spec{i}Text", desc, pos=(0, -10), size=(520, 80), font=20),
+    vehicles = vehicle_stand()
+    specs = [image(f"spec{i}", "#1b1f2ee0", pos=(0, 195), size=(700, 100), active=(i == 1), children=[
+        text(f"spec{i}Name", name, pos=(0, 25), size=(660, 44), font=30, bold=True),
+        text(f"spec{i}Text", desc, pos=(0, -22), size=(660, 40), font=20),
     ]) for i, (name, desc, _) in enumerate(VEHICLES, start=1)]
-    thumbs = [btn(f"thumb{i}", str(i), [binding(bs, "setVehiclenumber", "BusSelection", "Int", i)],
+    # Each thumb shows its vehicle's icon (imported pictures, tools/assets), darkened while
+    # the vehicle is locked.
+    thumbs = [btn(f"thumb{i}", "", [binding(bs, "setVehiclenumber", "BusSelection", "Int", i)],
                   pos=(-120 + 120 * (i - 1), -250), size=(100, 64), font=26,
-                  first_children=[image(f"thumb{i}Lock", "#000000b0", size=(100, 64))])
-              for i in range(1, n + 1)]
+                  first_children=[
+                      image(f"thumb{i}Icon", "#ffffffff", size=(84, 56), extra_fields={
+                          "sprite": {"asset": "sprites/icons/" + icon}, "preserveAspect": True}),
+                      image(f"thumb{i}Lock", "#000000b0", size=(100, 64))])
+              for i, icon in enumerate(THUMB_ICONS, start=1)]
+    # No backdrop: the stand's camera clears to the screen's colour and the vehicle shows
+    # between the description above and the price and buttons below.
     screen = canvas("canvas", 0, [
-        image("background", "#101422ff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
         text("title", "Choose your ride", pos=(0, 280), size=(800, 70), font=44, bold=True),
         text("balanceText", "0", pos=(-120, -40), size=(200, 40), anchor=(1, 1), font=26,
              bold=True, align="MiddleRight"),
         text("balanceLabel", "Coins", pos=(-260, -40), size=(100, 40), anchor=(1, 1), font=20),
+        image("balanceCoin", "#fcc419ff", pos=(-330, -40), size=(36, 36), anchor=(1, 1),
+              extra_fields={"sprite": {"asset": "sprites/icons/coins"}, "preserveAspect": True}),
     ] + specs + [
         # Beside the price, clear of the description panel above.
         image("lockImage", "#000000c0", pos=(-200, -110), size=(120, 50), active=False, children=[

@@ -88,7 +88,10 @@ VARIANT_SOUNDS = {
 }
 EXPLOSION_SOUNDS = ["sounds/explosion", "sounds/explosion_large"]
 RIG_CLIPS = {"player/rig_idle": (2.0, True), "player/rig_walk": (0.8, True),
-             "player/rig_air": (0.6, False)}
+             "player/rig_air": (0.6, False),
+             # The head's own: a bob of two steps a cycle, a lift in the air, a landing dip.
+             "player/head_idle": (2.0, True), "player/head_walk": (0.8, True),
+             "player/head_air": (0.6, False), "player/head_land": (0.35, False)}
 
 
 def rgba(hex_color):
@@ -157,6 +160,16 @@ RIG_TRACKS = {
                          "rotation": [[0, 0, 0, 0], [0.25, 0, 0, 1.2], [0.75, 0, 0, -1.2],
                                       [1, 0, 0, 0]]}],
     "player/rig_air": [{"path": "", "position": [[0, 0, 0, 0], [0.5, 0, -0.03, 0], [1, 0, -0.02, 0]]}],
+    # The view rides on the head: it drops a little at each footfall and sways from foot to
+    # foot; in the air it lifts, and it dips as the legs take the landing.
+    "player/head_walk": [{"path": "", "position": [[0, 0, 0, 0], [0.25, 0.012, -0.035, 0],
+                                                   [0.5, 0, 0, 0], [0.75, -0.012, -0.035, 0],
+                                                   [1, 0, 0, 0]],
+                          "rotation": [[0, 0, 0, 0], [0.25, 0, 0, 0.4], [0.75, 0, 0, -0.4],
+                                       [1, 0, 0, 0]]}],
+    "player/head_air": [{"path": "", "position": [[0, 0, 0, 0], [1, 0, 0.02, 0]]}],
+    "player/head_land": [{"path": "", "position": [[0, 0, 0.02, 0], [0.3, 0, -0.09, 0],
+                                                   [1, 0, 0, 0]]}],
 }
 
 
@@ -192,9 +205,9 @@ def manifest_entries():
     entries["sprites/ui/crosshair"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
                                        "file": "sprites/ui/crosshair.png"}
     for n, w in enumerate(WEAPONS):
-        # The picture (sprites.py draws it) is a white silhouette tinted by the colour.
+        # The picture (an imported icon, see tools/assets) is white, tinted by the colour.
         entries[f"sprites/weapons/{w['key']}"] = {"type": "Sprite", "color": rgba(w["color"]),
-                                                   "file": f"sprites/weapons/{w['key']}.png",
+                                                   "file": f"icons/weapon_{w['key']}.png",
                                                    "name": w["label"], "weapon": n}
     return entries
 
@@ -328,6 +341,50 @@ def rig_animator():
             {"from": "idle", "to": "walk", "duration": 0.2, "conditions": [cond("speed", "Greater", 0.5)]},
             {"from": "walk", "to": "idle", "duration": 0.2, "conditions": [cond("speed", "Less", 0.5)]},
             {"from": "air", "to": "idle", "duration": 0.1, "conditions": [cond("grounded", "If")]},
+        ],
+        "anyState": [{"to": "air", "duration": 0.1, "conditions": [cond("grounded", "IfNot")]}],
+    }}}
+
+
+# Recorded single steps by the surface tag of the ground (the city tags its sidewalks,
+# lawns and plates); streets are untagged asphalt. Elsewhere the walk loop plays.
+FOOTSTEP_SURFACES = {
+    "Untagged": ["sounds/player/walk", "sounds/player/run"],
+    "concrete": ["sounds/footsteps/stone"],
+    "grass": ["sounds/footsteps/grass"],
+    "metal": ["sounds/footsteps/metal"],
+    "Wood": ["sounds/footsteps/wood"],
+}
+
+
+def footsteps():
+    return {"controller": ref("player", "CharacterController"), "source": ref("playerFeet"),
+            "loop": ref("playerSteps"), "mask": SHOT_MASK, "stride": 1.6, "runStride": 2.4,
+            "runSpeed": 6, "volume": 0.8,
+            "surfaces": [{"tag": t, "steps": [asset(c) for c in clips]}
+                         for t, clips in FOOTSTEP_SURFACES.items()]}
+
+
+def head_animator():
+    """The head rig: idle, a walking bob, the air and the landing dip, on the same
+    parameters the player body sets on the weapon rig."""
+    def cond(param, mode, threshold=0):
+        return {"parameter": param, "mode": mode, "threshold": threshold}
+    walking, still = cond("speed", "Greater", 0.5), cond("speed", "Less", 0.5)
+    return {"type": "Animator", "fields": {"controller": {
+        "parameters": [{"name": "speed", "type": "Float"}, {"name": "grounded", "type": "Bool",
+                                                             "default": 1},
+                       {"name": "jump", "type": "Bool"}],
+        "states": [{"name": n, "clip": asset(f"anims/player/head_{n}")}
+                   for n in ("idle", "walk", "air", "land")],
+        "defaultState": "idle",
+        "transitions": [
+            {"from": "idle", "to": "walk", "duration": 0.2, "conditions": [walking]},
+            {"from": "walk", "to": "idle", "duration": 0.3, "conditions": [still]},
+            {"from": "air", "to": "land", "duration": 0.05, "conditions": [cond("grounded", "If")]},
+            {"from": "land", "to": "walk", "duration": 0.1, "hasExitTime": True, "exitTime": 1,
+             "conditions": [walking]},
+            {"from": "land", "to": "idle", "duration": 0.1, "hasExitTime": True, "exitTime": 1},
         ],
         "anyState": [{"to": "air", "duration": 0.1, "conditions": [cond("grounded", "IfNot")]}],
     }}}
@@ -656,15 +713,18 @@ def player():
                    {"type": "playerrotate", "fields": dict(LOOK)},
                    {"type": "weaponselector", "fields": selector},
                    {"type": "pushbodies", "fields": {"pushPower": 2}},
+                   {"type": "FootstepSounds", "fields": footsteps()},
                    {"type": "Respawner"},
                ],
                children=[
-                   camera,
-                   obj("playerHead", "PlayerHead", position=[0, 1.6, 0],
-                       components=[rig_animator()]),
+                   # The view rides on the head rig, at the body's origin so the camera keeps
+                   # its own height above the feet; the rig's clips move it from there.
+                   obj("playerHead", "PlayerHead", position=[0, 0, 0],
+                       components=[head_animator()], children=[camera]),
                    player_model(),
                    source("playerSteps", "PlayerSteps", loop=True),
                    source("playerVoice", "PlayerVoice"),
+                   source("playerFeet", "PlayerFeet"),
                    source("weaponSwitchAudio", "WeaponSwitchAudio"),
                ])
 
@@ -673,7 +733,8 @@ def hud():
     hud_root = canvas("playerHud", 1, [
         text("ammoText", "", pos=(-120, 60), size=(200, 40), font=28, anchor=(1, 0), bold=True,
              align="MiddleRight"),
-        image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0)),
+        image("weaponImage", "#ffffffff", pos=(-120, 120), size=(160, 60), anchor=(1, 0),
+              extra_fields={"preserveAspect": True}),
         # The aim assists' rest for the crosshair: a little above the centre.
         obj("crosshair", "Crosshair", active=False, components=[
             rect((0.5, 0.5), pos=CROSSHAIR_REST, size=(32, 32)),

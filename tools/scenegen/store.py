@@ -24,6 +24,15 @@ CHARACTER = ("Zezedu", 5, "A new face for the streets. Comes with the rocket lau
 
 SM = "storePanel"
 
+# The icon of each weapon by its number (imported pictures, tools/assets), and the coin.
+WEAPON_ICONS = ("pistol", "pistol2", "rifle", "machinegun", "shotgun", "launcher")
+COIN_ICON = {"asset": "sprites/icons/coins"}
+
+
+def _icon(oid, sprite, pos, size, color="#ffffffff", anchor=(0.5, 0.5)):
+    return image(oid, color, pos=pos, size=size, anchor=anchor,
+                 extra_fields={"sprite": sprite, "preserveAspect": True})
+
 
 def _binding(target, method, component=None, kind=None, value=None):
     b = {"target": ref(target), "method": method}
@@ -71,9 +80,14 @@ def _weaponselector_id():
     return _find_owner(rig.player(), "weaponselector")
 
 
-def _page(oid, name, price, desc, pos=(0, 10), size=(620, 300)):
+def _page(oid, name, price, desc, pos=(0, 10), size=(620, 300), weapon=None):
+    icon = [] if weapon is None else [
+        _icon(oid + "Icon", {"asset": "sprites/icons/weapon_" + WEAPON_ICONS[weapon]},
+              (-245, 100), (80, 80), "#f1f3f5ff")]
+    coin = [_icon(oid + "Coin", COIN_ICON, (-95, -40), (34, 34), "#fcc419ff")] if price else []
     return obj(oid, name, active=False, components=[
-        rect(pos=pos, size=size), {"type": "Image", "fields": {"color": "#232a3ef0"}}], children=[
+        rect(pos=pos, size=size), {"type": "Image", "fields": {"color": "#232a3ef0"}}],
+        children=icon + coin + [
         text(oid + "Name", name, pos=(0, 100), size=(580, 50), font=34, bold=True),
         text(oid + "Text", desc, pos=(0, 30), size=(580, 70), font=20),
         text(oid + "Price", f"{price} coins" if price else "Owned from the start", pos=(0, -40),
@@ -100,7 +114,8 @@ def _weapon_bar(ws):
 
 
 def _store_panel(ws):
-    pages = [_page(f"item{i}", name, price, desc) for i, (name, _, price, _, desc) in enumerate(ITEMS)]
+    pages = [_page(f"item{i}", name, price, desc, weapon=weapon)
+             for i, (name, _, price, weapon, desc) in enumerate(ITEMS)]
     tabs = [_button(f"tab{i}", name, [_binding(SM, "DisplayItem", "StoreManager", "Int", i)],
                     pos=(-375 + 150 * i, 200), size=(140, 44), font=15, color="#3b4a6bff")
             for i, (name, _, _, _, _) in enumerate(ITEMS)]
@@ -127,6 +142,7 @@ def _store_panel(ws):
             "Lm": ref("gameController", "LevelManager")}},
         {"type": "mystore"}], children=[
         text("storeTitle", "Gun shop", pos=(0, 290), size=(600, 60), font=40, bold=True),
+        _icon("storeBalanceCoin", COIN_ICON, (-330, -40), (36, 36), "#fcc419ff", anchor=(1, 1)),
         text("storeBalanceLabel", "Coins", pos=(-250, -40), size=(120, 40), anchor=(1, 1), font=20),
         text("storeBalance", "00", pos=(-120, -40), size=(160, 40), anchor=(1, 1), font=26,
              bold=True),

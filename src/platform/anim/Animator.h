@@ -3,6 +3,7 @@
 // trigger); once per frame, after the per-frame hooks, the controller takes the first
 // transition whose conditions hold and advances its states with scaled time.
 // Parameters and states are addressed by name or by StringToHash id (hot code keeps ids).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,14 @@ class Animator : public Behaviour {
   bool IsInTransition() const { return next_ >= 0; }
   // The target of the running transition, or "".
   const std::string& GetNextStateName();
+  // Seconds played in the transition's target state times its speed; 0 without one.
+  float GetNextStateTime() const { return next_ < 0 ? 0.0f : nextTime_; }
+  // How far the running transition is, 0 (all source) to 1 (all target); 0 without one.
+  float GetTransitionProgress() const {
+    if (next_ < 0) return 0;
+    return transitionDuration_ > 0 ? std::min(1.0f, transitionElapsed_ / transitionDuration_)
+                                   : 1.0f;
+  }
   // Seconds played in the current state times its speed, over its length: 1 after one
   // full pass (loops keep counting up).
   float GetCurrentStateNormalizedTime();

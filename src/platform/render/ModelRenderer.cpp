@@ -1,5 +1,6 @@
 #include "platform/render/ModelRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/Animation.h"
@@ -97,14 +98,23 @@ const VertexModel::Clip* ModelRenderer::ClipFor(const std::string& state, bool* 
 
 ModelRenderer::Pose ModelRenderer::At(const VertexModel::Clip& c, float seconds, bool loop) {
   const int frames = c.last - c.first + 1;
-  if (frames <= 1 || c.fps <= 0 || !(seconds > 0)) return {c.first, c.first, 0};
+  Pose p;
+  if (frames <= 1 || c.fps <= 0 || !(seconds > 0)) {
+    p.from = p.to = p.fadeFrom = p.fadeTo = c.first;
+    return p;
+  }
   float f = seconds * c.fps;
   if (loop)
     f = std::fmod(f, static_cast<float>(frames));  // the last frame blends back to the first
-  else if (f >= static_cast<float>(frames - 1))
-    return {c.last, c.last, 0};
+  else if (f >= static_cast<float>(frames - 1)) {
+    p.from = p.to = p.fadeFrom = p.fadeTo = c.last;
+    return p;
+  }
   const int whole = static_cast<int>(f);
-  return {c.first + whole, c.first + (whole + 1) % frames, f - static_cast<float>(whole)};
+  p.from = p.fadeFrom = c.first + whole;
+  p.to = p.fadeTo = c.first + (whole + 1) % frames;
+  p.blend = p.fadeBlend = f - static_cast<float>(whole);
+  return p;
 }
 
 ModelRenderer::Pose ModelRenderer::CurrentPose() const {
@@ -113,6 +123,10 @@ ModelRenderer::Pose ModelRenderer::CurrentPose() const {
   const VertexModel::Clip* clip = nullptr;
   bool loop = true;
   float seconds = 0;
+  // The clip fading out while `clip` fades in, and its share of the pose.
+  const VertexModel::Clip* outgoing = nullptr;
+  bool outLoop = true;
+  float outSeconds = 0, outShare = 0;
   if (animation_) {
     std::deque<AnimationState>& states = animation_->states();
     if (mappedStates_ != states.size()) {
@@ -123,16 +137,38 @@ ModelRenderer::Pose ModelRenderer::CurrentPose() const {
       }
       mappedStates_ = states.size();
     }
-    // The state a fade is bringing in shows at once (a hit shows as it lands), else the
-    // strongest one.
-    float best = -1;
+    // The state a fade is bringing in leads (a hit shows as it lands), else the strongest
+    // one; the strongest other state still playing fades out under it.
+    float best = -1, second = 0;
+    const AnimationState* lead = nullptr;
+    const AnimationState* trail = nullptr;
+    const VertexModel::Clip* trailClip = nullptr;
     for (const Mapped& m : mapped_) {
+      if (!m.state->enabled || !m.clip) continue;
       const float rank = m.state->targetWeight() * 2 + m.state->weight;
-      if (m.state->enabled && m.clip && rank > best) {
+      if (rank > best) {
+        if (lead && lead->weight > second) {
+          second = lead->weight;
+          trail = lead;
+          trailClip = clip;
+        }
         best = rank;
+        lead = m.state;
         clip = m.clip;
-        loop = m.state->wrapMode() == WrapMode::Loop;
-        seconds = m.state->time;
+      } else if (m.state->weight > second) {
+        second = m.state->weight;
+        trail = m.state;
+        trailClip = m.clip;
+      }
+    }
+    if (lead) {
+      loop = lead->wrapMode() == WrapMode::Loop;
+      seconds = lead->time;
+      if (trail && trailClip != clip) {
+        outgoing = trailClip;
+        outLoop = trail->wrapMode() == WrapMode::Loop;
+        outSeconds = trail->time;
+        outShare = trail->weight / (trail->weight + std::max(lead->weight, 0.0f));
       }
     }
   } else if (animator_) {
@@ -145,15 +181,40 @@ ModelRenderer::Pose ModelRenderer::CurrentPose() const {
     clip = animatorClip_;
     loop = animatorLoop_;
     seconds = animator_->GetCurrentStateNormalizedTime() * animator_->GetCurrentStateLength();
+    if (animator_->IsInTransition()) {
+      const std::string& next = animator_->GetNextStateName();
+      if (next != animatorNext_) {
+        animatorNext_ = next;
+        animatorNextLoop_ = true;
+        animatorNextClip_ = ClipFor(next, &animatorNextLoop_);
+      }
+      // The target leads and the state being left fades out under it.
+      if (animatorNextClip_ && animatorNextClip_ != clip) {
+        outgoing = clip;
+        outLoop = loop;
+        outSeconds = seconds;
+        outShare = 1 - animator_->GetTransitionProgress();
+        clip = animatorNextClip_;
+        loop = animatorNextLoop_;
+        seconds = animator_->GetNextStateTime();
+      }
+    }
   }
   if (clip) {
     lastClip_ = clip;
     lastLoop_ = loop;
     lastPose_ = At(*clip, seconds, loop);
+    if (outgoing && outShare > 0) {
+      const Pose out = At(*outgoing, outSeconds, outLoop);
+      lastPose_.fadeFrom = out.from;
+      lastPose_.fadeTo = out.to;
+      lastPose_.fadeBlend = out.blend;
+      lastPose_.fade = std::min(outShare, 1.0f);
+    }
     return lastPose_;
   }
   // Nothing plays: a clip that ran out stays on its end, as a fallen body does.
-  if (lastClip_ && !lastLoop_) return {lastClip_->last, lastClip_->last, 0};
+  if (lastClip_ && !lastLoop_) return At(*lastClip_, 1e9f, false);
   if (lastClip_) return lastPose_;
   if (const VertexModel::Clip* idle = body_->FindClip(idleClip)) return At(*idle, 0, true);
   return {};
@@ -173,11 +234,19 @@ const VertexModel* ModelRenderer::Attached(std::size_t i, const Pose& pose,
                                            Matrix4x4* world) const {
   Resolve();
   if (i >= carried_.size() || !carried_[i].model || !carried_[i].tag) return nullptr;
-  const Matrix4x4& a = carried_[i].tag->frames[static_cast<std::size_t>(pose.from)];
-  const Matrix4x4& b = carried_[i].tag->frames[static_cast<std::size_t>(pose.to)];
-  // Two nearby frames of a point blend close enough to a turn for what rides on it.
+  const std::vector<Matrix4x4>& frames = carried_[i].tag->frames;
+  const auto at = [&frames](int f) -> const Matrix4x4& {
+    return frames[static_cast<std::size_t>(f)];
+  };
+  const Matrix4x4 &a = at(pose.from), &b = at(pose.to), &c = at(pose.fadeFrom),
+                  &d = at(pose.fadeTo);
+  // Nearby frames of a point blend close enough to a turn for what rides on it.
   Matrix4x4 tag;
-  for (int k = 0; k < 16; ++k) tag.m[k] = a.m[k] + (b.m[k] - a.m[k]) * pose.blend;
+  for (int k = 0; k < 16; ++k) {
+    const float in = a.m[k] + (b.m[k] - a.m[k]) * pose.blend;
+    const float out = c.m[k] + (d.m[k] - c.m[k]) * pose.fadeBlend;
+    tag.m[k] = in + (out - in) * pose.fade;
+  }
   const float s = attachments[i].scale;
   *world = ModelMatrix() * tag * Matrix4x4::TRS({}, Quaternion::identity(), Vector3{s, s, s});
   return carried_[i].model.get();

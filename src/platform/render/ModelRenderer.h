@@ -1,6 +1,6 @@
 #pragma once
 // Draws a vertex-animated model (see VertexModel) with the object's transform, posed by
-// the clip its object's Animation or Animator plays: each state name maps to one of the
+// the clips its object's Animation or Animator plays: each state name maps to one of the
 // model's clips in the template's data, so the game keeps its own clip names, lengths,
 // loops and fades while the model shows its own frames. A state that ends without looping
 // holds the clip's last frame (a body stays where it fell). Attached models (a head, the gun
@@ -51,11 +51,10 @@ class ModelRenderer : public Renderer {
 
   static void Describe(Meta<ModelRenderer>& m);
 
-  struct Pose {
-    int from = 0, to = 0;  // frames to blend
-    float blend = 0;       // 0: `from`, 1: `to`
-  };
-  // The body's pose now (advances nothing; the animation components have already run).
+  using Pose = VertexModel::Pose;
+  // The body's pose now (advances nothing; the animation components have already run). While
+  // the animation components cross-fade, the incoming clip's frames come first and the
+  // outgoing clip's pose is mixed over them by its remaining share.
   Pose CurrentPose() const;
   // The model clip the pose comes from, or nullptr.
   const VertexModel::Clip* currentClip() const;
@@ -97,6 +96,10 @@ class ModelRenderer : public Renderer {
   mutable const VertexModel::Clip* lastClip_ = nullptr;
   mutable bool lastLoop_ = true;
   mutable Pose lastPose_;
+  // The Animator's transition target last seen and its clip, looked up once per change.
+  mutable std::string animatorNext_;
+  mutable const VertexModel::Clip* animatorNextClip_ = nullptr;
+  mutable bool animatorNextLoop_ = true;
 };
 
 }  // namespace dt

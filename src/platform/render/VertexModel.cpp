@@ -250,4 +250,14 @@ std::shared_ptr<const VertexModel> VertexModel::Load(const std::string& path, st
   return model;
 }
 
+Vector3 VertexModel::PosedVertex(const Pose& pose, int v) const {
+  const auto at = [&](int frame) {
+    const float* p = positions(frame) + static_cast<std::size_t>(v) * 3;
+    return Vector3{p[0], p[1], p[2]};
+  };
+  const auto mix = [](const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; };
+  return mix(mix(at(pose.from), at(pose.to), pose.blend),
+             mix(at(pose.fadeFrom), at(pose.fadeTo), pose.fadeBlend), pose.fade);
+}
+
 }  // namespace dt

@@ -21,6 +21,16 @@ class VertexModel {
     int first = 0, last = 0;  // frames, both played
     float fps = 0;            // 0: holds its first frame
   };
+  // What a draw shows: frames `from` and `to` blended by `blend` (0: `from`), and while a
+  // cross-fade runs, the outgoing clip's two frames mixed over that by their share `fade`
+  // (0: none of them, 1: all of them).
+  struct Pose {
+    int from = 0, to = 0;
+    float blend = 0;
+    int fadeFrom = 0, fadeTo = 0;
+    float fadeBlend = 0;
+    float fade = 0;
+  };
   struct Tag {
     std::string name;
     std::vector<Matrix4x4> frames;  // tag space to model space, one per model frame
@@ -50,6 +60,8 @@ class VertexModel {
   const std::vector<Clip>& clips() const { return clips_; }
   const Clip* FindClip(std::string_view name) const;
   const Tag* FindTag(std::string_view name) const;
+  // Vertex `v` of the model in `pose`, mixed as the renderer mixes it.
+  Vector3 PosedVertex(const Pose& pose, int v) const;
   // The lowest and highest corner of a frame's vertices.
   void Bounds(int frame, Vector3* lo, Vector3* hi) const;
 

@@ -12,7 +12,8 @@
 namespace dt {
 
 namespace {
-constexpr GLuint kPosA = 0, kNormalA = 1, kPosB = 2, kNormalB = 3, kUv = 4;
+constexpr GLuint kPosA = 0, kNormalA = 1, kPosB = 2, kNormalB = 3, kUv = 4, kPosC = 5, kNormalC = 6,
+                 kPosD = 7, kNormalD = 8;
 
 const char* kVertex = R"(
 in vec3 aPosA;
@@ -20,18 +21,24 @@ in vec3 aNormalA;
 in vec3 aPosB;
 in vec3 aNormalB;
 in vec2 aUv;
+in vec3 aPosC;
+in vec3 aNormalC;
+in vec3 aPosD;
+in vec3 aNormalD;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform float uBlend;
+uniform vec2 uFade;  // the outgoing frames' blend, their share
 uniform mat4 uShadowMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vShadow;
 void main() {
-  vec3 p = mix(aPosA, aPosB, uBlend);
+  vec3 p = mix(mix(aPosA, aPosB, uBlend), mix(aPosC, aPosD, uFade.x), uFade.y);
   vec4 world = uModel * vec4(p, 1.0);
-  vNormal = mat3(uModel) * mix(aNormalA, aNormalB, uBlend);
+  vec3 n = mix(mix(aNormalA, aNormalB, uBlend), mix(aNormalC, aNormalD, uFade.x), uFade.y);
+  vNormal = mat3(uModel) * n;
   vWorld = world.xyz;
   vUv = aUv;
   // A small push along the normal keeps lit faces from shadowing themselves.
@@ -81,11 +88,15 @@ void main() {
 const char* kDepthVertex = R"(
 in vec3 aPosA;
 in vec3 aPosB;
+in vec3 aPosC;
+in vec3 aPosD;
 uniform mat4 uShadowMatrix;
 uniform mat4 uModel;
 uniform float uBlend;
+uniform vec2 uFade;
 void main() {
-  gl_Position = uShadowMatrix * (uModel * vec4(mix(aPosA, aPosB, uBlend), 1.0));
+  vec3 p = mix(mix(aPosA, aPosB, uBlend), mix(aPosC, aPosD, uFade.x), uFade.y);
+  gl_Position = uShadowMatrix * (uModel * vec4(p, 1.0));
 }
 )";
 
@@ -125,19 +136,27 @@ bool GlModelPass::Init(std::string* error) {
                       {kNormalA, "aNormalA"},
                       {kPosB, "aPosB"},
                       {kNormalB, "aNormalB"},
-                      {kUv, "aUv"}},
+                      {kUv, "aUv"},
+                      {kPosC, "aPosC"},
+                      {kNormalC, "aNormalC"},
+                      {kPosD, "aPosD"},
+                      {kNormalD, "aNormalD"}},
                      error) ||
-      !depth_.Build(kDepthVertex, kDepthFragment, {{kPosA, "aPosA"}, {kPosB, "aPosB"}}, error))
+      !depth_.Build(kDepthVertex, kDepthFragment,
+                    {{kPosA, "aPosA"}, {kPosB, "aPosB"}, {kPosC, "aPosC"}, {kPosD, "aPosD"}},
+                    error))
     return false;
   uDepthMatrix_ = depth_.Uniform("uShadowMatrix");
   uDepthModel_ = depth_.Uniform("uModel");
   uDepthBlend_ = depth_.Uniform("uBlend");
+  uDepthFade_ = depth_.Uniform("uFade");
   uShadowMatrix_ = shader_.Uniform("uShadowMatrix");
   uShadowMap_ = shader_.Uniform("uShadowMap");
   uShadowOn_ = shader_.Uniform("uShadowOn");
   uViewProj_ = shader_.Uniform("uViewProj");
   uModel_ = shader_.Uniform("uModel");
   uBlend_ = shader_.Uniform("uBlend");
+  uFade_ = shader_.Uniform("uFade");
   uTint_ = shader_.Uniform("uTint");
   uSunDir_ = shader_.Uniform("uSunDir");
   uSunColor_ = shader_.Uniform("uSunColor");
@@ -175,7 +194,8 @@ const GlModelPass::Gpu& GlModelPass::Upload(const VertexModel& model) {
   glEnableVertexAttribArray(kUv);
   glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   g.ibo = buffer(GL_ELEMENT_ARRAY_BUFFER, model.indices());
-  for (GLuint a : {kPosA, kNormalA, kPosB, kNormalB}) glEnableVertexAttribArray(a);
+  for (GLuint a : {kPosA, kNormalA, kPosB, kNormalB, kPosC, kNormalC, kPosD, kNormalD})
+    glEnableVertexAttribArray(a);
   glBindVertexArray(0);
   return g;
 }
@@ -201,8 +221,8 @@ void GlModelPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition
 }
 
 void GlModelPass::Add(const VertexModel& model, const std::string& skin, const Matrix4x4& world,
-                      int from, int to, float blend, const Color& tint) {
-  list_.push_back({&Upload(model), Skin(skin), world, from, to, blend, tint});
+                      const VertexModel::Pose& pose, const Color& tint) {
+  list_.push_back({&Upload(model), Skin(skin), world, pose, tint});
 }
 
 void GlModelPass::End(unsigned shadowMap, const Matrix4x4& shadowMatrix) {
@@ -228,9 +248,8 @@ void GlModelPass::End(unsigned shadowMap, const Matrix4x4& shadowMatrix) {
   // The models' triangles face either way once turned into the game's axes.
   glDisable(GL_CULL_FACE);
   for (const Draw& d : list_) {
-    Pose(d);
+    Pose(d, uBlend_, uFade_);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.world.m);
-    glUniform1f(uBlend_, d.blend);
     glUniform4f(uTint_, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
     glBindTexture(GL_TEXTURE_2D, d.texture);
     glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -243,17 +262,25 @@ void GlModelPass::End(unsigned shadowMap, const Matrix4x4& shadowMatrix) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlModelPass::Pose(const Draw& d) {
+void GlModelPass::Pose(const Draw& d, int blendUniform, int fadeUniform) {
   const Gpu& g = *d.gpu;
+  const VertexModel::Pose& p = d.pose;
   glBindVertexArray(g.vao);
-  const auto a = static_cast<std::uintptr_t>(d.from) * g.frameBytes;
-  const auto b = static_cast<std::uintptr_t>(d.to) * g.frameBytes;
+  const auto at = [&g](int frame) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(frame) * g.frameBytes);
+  };
   glBindBuffer(GL_ARRAY_BUFFER, g.positions);
-  glVertexAttribPointer(kPosA, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(a));
-  glVertexAttribPointer(kPosB, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(b));
+  glVertexAttribPointer(kPosA, 3, GL_FLOAT, GL_FALSE, 0, at(p.from));
+  glVertexAttribPointer(kPosB, 3, GL_FLOAT, GL_FALSE, 0, at(p.to));
+  glVertexAttribPointer(kPosC, 3, GL_FLOAT, GL_FALSE, 0, at(p.fadeFrom));
+  glVertexAttribPointer(kPosD, 3, GL_FLOAT, GL_FALSE, 0, at(p.fadeTo));
   glBindBuffer(GL_ARRAY_BUFFER, g.normals);
-  glVertexAttribPointer(kNormalA, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(a));
-  glVertexAttribPointer(kNormalB, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(b));
+  glVertexAttribPointer(kNormalA, 3, GL_FLOAT, GL_FALSE, 0, at(p.from));
+  glVertexAttribPointer(kNormalB, 3, GL_FLOAT, GL_FALSE, 0, at(p.to));
+  glVertexAttribPointer(kNormalC, 3, GL_FLOAT, GL_FALSE, 0, at(p.fadeFrom));
+  glVertexAttribPointer(kNormalD, 3, GL_FLOAT, GL_FALSE, 0, at(p.fadeTo));
+  glUniform1f(blendUniform, p.blend);
+  glUniform2f(fadeUniform, p.fadeBlend, p.fade);
 }
 
 void GlModelPass::DrawDepth(const Matrix4x4& shadowMatrix) {
@@ -261,9 +288,8 @@ void GlModelPass::DrawDepth(const Matrix4x4& shadowMatrix) {
   depth_.Use();
   glUniformMatrix4fv(uDepthMatrix_, 1, GL_FALSE, shadowMatrix.m);
   for (const Draw& d : list_) {
-    Pose(d);
+    Pose(d, uDepthBlend_, uDepthFade_);
     glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, d.world.m);
-    glUniform1f(uDepthBlend_, d.blend);
     glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_SHORT, nullptr);
     ++draws_;
   }

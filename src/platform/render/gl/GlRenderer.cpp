@@ -346,11 +346,11 @@ void GlRenderer::Render() {
       }
       const ModelRenderer::Pose pose = r->CurrentPose();
       const Color tint = r->EffectiveColor(0);
-      m.models.Add(*body, r->skin, model, pose.from, pose.to, pose.blend, tint);
+      m.models.Add(*body, r->skin, model, pose, tint);
       Matrix4x4 world;
       for (std::size_t i = 0; i < r->attachments.size(); ++i)
         if (const VertexModel* carried = r->Attached(i, pose, &world))
-          m.models.Add(*carried, r->attachments[i].skin, world, 0, 0, 0, tint);
+          m.models.Add(*carried, r->attachments[i].skin, world, {}, tint);
       ++stats_.meshes;
     }
     // Models go into the shadow map with the meshes, then are drawn shaded by it.
