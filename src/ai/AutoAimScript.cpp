@@ -3,6 +3,8 @@
 #include "ai/AimAssist.h"
 #include "ai/EnemyBehaviour.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIRect.h"
 #include "state/GameManager.h"
@@ -10,6 +12,10 @@
 
 namespace {
 constexpr float kAboveTarget = 25;
+// The same reach and screen edges as the head-shot assist's.
+constexpr float kReach = 50;
+constexpr float kEdge = 0.05f;
+constexpr float kGatherInterval = 0.25f;
 }  // namespace
 
 void AutoAimScript::Describe(dt::Meta<AutoAimScript>& m) {
@@ -61,8 +67,36 @@ void AutoAimScript::changepos(dt::GameObject* WorldObject, dt::UIRect* UI_Elemen
   aim_assist::Place(*cam, *WorldObject, *UI_Element, *canves, kAboveTarget);
 }
 
+void AutoAimScript::Gather() {
+  const dt::GameObject* current = ObjectEnemy.get();
+  const EnemyBehaviour* held = current ? current->GetComponent<EnemyBehaviour>() : nullptr;
+  const bool lost = current && (!current->activeInHierarchy() || !held || held->isDead);
+  if (dt::Time::time < nextGather_ && !lost) return;
+  nextGather_ = dt::Time::time + kGatherInterval;
+  dt::World& world = gameObject().world();
+  if (!camera_) camera_ = dt::Camera::main();
+  if (!player_ || !player_->activeInHierarchy()) player_ = world.FindWithTag("Player");
+  const dt::Camera* cam = camera_.get();
+  const dt::GameObject* player = player_.get();
+  EnemiesList.clear();
+  if (cam && player) {
+    const dt::Vector3 from = player->transform().position();
+    for (const auto& go : world.objects()) {
+      if (go->destroyed() || !go->activeInHierarchy() || !go->CompareTag("Enemy")) continue;
+      EnemyBehaviour* e = go->GetComponent<EnemyBehaviour>();
+      if (!e || e->isDead) continue;
+      const dt::Vector3 v = cam->WorldToViewportPoint(go->transform().position());
+      if (v.z <= 0 || v.x <= kEdge || v.x >= 1 - kEdge || v.y <= 0 || v.y >= 1) continue;
+      e->Distance = dt::Vector3::Distance(from, go->transform().position());
+      if (e->Distance <= kReach) EnemiesList.emplace_back(e);
+    }
+  }
+  Checkmindistance();
+}
+
 void AutoAimScript::Update() {
   GameManager& gm = GameManager::Instance();
+  if (gm.isAutoAim) Gather();
   if (dt::GameObject* t = ObjectEnemy.get()) changepos(t, Crosshire.get(), &gameObject());
   if (!gm.isAutoAim && !EnemiesList.empty()) EnemiesList.clear();
   if (gm.isAutoAim && Preferences::Instance().AutoAim() <= 0) gm.isAutoAim = false;

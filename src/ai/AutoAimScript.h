@@ -1,7 +1,9 @@
 #pragma once
 // On the gameplay screen's canvas: the auto-aim assist's target (the nearest of its listed
-// enemies, chosen at start) under the crosshair while it is on, the crosshair's rest while
-// both assists are off, and the toggle of the auto-head-shot assist.
+// enemies) under the crosshair while it is on, the crosshair's rest while both assists are
+// off, and the toggle of the auto-head-shot assist. While auto-aim is on the list holds the
+// scene's living enemies on screen and in reach, gathered a few times a second, so enemies
+// that come on screen, spawn or die change the target.
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -33,7 +35,12 @@ class AutoAimScript : public dt::Behaviour {
   dt::GameObject* target() const { return ObjectEnemy.get(); }
 
  private:
+  // Refills the list and re-chooses the target when due, or at once when the target died.
+  void Gather();
+
   dt::Ref<dt::GameObject> ObjectEnemy;
   dt::Ref<dt::GameObject> oldobj;
   dt::Ref<dt::Camera> camera_;
+  dt::Ref<dt::GameObject> player_;
+  float nextGather_ = 0;
 };
