@@ -178,14 +178,15 @@ TEST_F(AimAssistTest, TheLastChargeSwitchesTheAssistOffAndTheCrosshairRests) {
   EXPECT_EQ(cross->anchoredPosition, aim_assist::kRest);
 }
 
-// Auto-aim gathers its own list: the living enemies on screen and within 50 m, the nearest
-// one under the crosshair, the next one as soon as he dies, a
+// Auto-aim gathers its own list: the living enemies on screen and in reach, the nearest one
+// under the crosshair (on the middle of his body), the next one as soon as he dies, a
 // newcomer once he is nearer; off, it lets go.
 TEST_F(AimAssistTest, AutoAimPutsTheCrosshairOnTheNearestLivingEnemyInSight) {
+  aim->reach = 100;
   EnemyBehaviour& far = Gunman("far", At(0.3f, 0.5f, 30));
   EnemyBehaviour& near = Gunman("near", At(0.7f, 0.5f, 15));
   Gunman("behind", {0, 0, -5});
-  Gunman("outOfReach", At(0.5f, 0.5f, 55));
+  Gunman("outOfReach", At(0.5f, 0.5f, 101));
   Gunman("atTheEdge", At(0.03f, 0.5f, 8));
   Step();
   EXPECT_EQ(aim->target(), nullptr) << "nothing while the assist is off";
@@ -196,8 +197,10 @@ TEST_F(AimAssistTest, AutoAimPutsTheCrosshairOnTheNearestLivingEnemyInSight) {
   ASSERT_EQ(aim->EnemiesList.size(), 2u);
   EXPECT_EQ(aim->target(), &near.gameObject());
   const dt::Vector2 size = dt::UIRect::CanvasRectOf(*canvas).size();
-  EXPECT_NEAR(cross->anchoredPosition.x, 0.7f * size.x - size.x / 2, 1);
-  EXPECT_NEAR(cross->anchoredPosition.y, 0.5f * size.y - size.y / 2 + 25, 1);
+  const dt::Vector3 chest =
+      camera->WorldToViewportPoint(near.transform().position() + dt::Vector3{0, 0.9f, 0});
+  EXPECT_NEAR(cross->anchoredPosition.x, chest.x * size.x - size.x / 2, 1);
+  EXPECT_NEAR(cross->anchoredPosition.y, chest.y * size.y - size.y / 2, 1);
 
   near.isDead = true;
   Step();
