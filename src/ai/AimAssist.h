@@ -17,5 +17,8 @@ inline constexpr dt::Vector2 kRest{0, 10};
 // `canvas` (the assist's own rectangle).
 void Place(const dt::Camera& camera, const dt::GameObject& target, dt::UIRect& cross,
            const dt::GameObject& canvas, float lift);
+// The same over a point of the world.
+void Place(const dt::Camera& camera, const dt::Vector3& point, dt::UIRect& cross,
+           const dt::GameObject& canvas, float lift);
 
 }  // namespace aim_assist

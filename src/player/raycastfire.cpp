@@ -5,11 +5,13 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/kits/Health.h"
+#include "platform/kits/HitBox.h"
 #include "platform/kits/Tween.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
@@ -178,9 +180,19 @@ void raycastfire::Bullet() {
 
   // Damage may have destroyed the target.
   if (!struck) return;
-  // Unfinished: the squad AI kit's hit boxes (team 0 and invincible owners end the bullet
-  // here; a live "MachineGun" swaps to its first child) come with that kit.
+  // A squad agent on the player's side, or one still shielded, shows no wound.
+  if (const dt::HitBox* box = struck->GetComponent<dt::HitBox>())
+    if (box->Friendly() || box->Invincible()) return;
+  if (struck->CompareTag("MachineGun")) ShowDamagedGun(*struck);
   PlaceImpact(ImpactFor(struck->tag()), hit);
+}
+
+void raycastfire::ShowDamagedGun(dt::GameObject& gun) {
+  const dt::HitBox* box = gun.GetComponentInParent<dt::HitBox>();
+  if (!box || box->HealthLeft() <= 0) return;
+  const auto& parts = gun.transform().children();
+  if (!parts.empty()) parts.front()->gameObject().SetActive(true);
+  if (dt::Renderer* look = gun.GetComponent<dt::Renderer>()) look->SetEnabled(false);
 }
 
 void raycastfire::HeadShot(dt::Health& health) {

@@ -64,6 +64,9 @@ class raycastfire : public dt::Behaviour {
   // The extra damage of a hit on a collider named "head"; the first one on each character
   // counts for the level's head-shot reward and spends an auto-head-shot charge.
   void HeadShot(dt::Health& health);
+  // A hit on a squad agent's gun that leaves him alive shows its damaged look (its first
+  // child) in place of its own.
+  void ShowDamagedGun(dt::GameObject& gun);
   // The crosshair's centre in viewport coordinates (the screen centre without one).
   dt::Vector3 CrosshairViewport();
   // The point under the crosshair, within `range` of the main camera; false without a

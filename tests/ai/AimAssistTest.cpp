@@ -7,6 +7,8 @@
 #include "ai/AutoHeadAimScript.h"
 #include "ai/EnemyAutoHeadShoot.h"
 #include "ai/EnemyBehaviour.h"
+#include "platform/kits/Health.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
@@ -52,6 +54,23 @@ class AimAssistTest : public dt::test::SceneFixture {
     dt::GameObject& h = Spawn(name + "Head", at, &body.transform());
     EnemyAutoHeadShoot& e = h.AddComponent<EnemyAutoHeadShoot>();
     e.isAutoAim = true;
+    return e;
+  }
+  // A gunman as the scene builds one: tagged "Enemy", his feet at `feet`, his hit points on
+  // a body 1.8 m tall.
+  EnemyBehaviour& Gunman(const std::string& name, const dt::Vector3& feet) {
+    dt::GameObject& root = Spawn(name, feet);
+    root.SetTag("Enemy");
+    dt::GameObject& box = Spawn(name + "Hitbox", feet, &root.transform());
+    box.SetActive(false);
+    dt::CapsuleCollider& c = box.AddComponent<dt::CapsuleCollider>();
+    c.radius = 0.35f;
+    c.height = 1.8f;
+    c.center = {0, 0.9f, 0};
+    dt::Health& h = box.AddComponent<dt::Health>();
+    box.SetActive(true);
+    EnemyBehaviour& e = root.AddComponent<EnemyBehaviour>();
+    e.health = &h;
     return e;
   }
   // A world point seen at viewport (x, y), `depth` ahead of the camera.
@@ -156,6 +175,44 @@ TEST_F(AimAssistTest, TheLastChargeSwitchesTheAssistOffAndTheCrosshairRests) {
   Step();
   EXPECT_FALSE(gm().isAutoHeadShoot);
   Step();
+  EXPECT_EQ(cross->anchoredPosition, aim_assist::kRest);
+}
+
+// Auto-aim gathers its own list: the living enemies on screen and in reach, the nearest one
+// under the crosshair (on the middle of his body), the next one as soon as he dies, a
+// newcomer once he is nearer; off, it lets go.
+TEST_F(AimAssistTest, AutoAimPutsTheCrosshairOnTheNearestLivingEnemyInSight) {
+  aim->reach = 100;
+  EnemyBehaviour& far = Gunman("far", At(0.3f, 0.5f, 30));
+  EnemyBehaviour& near = Gunman("near", At(0.7f, 0.5f, 15));
+  Gunman("behind", {0, 0, -5});
+  Gunman("outOfReach", At(0.5f, 0.5f, 101));
+  Gunman("atTheEdge", At(0.03f, 0.5f, 8));
+  Step();
+  EXPECT_EQ(aim->target(), nullptr) << "nothing while the assist is off";
+  EXPECT_EQ(cross->anchoredPosition, aim_assist::kRest);
+
+  head->AutoAim();
+  Step();
+  ASSERT_EQ(aim->EnemiesList.size(), 2u);
+  EXPECT_EQ(aim->target(), &near.gameObject());
+  const dt::Vector2 size = dt::UIRect::CanvasRectOf(*canvas).size();
+  const dt::Vector3 chest =
+      camera->WorldToViewportPoint(near.transform().position() + dt::Vector3{0, 0.9f, 0});
+  EXPECT_NEAR(cross->anchoredPosition.x, chest.x * size.x - size.x / 2, 1);
+  EXPECT_NEAR(cross->anchoredPosition.y, chest.y * size.y - size.y / 2, 1);
+
+  near.isDead = true;
+  Step();
+  EXPECT_EQ(aim->target(), &far.gameObject()) << "at once, not at the next gathering";
+
+  EnemyBehaviour& newcomer = Gunman("newcomer", At(0.5f, 0.4f, 10));
+  StepSeconds(0.3);
+  EXPECT_EQ(aim->target(), &newcomer.gameObject());
+
+  head->AutoAim();
+  Step();
+  EXPECT_TRUE(aim->EnemiesList.empty());
   EXPECT_EQ(cross->anchoredPosition, aim_assist::kRest);
 }
 

@@ -231,5 +231,15 @@ TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel10) {
   StandStillAndDie(10);
 }
 
+// The gun posts on the street to the hall fire on their own, long before the gunmen start.
+TEST_F(LevelPlayTest, GunPostsShootAPlayerWhoWaitsInTheirZoneInLevel10) {
+  Start(10);
+  pilot->StandAt(Where("TurretPost2") + Vector3{-6, 0, 0});
+  const float before = lm->helth->value();
+  Play(10);
+  EXPECT_FALSE(GameManager::Instance().isGameStart);
+  EXPECT_LT(lm->helth->value(), before);
+}
+
 }  // namespace
 }  // namespace dt::test

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "platform/core/Time.h"
+#include "platform/kits/AgentHealth.h"
 #include "platform/kits/Health.h"
+#include "platform/kits/HitBox.h"
+#include "platform/kits/SquadAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
@@ -270,6 +274,60 @@ TEST_F(RaycastFireTest, TheShotGoesThroughTheCrosshairWhereverItStands) {
   r.anchoredPosition = {v.x * size.x - size.x / 2, v.y * size.y - size.y / 2};
   Shoot();
   EXPECT_FLOAT_EQ(health.currentHealth, 50);
+}
+
+// A squad agent whose hit box stands where the wall was: the shot hurts him as any
+// character, but friends and shielded agents show no wound, and a hit on a gun that leaves
+// its agent alive swaps the gun for its damaged look.
+TEST_F(RaycastFireTest, SquadHitBoxesFollowTheAgentsSideShieldAndGun) {
+  struct Case {
+    const char* what;
+    int team;
+    bool shielded;
+    const char* tag;
+    float hitPoints;
+    float left;  // after one 50-point bullet
+    bool blood;
+    bool gunSwapped;
+  };
+  const Case cases[] = {
+      {"enemy", 1, false, "HitBox", 100, 50, true, false},
+      {"friend", 0, false, "HitBox", 100, 50, false, false},
+      {"shielded", 1, true, "HitBox", 100, 100, false, false},
+      {"gun of a live agent", 1, false, "MachineGun", 100, 50, false, true},
+      {"gun of an agent the shot kills", 1, false, "MachineGun", 50, 0, false, false},
+      {"gun of a shielded agent", 1, true, "MachineGun", 100, 100, false, false},
+      {"gun of a friend", 0, false, "MachineGun", 100, 50, false, false},
+  };
+  wall->SetActive(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dt::GameObject& agent = Spawn("agent", {0, 0, 5});
+    dt::SquadAgent& brain = agent.AddComponent<dt::SquadAgent>();
+    brain.SetEnabled(false);
+    brain.team = c.team;
+    dt::GameObject& box = Box(world, "hitbox", {0, 0, 5.5f}, {1, 2, 1});
+    box.transform().SetParent(&agent.transform(), true);
+    box.SetTag(c.tag);
+    dt::Health& health = box.AddComponent<dt::Health>();
+    health.maxHealth = health.currentHealth = c.hitPoints;
+    health.invincible = c.shielded;
+    dt::AgentHealth& life = agent.AddComponent<dt::AgentHealth>();
+    life.invincibleTime = 1000;
+    life.invincible = c.shielded;
+    box.AddComponent<dt::HitBox>();
+    dt::MeshRenderer& look = box.AddComponent<dt::MeshRenderer>();
+    dt::GameObject& damaged = Spawn("damagedLook", {}, &box.transform());
+    damaged.SetActive(false);
+
+    Shoot();
+    EXPECT_FLOAT_EQ(health.currentHealth, c.left);
+    EXPECT_EQ(Count(box, "impactblood"), c.blood ? 1 : 0);
+    EXPECT_EQ(damaged.activeSelf(), c.gunSwapped);
+    EXPECT_EQ(look.enabled(), !c.gunSwapped);
+    world.Destroy(&agent);
+    Step();
+  }
 }
 
 }  // namespace

@@ -299,7 +299,8 @@ def agent_template():
             {"type": "CapsuleCollider", "fields": {"radius": 0.35, "height": 1.8,
                                                     "center": [0, 0.9, 0]}},
             {"type": "CharacterHealth", "fields": {"maxHealth": AGENT_HEALTH,
-                                                    "deactivateOnDeath": True}}]),
+                                                    "deactivateOnDeath": True}},
+            {"type": "HitBox"}]),
         obj("muzzle", "Muzzle", position=[0.25, 1.45, 0.6]),
     ])
     root = obj("agent", "SquadAgent", tag="Enemy", components=[

@@ -2,8 +2,9 @@
 
 Levels 5 and 10 are complete: gunmen (stationary on roofs or in the hall, moving in the
 street with three routes each), their turrets and zones (inside the gunman templates),
-the firing zone and the finish point. The other levels get their content with the Parts
-that build it (vehicles, dialogs, cutscenes, patrols, squads).
+the firing zone and the finish point; level 10 also has gun posts on the street to the
+hall. Their pickups come with the player rig (player_rig.py). The other levels get their
+content with the Parts that build it (vehicles, dialogs, cutscenes, patrols, squads).
 
 Coordinates are world metres (the level roots sit at the origin); see city.py for the grid.
 """
@@ -213,7 +214,12 @@ def level5():
 
 # --- Level 10: "The boss" ----------------------------------------------------------------
 # The warehouse hall of city.WAREHOUSE_BLOCK, its door on the west wall. The player comes
-# down the street x = 148; the finish point is in the back corner of the hall.
+# down the street x = 148 past two gun posts on its sidewalks; their zones end short of the
+# firing zone at the door, so the fight in the hall is with the boss's men alone. The
+# finish point is in the back corner of the hall.
+
+# Gun posts of level 10 (x, z): one on each sidewalk of the street to the hall.
+L10_TURRETS = [(139, -6), (157, -16)]
 
 def hall_centre():
     i, j = city.WAREHOUSE_BLOCK
@@ -247,7 +253,20 @@ def level10():
         [(cx + 6, y, cz - 2), (cx + 2, y, cz - 6)],
         [(cx, y, cz + 14), (cx + 4, y, cz + 12)]])
     out += gunman("l10boss", "Boss", (cx + 16, y, cz), 270, variant(STATIONARY, "boss", boss))
+    out += gun_posts(10, L10_TURRETS)
     return out
+
+
+def gun_posts(n, places):
+    """Gun posts from the street-life template: each fires while the player is in its zone.
+    Their idle owners aim at the player's characters like every gunman's."""
+    import life
+    post = life.turret_template()
+    targets = [ref("/" + t) for t in player_characters()]
+    return [{"id": f"l{n}turret{k}", "name": f"TurretPost{k + 1}", "template": post,
+             "position": [x, city.CURB, z], "rotation": [0, 0, 0],
+             "components": [{"type": "TerrorBehaviour1", "fields": {"targets": targets}}]}
+            for k, (x, z) in enumerate(places)]
 
 
 LEVELS = {5: level5, 10: level10}

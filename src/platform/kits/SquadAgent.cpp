@@ -33,6 +33,7 @@ Vector3 Flat(const Vector3& v) {
 
 void SquadAgent::Describe(Meta<SquadAgent>& m) {
   m.field("sightRange", &SquadAgent::sightRange);
+  m.field("team", &SquadAgent::team);
   m.field("fireRange", &SquadAgent::fireRange);
   m.field("minRange", &SquadAgent::minRange);
   m.field("coverSearch", &SquadAgent::coverSearch);

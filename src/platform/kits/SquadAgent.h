@@ -38,6 +38,8 @@ class SquadAgent : public Behaviour {
   // Where in the squad's arc round the target he stands: degrees from his leader's bearing
   // (0 for the captain; set by SquadCaptain).
   float flankAngle = 0;
+  // His side: 0 is the player's.
+  int team = 1;
   Ref<SquadAgent> leader;
 
   static void Describe(Meta<SquadAgent>& m);
