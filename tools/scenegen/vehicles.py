@@ -39,6 +39,7 @@ WEAPON_LAYER = 9  # the on-foot weapon camera's layer; the car camera leaves it 
 
 ENGINE_SOUND = {"asset": "sounds/vehicle/engine"}
 CRASH_SOUND = {"asset": "sounds/impact/hard"}
+SKID_SOUND = {"asset": "sounds/vehicle/skid"}  # a recorded tyre screech, looped while sliding
 
 
 def source(oid, clip, loop):
@@ -61,8 +62,10 @@ def car(n):
         ((-track, front), (track, front), (-track, rear), (track, rear)))]
     sounds = obj(oid + "Sound", "CarSound", active=False, components=[{
         "type": "CarSound", "fields": {"engine": ref(oid + "Engine", "AudioSource"),
+                                       "skid": ref(oid + "Skid", "AudioSource"),
                                        "crash": ref(oid + "Crash", "AudioSource")}}],
         children=[source(oid + "Engine", ENGINE_SOUND, True),
+                  source(oid + "Skid", SKID_SOUND, True),
                   source(oid + "Crash", CRASH_SOUND, False)])
     exit_fields = {
         "Crosshire": ref("crosshair", "Image"), "carCamera": ref("carCamera"),
