@@ -1,9 +1,11 @@
 // The player's cars as the scene data builds them: the recorded tyre screech in each car's
-// skid slot.
+// skid slot, and each car's own camera views.
 #include <gtest/gtest.h>
 
 #include "content/ContentFixture.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/vehicle/CarCamera.h"
+#include "platform/vehicle/CarCameraSettings.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarSound.h"
 
@@ -27,6 +29,18 @@ TEST_F(PlayerCarDataTest, EveryPlayerCarScreechesWithTheRecordedSkid) {
     EXPECT_FALSE(skid->playOnAwake);
   }
   EXPECT_GE(cars, 3);
+}
+
+TEST_F(PlayerCarDataTest, EveryPlayerCarBringsItsOwnViewsForTheCarCamera) {
+  LoadGameplay(2);
+  const auto settings = world.FindObjectsOfType<CarCameraSettings>(true);
+  ASSERT_GE(settings.size(), 3u);
+  for (const CarCameraSettings* s : settings) {
+    SCOPED_TRACE(s->gameObject().Path());
+    ASSERT_NE(s->camera.get(), nullptr);
+    EXPECT_EQ(s->viewOffsets.size(), static_cast<std::size_t>(s->camera->viewCount()));
+    EXPECT_EQ(s->viewLookAt.size(), s->viewOffsets.size());
+  }
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ CARS = (
     {"mass": 1250, "torque": 340, "top": 50, "color": "#e0b020ff", "size": (1.85, 0.7, 4.3),
      "model": "suv"},
 )
+# Each car's own camera views (chase, far chase, bonnet), in the car's space: where the
+# camera sits, and the point it looks at. The long muscle car is followed from farther
+# back; the low sports car lower down, the bonnet view at each car's own nose.
+CAR_VIEWS = (
+    {"viewOffsets": [[0, 2.2, -6.0], [0, 3.4, -10.5], [0, 1.25, 0.8]],
+     "viewLookAt": [[0, 1.1, 2], [0, 1.2, 3], [0, 1.2, 12]]},
+    {"viewOffsets": [[0, 2.5, -7.2], [0, 3.9, -12.5], [0, 1.3, 1.1]],
+     "viewLookAt": [[0, 1.2, 2], [0, 1.3, 3], [0, 1.25, 12]]},
+    {"viewOffsets": [[0, 1.9, -6.4], [0, 3.2, -11], [0, 1.05, 1.0]],
+     "viewLookAt": [[0, 0.9, 2.5], [0, 1.0, 3], [0, 1.0, 12]]},
+)
 # The street's traffic, by car in turn.
 TRAFFIC_MODELS = ("sedan", "van", "sedan_b", "suv")
 # The road below a car's origin, where its tyres stand (the origin is on the axle line).
@@ -88,6 +99,8 @@ def car(n):
             "wheelRadius": WHEEL_RADIUS,
             "wheelVisuals": [ref(x["id"]) for x in wheels]}},
         {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
+        {"type": "CarCameraSettings", "fields": dict(CAR_VIEWS[n],
+                                                     camera=ref("carCamera", "CarCamera"))},
         {"type": "VehicleExit", "fields": exit_fields},
     ], children=[
         vehicle_models.model(oid + "Body", spec["model"], length, GROUND, obj),
