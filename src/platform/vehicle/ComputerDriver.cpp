@@ -193,7 +193,8 @@ void ComputerDriver::DriveLanes(CarController& car, TrafficNetwork& net) {
     float limit = 1e9f;
     // Only the first car of a queue asks: one behind it holding the box would wait for
     // the car ahead, which waits for the box.
-    const bool first = clear_ >= sensorRange || clear_ + noseLength > toStop;
+    // A car stopped on request holds no box either.
+    const bool first = !stopped && (clear_ >= sensorRange || clear_ + noseLength > toStop);
     if (held_ >= 0 && !first) Release();
     if (next_ >= 0 && toStop < approach && first) {
       if (net.TryEnter(lane_, next_, *this)) {

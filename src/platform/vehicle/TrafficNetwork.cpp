@@ -130,11 +130,6 @@ void TrafficNetwork::Leave(int junction, const ComputerDriver& driver) {
     holders_[static_cast<std::size_t>(junction)] = nullptr;
 }
 
-const ComputerDriver* TrafficNetwork::holder(int junction) const {
-  if (junction < 0 || junction >= static_cast<int>(holders_.size())) return nullptr;
-  return holders_[static_cast<std::size_t>(junction)];
-}
-
 }  // namespace dt
 
 using dt::TrafficNetwork;

@@ -57,7 +57,6 @@ class TrafficNetwork : public Behaviour {
   // `next` has no room at its start.
   bool TryEnter(int lane, int next, const ComputerDriver& driver);
   void Leave(int junction, const ComputerDriver& driver);
-  const ComputerDriver* holder(int junction) const;
 
  private:
   bool Room(const Vector3& at, float radius, const ComputerDriver& driver);
