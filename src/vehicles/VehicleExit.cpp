@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/CarCamera.h"
+#include "platform/vehicle/CarCameraSettings.h"
 #include "platform/vehicle/CarCameraSwitch.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDashboard.h"
@@ -58,6 +59,7 @@ void VehicleExit::SetCarCameraOn(bool on) {
   if (!cam) return;
   if (auto* c = cam->GetComponent<dt::Camera>()) c->SetEnabled(on);
   if (auto* l = cam->GetComponent<dt::AudioListener>()) l->SetEnabled(on);
+  if (auto* settings = gameObject().GetComponent<dt::CarCameraSettings>()) settings->SetEnabled(on);
 }
 
 void VehicleExit::SetMarkerShown(bool shown) {

@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/CarCamera.h"
+#include "platform/vehicle/CarCameraSettings.h"
 #include "platform/vehicle/CarCameraSwitch.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDashboard.h"
@@ -218,6 +219,32 @@ TEST_F(VehicleExitTest, TheButtonsHandThePlayerIntoTheCarAndOutAgain) {
   // Parked: the car holds still.
   StepSeconds(1);
   EXPECT_LT(std::fabs(driver->speed()), 0.1f);
+}
+
+TEST_F(VehicleExitTest, TheCarsOwnCameraSettingsHoldOnlyWhileItIsDriven) {
+  auto* chase = carCam->GetComponent<dt::CarCamera>();
+  const std::vector<Vector3> own = chase->viewOffsets;
+  // Built with the car, switched on, as the scene data has them: creation switches them off.
+  auto& settings = car->AddComponent<dt::CarCameraSettings>();
+  settings.camera = chase;
+  settings.viewOffsets = {{0, 3, -9}, {0, 5, -14}, {0, 1.4f, 1.2f}};
+  Begin();
+  EXPECT_FALSE(settings.enabled());
+  EXPECT_EQ(chase->viewOffsets, own) << "a parked car leaves the camera alone";
+  GetIn();
+  StepSeconds(0.4);
+  EXPECT_TRUE(settings.enabled());
+  EXPECT_EQ(chase->viewOffsets, settings.viewOffsets);
+  EXPECT_EQ(chase->viewLookAt.size(), 3u) << "an empty list keeps the camera's own";
+  Step();
+  const Vector3 behind = carCam->transform().position() - car->transform().position();
+  EXPECT_NEAR(behind.y, 3, 0.05f) << "at this car's chase place at once";
+  EXPECT_NEAR(behind.z, -9, 0.05f);
+  StepSeconds(1);
+  Press("Exit");
+  StepSeconds(1);
+  EXPECT_FALSE(settings.enabled());
+  EXPECT_EQ(chase->viewOffsets, own) << "given back at the get-out";
 }
 
 TEST_F(VehicleExitTest, AnActIsTakenAgainAsSoonAsTheGetOutStartsAndOnlyRecordsMeanwhile) {

@@ -119,6 +119,39 @@ def block_centre(i):
     return -HALF + STREET + BLOCK / 2 + i * PITCH
 
 
+LANE_OFFSET = 3.5  # a lane's centre from its street's centre line
+STOP_LINE = STREET / 2 + 5.0  # from a junction's centre: short of the zebra crossing
+
+
+def street_network():
+    """The drivable street grid: ([junction centre], [(start, end, from junction, to
+    junction)]). A junction stands wherever two streets cross, the ring road's included;
+    every street between two neighbouring junctions carries a lane each way, traffic
+    keeping right, from stop line to stop line."""
+    n = GRID + 1
+    junctions = [(street_line(i), 0, street_line(j)) for j in range(n) for i in range(n)]
+    lanes = []
+
+    def at(i, j):
+        return j * n + i
+
+    for j in range(n):
+        for i in range(n):
+            for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                a, b = (i, j), (i + di, j + dj)
+                if not (0 <= b[0] < n and 0 <= b[1] < n):
+                    continue
+                ax, az = street_line(a[0]), street_line(a[1])
+                # The right-hand side of the direction of travel.
+                rx, rz = dj, -di
+                ox, oz = rx * LANE_OFFSET, rz * LANE_OFFSET
+                start = (ax + di * STOP_LINE + ox, 0, az + dj * STOP_LINE + oz)
+                bx, bz = street_line(b[0]), street_line(b[1])
+                end = (bx - di * STOP_LINE + ox, 0, bz - dj * STOP_LINE + oz)
+                lanes.append((start, end, at(*a), at(*b)))
+    return junctions, lanes
+
+
 def district_of(i, j):
     if j == 0:
         return "Docks"

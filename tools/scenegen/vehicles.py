@@ -26,6 +26,17 @@ CARS = (
     {"mass": 1250, "torque": 340, "top": 50, "color": "#e0b020ff", "size": (1.85, 0.7, 4.3),
      "model": "suv"},
 )
+# Each car's own camera views (chase, far chase, bonnet), in the car's space: where the
+# camera sits, and the point it looks at. The long muscle car is followed from farther
+# back; the low sports car lower down, the bonnet view at each car's own nose.
+CAR_VIEWS = (
+    {"viewOffsets": [[0, 2.2, -6.0], [0, 3.4, -10.5], [0, 1.25, 0.8]],
+     "viewLookAt": [[0, 1.1, 2], [0, 1.2, 3], [0, 1.2, 12]]},
+    {"viewOffsets": [[0, 2.5, -7.2], [0, 3.9, -12.5], [0, 1.3, 1.1]],
+     "viewLookAt": [[0, 1.2, 2], [0, 1.3, 3], [0, 1.25, 12]]},
+    {"viewOffsets": [[0, 1.9, -6.4], [0, 3.2, -11], [0, 1.05, 1.0]],
+     "viewLookAt": [[0, 0.9, 2.5], [0, 1.0, 3], [0, 1.0, 12]]},
+)
 # The street's traffic, by car in turn.
 TRAFFIC_MODELS = ("sedan", "van", "sedan_b", "suv")
 # The road below a car's origin, where its tyres stand (the origin is on the axle line).
@@ -39,6 +50,7 @@ WEAPON_LAYER = 9  # the on-foot weapon camera's layer; the car camera leaves it 
 
 ENGINE_SOUND = {"asset": "sounds/vehicle/engine"}
 CRASH_SOUND = {"asset": "sounds/impact/hard"}
+SKID_SOUND = {"asset": "sounds/vehicle/skid"}  # a recorded tyre screech, looped while sliding
 
 
 def source(oid, clip, loop):
@@ -61,8 +73,10 @@ def car(n):
         ((-track, front), (track, front), (-track, rear), (track, rear)))]
     sounds = obj(oid + "Sound", "CarSound", active=False, components=[{
         "type": "CarSound", "fields": {"engine": ref(oid + "Engine", "AudioSource"),
+                                       "skid": ref(oid + "Skid", "AudioSource"),
                                        "crash": ref(oid + "Crash", "AudioSource")}}],
         children=[source(oid + "Engine", ENGINE_SOUND, True),
+                  source(oid + "Skid", SKID_SOUND, True),
                   source(oid + "Crash", CRASH_SOUND, False)])
     exit_fields = {
         "Crosshire": ref("crosshair", "Image"), "carCamera": ref("carCamera"),
@@ -85,6 +99,8 @@ def car(n):
             "wheelRadius": WHEEL_RADIUS,
             "wheelVisuals": [ref(x["id"]) for x in wheels]}},
         {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
+        {"type": "CarCameraSettings", "fields": dict(CAR_VIEWS[n],
+                                                     camera=ref("carCamera", "CarCamera"))},
         {"type": "VehicleExit", "fields": exit_fields},
     ], children=[
         vehicle_models.model(oid + "Body", spec["model"], length, GROUND, obj),
@@ -135,42 +151,52 @@ def hud():
     ])
 
 
-# --- Traffic --------------------------------------------------------------------------------
-# Street cars drive both ways along the north-south streets x = 0 and x = 74, one lane each
-# way, from edge to edge of the inner grid, and start their lane again at its end. Those
-# lanes meet no other traffic lane, so cars only ever queue behind each other. Any one of
-# them can be taken over: the player then drives the take-over car in its place.
-LANE_OFFSET = 3.5
-LANE_END = city.HALF - city.STREET - 2  # 201: short of the ring road
-TRAFFIC_STREETS = (city.street_line(3), city.street_line(4))  # 0, 74
-TRAFFIC_PER_LANE = 2
-TRAFFIC_COLORS = ("#d8d8d8ff", "#2a8a4aff", "#8a6a3aff", "#404a8aff")
+# --- Traffic ---------------------------------------------------------------------------------
+# Street cars drive the whole street grid the city lays out (city.street_network): lane to
+# lane, picking a way on at every junction and crossing a junction box one car at a time.
+# Any one of them can be taken over: the player then drives the take-over car in its place.
+TRAFFIC_CARS = 16
 TAKEOVER = "TakeoverCar"
 # Out of the way under the city: the take-over car waits there on a pad of its own.
 PARKED = (0, -60, 0)
 
 
-def lanes():
-    """(id, start, end) of every traffic lane: northbound right of the centre line, and
-    southbound to its left, as drivers keep right."""
-    out = []
-    for k, x in enumerate(TRAFFIC_STREETS):
-        out.append((f"lane{k}n", (x + LANE_OFFSET, 0, -LANE_END), (x + LANE_OFFSET, 0, LANE_END)))
-        out.append((f"lane{k}s", (x - LANE_OFFSET, 0, LANE_END), (x - LANE_OFFSET, 0, -LANE_END)))
-    return out
+def network():
+    junctions, lanes = city.street_network()
+    return obj("trafficNetwork", "TrafficNetwork", components=[{"type": "TrafficNetwork", "fields": {
+        "junctions": [{"centre": list(c), "halfSize": city.STREET / 2} for c in junctions],
+        "lanes": [{"from": list(a), "to": list(b), "startJunction": ja, "endJunction": jb}
+                  for a, b, ja, jb in lanes]}}])
 
 
-def traffic_car(oid, color, lane, z, cruise, look="sedan"):
-    lid, start, end = lane
-    heading = 0 if end[2] > start[2] else 180
+def start_lanes():
+    """The lanes the street cars start on, mid-lane: spread over the grid by a fixed
+    stride, one car to a lane."""
+    count = len(city.street_network()[1])
+    picks = []
+    k = 5
+    while len(picks) < TRAFFIC_CARS:
+        if k % count not in picks:
+            picks.append(k % count)
+        k += 23
+    return picks
+
+
+def traffic_car(oid, lane_index, cruise, seed, look="sedan"):
+    start, end, _, _ = city.street_network()[1][lane_index]
+    mid = [(a + b) / 2 for a, b in zip(start, end)]
+    dx, dz = end[0] - start[0], end[2] - start[2]
+    heading = 90 if dx > 0 else 270 if dx < 0 else 0 if dz > 0 else 180
     w, h, length = 1.8, 0.8, 4.2
-    return obj(oid, "TrafficCar", position=[start[0], 0.6, z], rotation=[0, heading, 0], components=[
+    return obj(oid, "TrafficCar", position=[mid[0], 0.6, mid[2]], rotation=[0, heading, 0],
+               components=[
         {"type": "Rigidbody", "fields": {"mass": 1200, "angularDrag": 0.3}},
         {"type": "BoxCollider", "fields": {"center": [0, BODY_LIFT, 0], "size": [w, h, length]}},
         {"type": "CarController", "fields": {"maxEngineTorque": 220, "topSpeed": 20}},
         {"type": "ComputerDriver", "fields": {
-            "waypoints": [ref(lid + "a"), ref(lid + "b")], "restartAtEnd": True, "startAt": 1,
-            "cruiseSpeed": cruise, "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
+            "network": ref("trafficNetwork", "TrafficNetwork"), "startLane": lane_index,
+            "seed": seed, "cruiseSpeed": cruise,
+            "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
         {"type": "driveCar", "fields": {"mycartag": TAKEOVER}},
     ], children=[
         vehicle_models.model(oid + "Body", look, length, GROUND, obj),
@@ -182,22 +208,12 @@ def traffic_car(oid, color, lane, z, cruise, look="sedan"):
 
 
 def traffic():
-    out, cars = [], []
-    for lane in lanes():
-        lid, start, end = lane
-        out.append(obj(lid + "a", "LanePoint", position=list(start)))
-        out.append(obj(lid + "b", "LanePoint", position=list(end)))
-    n = 0
-    for lane in lanes():
-        lid, start, end = lane
-        for k in range(TRAFFIC_PER_LANE):
-            span = end[2] - start[2]
-            z = start[2] + span * (0.2 + 0.45 * k)
-            oid = f"traffic{n}"
-            out.append(traffic_car(oid, TRAFFIC_COLORS[n % len(TRAFFIC_COLORS)], lane, z,
-                                   cruise=9 + n % 3, look=TRAFFIC_MODELS[n % len(TRAFFIC_MODELS)]))
-            cars.append(ref(oid, "ComputerDriver"))
-            n += 1
+    out, cars = [network()], []
+    for n, lane_index in enumerate(start_lanes()):
+        oid = f"traffic{n}"
+        out.append(traffic_car(oid, lane_index, cruise=9 + n % 3, seed=n + 1,
+                               look=TRAFFIC_MODELS[n % len(TRAFFIC_MODELS)]))
+        cars.append(ref(oid, "ComputerDriver"))
     out.append(obj("trafficSpawn", "TrafficSpawn", components=[{"type": "TrafficSpawner", "fields": {
         "cars": cars, "home": ref("weaponCamera")}}]))
     return out
@@ -233,7 +249,9 @@ def player_components():
 
 L2_STREET = city.street_line(2)  # -74
 L2_QUAY = city.street_line(1)  # -148
-L2_CAR = (L2_STREET + 3.5, 0.6, -48)
+# Parked at the kerb of the southbound lane, facing south, clear of the traffic's lane.
+KERB = city.STREET / 2 - 1.0
+L2_CAR = (L2_STREET - KERB, 0.6, -48)
 L2_FINISH = (L2_STREET + 2, 0, L2_QUAY - 12)
 L2_GUNMEN = ((L2_STREET + 26, 0, L2_QUAY + 3), (L2_STREET + 32, 0, L2_QUAY - 4),
              (L2_STREET + 40, 0, L2_QUAY + 1))
@@ -271,7 +289,7 @@ def level2():
 # The player starts on the street x = 0 north of the bank and drives south to the bank's
 # finish strip; the guards wait on the plaza beyond it (see story.py).
 
-L3_CAR = (3.5, 0.6, 30)
+L3_CAR = (-KERB, 0.6, 30)
 
 
 def level3():

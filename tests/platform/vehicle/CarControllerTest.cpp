@@ -210,20 +210,34 @@ TEST_F(CarControllerTest, RunsOnlyWithTheEngineOnAndObeysADriverWhenNotControlla
   EXPECT_GT(car.speed(), 3);
 }
 
-TEST_F(CarControllerTest, SkidsWhenTheHandbrakeLocksTheRearAtSpeedInATurn) {
+TEST_F(CarControllerTest, SkidsAndScreechesWhenTheHandbrakeLocksTheRearAtSpeedInATurn) {
   Ground();
   CarController& car = Car();
+  GameObject& sounds = Spawn("Sounds", {}, &car.transform());
+  auto& skid = Spawn("Skid", {}, &sounds.transform()).AddComponent<AudioSource>();
+  skid.clip = static_cast<const AudioClip*>(
+      AssetRegistry::Get().Add("test-audio/skid-loop", AudioClip::kType, {{"length", 1.0f}}));
+  skid.loop = true;
+  skid.playOnAwake = false;
+  sounds.AddComponent<CarSound>().skid = &skid;
   StepSeconds(1);
   SetAxis("Vertical", 1);
-  ASSERT_TRUE(StepUntil([&] { return car.speed() >= 18; }));
-  float worst = 0;
+  bool screechedStraight = false;
+  ASSERT_TRUE(StepUntil([&] {
+    screechedStraight |= skid.isPlaying() && car.speed() > 8;
+    return car.speed() >= 18;
+  }));
+  EXPECT_FALSE(screechedStraight) << "rolling straight: the tyres are quiet";
+  float worst = 0, loudest = 0;
   SetAxis("Horizontal", 1);
   Press("Handbrake", 60);
   for (int i = 0; i < 60; ++i) {
     Step();
     worst = std::max(worst, car.skid());
+    if (skid.isPlaying()) loudest = std::max(loudest, skid.volume);
   }
   EXPECT_GT(worst, 0.3f);
+  EXPECT_GT(loudest, 0.2f) << "the slide is heard";
 }
 
 TEST_F(CarControllerTest, SoundsFollowTheRevsTheSlideAndAHit) {
