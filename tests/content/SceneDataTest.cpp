@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/EnemyBehaviour.h"
+#include "ai/HealthPickup.h"
 #include "ai/Papolation.h"
 #include "ai/Patrol.h"
 #include "content/ContentFixture.h"
@@ -16,6 +17,8 @@
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
+#include "player/AmmoPickup.h"
+#include "player/grenadepickup.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "vehicles/VehicleEnter.h"
@@ -112,6 +115,13 @@ TEST_F(SceneDataTest, MissionTriggersAreTriggerColliders) {
   EXPECT_NE(shotMask, 0);
   std::map<std::string, int> seen;
   ForEachUnder(nullptr, [&](GameObject& go) {
+    // Pickups are triggers the player walks through; a shot flies through them too.
+    if (go.GetComponent<AmmoPickup>() || go.GetComponent<grenadepickup>() ||
+        go.GetComponent<HealthPickup>()) {
+      ++seen["pickup"];
+      EXPECT_EQ(shotMask & (1 << go.layer()), 0) << go.Path() << " would stop the player's shots";
+      return;
+    }
     const std::string& tag = go.tag();
     if (tag != "Vehicle" && tag != "FinishPoint" && tag != "FiringStart" && tag != "shop") return;
     ++seen[tag];
@@ -125,6 +135,7 @@ TEST_F(SceneDataTest, MissionTriggersAreTriggerColliders) {
   EXPECT_GE(seen["FinishPoint"], 2);
   EXPECT_GE(seen["FiringStart"], 2);
   EXPECT_EQ(seen["shop"], 1);
+  EXPECT_GE(seen["pickup"], 4) << "the pickups along the routes of levels 5 and 10";
 }
 
 TEST_F(SceneDataTest, PlayerHasHurtSounds) {

@@ -14,6 +14,8 @@ from ui import add_to_manifest, canvas, image, obj, rect, ref, text
 
 PLAYER_LAYER = 8
 WEAPON_LAYER = 9
+# Trigger zones and pickups: the player's hit-scan skips this layer (as the city's zones).
+IGNORE_RAYCAST_LAYER = 2
 # Bullets and the crouch ray ignore the player's own capsule and the weapon models.
 SHOT_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << WEAPON_LAYER))
 
@@ -223,8 +225,9 @@ PICKUP_ROUNDS = 30
 
 
 def pickup(oid, name, color, component):
-    """A box on the ground that the walking player takes through its trigger."""
-    return obj(oid, name, components=[
+    """A box on the ground that the walking player takes through its trigger. It lies on the
+    layer shots pass through, so its trigger never stops a bullet or reddens the crosshair."""
+    return obj(oid, name, layer=IGNORE_RAYCAST_LAYER, components=[
         {"type": "BoxCollider", "fields": {"size": [1, 1.2, 1], "center": [0, 0.6, 0],
                                            "isTrigger": True}},
         {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.35, 0.25, 0.25],

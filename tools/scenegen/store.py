@@ -19,6 +19,12 @@ ITEMS = [
     ("Remington 870", "Pistol5", 6500, 4, "A pump shotgun for close quarters."),
     ("Remington 8700", "Pistol6", 12000, 5, "A rocket launcher. Cars and bosses beware."),
 ]
+# What the player reads on the pages, tabs and weapon bar: plain names of the kind of gun.
+# The item objects keep the names the store matches a purchase by; those are makers' and
+# models' names, which the game does not show.
+LABELS = {"AutoMag II": "Pistol", "AutoMag III": "Twin pistols", "StG 44": "Assault rifle",
+          "Bren Light": "Machine gun", "Remington 870": "Pump shotgun",
+          "Remington 8700": "Rocket launcher"}
 # The playable character shares record 5 with the rocket launcher.
 CHARACTER = ("Zezedu", 5, "A new face for the streets. Comes with the rocket launcher.")
 
@@ -88,7 +94,8 @@ def _page(oid, name, price, desc, pos=(0, 10), size=(620, 300), weapon=None):
     return obj(oid, name, active=False, components=[
         rect(pos=pos, size=size), {"type": "Image", "fields": {"color": "#232a3ef0"}}],
         children=icon + coin + [
-        text(oid + "Name", name, pos=(0, 100), size=(580, 50), font=34, bold=True),
+        text(oid + "Name", LABELS.get(name, name), pos=(0, 100), size=(580, 50), font=34,
+             bold=True),
         text(oid + "Text", desc, pos=(0, 30), size=(580, 70), font=20),
         text(oid + "Price", f"{price} coins" if price else "Owned from the start", pos=(0, -40),
              size=(580, 40), font=26),
@@ -104,7 +111,7 @@ def _weapon_bar(ws):
         item = {"type": "SetItem", "fields": {"sM": ref(SM, "StoreManager"), "gunID": i}}
         if ws:
             item["fields"]["wS"] = ref(ws, "weaponselector")
-        buttons.append(_button(f"gun{i}", name, click, pos=(-375 + 150 * i, 0), size=(140, 48),
+        buttons.append(_button(f"gun{i}", LABELS[name], click, pos=(-375 + 150 * i, 0), size=(140, 48),
                                font=15, color="#ffffffff", extra=[item]))
     return obj("gunsIconBar", "GunsIconBar", components=[
         rect(pos=(0, -250), size=(920, 56)),
@@ -116,7 +123,7 @@ def _weapon_bar(ws):
 def _store_panel(ws):
     pages = [_page(f"item{i}", name, price, desc, weapon=weapon)
              for i, (name, _, price, weapon, desc) in enumerate(ITEMS)]
-    tabs = [_button(f"tab{i}", name, [_binding(SM, "DisplayItem", "StoreManager", "Int", i)],
+    tabs = [_button(f"tab{i}", LABELS[name], [_binding(SM, "DisplayItem", "StoreManager", "Int", i)],
                     pos=(-375 + 150 * i, 200), size=(140, 44), font=15, color="#3b4a6bff")
             for i, (name, _, _, _, _) in enumerate(ITEMS)]
     char_name, record, char_desc = CHARACTER
