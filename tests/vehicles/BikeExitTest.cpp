@@ -260,6 +260,27 @@ TEST_F(BikeExitTest, ACrashThrowsTheRiderOff) {
   EXPECT_TRUE(Parked());
 }
 
+// In level 2 a driven car's finish point only counts; a bike's always runs the outcome check.
+TEST_F(BikeExitTest, AFinishPointCountsOnceAndChecksTheOutcomeEvenInTheCarLevels) {
+  GameObject& finish = Spawn("FinishPoint", {0, 0, 25});
+  finish.SetTag("FinishPoint");
+  auto& box = finish.AddComponent<dt::BoxCollider>();
+  box.isTrigger = true;
+  box.size = {10, 3, 3};
+  GameManager& gm = GameManager::Instance();
+  gm.CurrentLevel = 2;
+  gm.Objectives = 3;
+  Begin();
+  GetOn();
+  StepSeconds(1.5);
+  SetAxis("Vertical", 1);
+  StepSeconds(4);
+  EXPECT_EQ(gm.Objectives, 2) << "the bike's body and its reach count once";
+  EXPECT_TRUE(bike->GetComponent<dt::Rigidbody>()->isKinematic) << "held in the finish point";
+  EXPECT_LT(bike->transform().position().z, 30);
+  EXPECT_TRUE(log.Contains("LevelCheck")) << "the outcome check ran";
+}
+
 TEST_F(BikeExitTest, HitsOnTheRiddenBikeHurtTheRiderAndAFatalOneLeavesHimOnFoot) {
   auto& pc = player->AddComponent<playercontroller>();
   pc.hitpoints = 30;

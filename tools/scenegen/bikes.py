@@ -11,7 +11,8 @@ parked in the "carParked" zone farther north.
 
 The bike is a Rigidbody on a ray-cast spring (the bike controller), a body box, a wider
 trigger at its sides (the player's VehicleEnter reads it), a minimap marker, its engine
-sound, the hand-over (BikeExit) and the rider's hits (BikeRiderHealth). The model and the
+sound (on the bike itself: the hand-over switches it), the hand-over (BikeExit) and the
+rider's hits (BikeRiderHealth). The model and the
 riders sit under a lean pivot the controller turns.
 """
 
@@ -53,7 +54,7 @@ def bike(oid, position, yaw, name="Bike"):
         "PlayerCamera": ref("/playerCamera"), "VehcileControls": ref("/bikeControls"),
         "Vehicle": ref(oid), "characters": [ref("/player")],
         "BikeCharacters": [ref(r["id"]) for r in riders],
-        "TrafficSpawn": ref("/trafficSpawn"), "Carsound": ref(oid + "Sound"),
+        "TrafficSpawn": ref("/trafficSpawn"),
     }
     return obj(oid, name, tag="Vehicle", position=list(position), rotation=[0, yaw, 0],
                components=[
@@ -73,7 +74,6 @@ def bike(oid, position, yaw, name="Bike"):
     ], children=[
         obj(oid + "Lean", "LeanPivot", children=[
             vehicle_models.model(oid + "Body", "bike", BIKE_LENGTH, -RIDE_HEIGHT, obj)] + riders),
-        obj(oid + "Sound", "BikeSound", active=False),
     ])
 
 
