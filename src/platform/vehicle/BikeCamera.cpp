@@ -28,16 +28,15 @@ bool BikeCamera::Select(int index) {
 
 void BikeCamera::Follow(Transform* t) {
   following_ = t;
+  bike_ = t ? t->gameObject().GetComponentInParent<BikeController>() : nullptr;
   if (CarCamera* chase = chase_.get()) chase->SetTarget(t);
 }
 
 void BikeCamera::LateUpdate() {
-  const Transform* t = following_.get();
-  if (!t || leanShare == 0) return;
+  const BikeController* bike = bike_.get();
+  if (!bike || !following_ || leanShare == 0) return;
   // Runs after the chase rig (same object, later component): tilts its view about its own
   // forward axis by a share of the bike's lean.
-  const auto* bike = t->gameObject().GetComponentInParent<BikeController>();
-  if (!bike) return;
   transform().SetRotation(transform().rotation() *
                           Quaternion::Euler(0, 0, -bike->lean() * leanShare));
 }

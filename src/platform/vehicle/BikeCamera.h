@@ -9,6 +9,7 @@
 
 namespace dt {
 
+class BikeController;
 class CarCamera;
 
 class BikeCamera : public Behaviour {
@@ -32,6 +33,7 @@ class BikeCamera : public Behaviour {
  private:
   Ref<CarCamera> chase_;
   Ref<Transform> following_;
+  Ref<BikeController> bike_;  // the followed bike's controller, for its lean
   int selected_ = 0;
 };
 
