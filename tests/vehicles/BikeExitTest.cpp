@@ -295,8 +295,12 @@ TEST_F(BikeExitTest, HitsOnTheRiddenBikeHurtTheRiderAndAFatalOneLeavesHimOnFoot)
   EXPECT_TRUE(be->opened);
   armour->Damage(25, {}, {}, 0, nullptr);
   EXPECT_FALSE(be->opened) << "the rider comes off to die on foot";
+  const dt::Ref<GameObject> rider = player;
   StepSeconds(1);
-  EXPECT_TRUE(player->activeSelf());
+  EXPECT_FALSE(GameManager::Instance().bike);
+  // On foot again, where his death is played out (and his body may already be gone).
+  EXPECT_TRUE(!rider || rider->activeSelf());
+  EXPECT_TRUE(Parked());
 }
 
 }  // namespace
