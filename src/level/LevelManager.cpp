@@ -255,7 +255,8 @@ void LevelManager::LevelCheck() {
     StartSequence("LevelFailedSequence", LevelFailedSequence());
     return;
   }
-  if (gm.Objectives != 0) return;
+  // A won level stays won: a second check (a car's two colliders in one zone) pays nothing.
+  if (gm.Objectives != 0 || gm.GameStatus == "Win") return;
   gm.GameStatus = "Win";
   SetActive(LevelCompleteSFX, true);
   StartSequence("LevelCompleted", LevelCompleted());

@@ -16,6 +16,7 @@
 #include "player/RPG.h"
 #include "player/weaponselector.h"
 #include "state/GameCurrency.h"
+#include "vehicles/BikeExit.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleStand.h"
 
@@ -239,6 +240,40 @@ TEST_F(LevelPlayTest, GunPostsShootAPlayerWhoWaitsInTheirZoneInLevel10) {
   Play(10);
   EXPECT_FALSE(GameManager::Instance().isGameStart);
   EXPECT_LT(lm->helth->value(), before);
+}
+
+// Level 7: the bike from the start, down the ring road past the turret posts into the
+// finish point, on the bike all the way.
+TEST_F(LevelPlayTest, PilotWinsLevel7RidingTheBikePastTheTurrets) {
+  Start(7, false);
+  const BikeExit* bike = world.FindObjectOfType<BikeExit>();
+  ASSERT_NE(bike, nullptr);
+  Win("levelComplete");
+  EXPECT_TRUE(bike->opened) << "still in the saddle at the finish";
+  EXPECT_LT(Vector3::Distance(bike->transform().position(), Where("FinishPoint")), 8);
+}
+
+TEST_F(LevelPlayTest, TurretsKillAPlayerWhoStopsUnderThemInLevel7) {
+  Start(7, false);
+  const GameObject* post = world.Find("TurretPost2");
+  ASSERT_NE(post, nullptr);
+  StandStillAndDieAt(post->transform().position() + Vector3{-7, 0, 0});
+}
+
+// Level 8: up to the van, the five gunmen of the ambush, then a traffic car taken over at
+// the take-over place and the prepared car parked in the parking zone.
+TEST_F(LevelPlayTest, PilotWinsLevel8AfterTheAmbushByParkingATakenOverCar) {
+  Start(8);
+  ASSERT_EQ(enemies.size(), 5u);
+  Win("levelComplete");
+}
+
+TEST_F(LevelPlayTest, APlayerWhoWaitsAtTheStartCannotWinLevel8) {
+  Start(8);
+  pilot->StandAt(Where("SpawnPoint8"));
+  Play(90);
+  EXPECT_NE(GameManager::Instance().GameStatus.value_or("playing"), "Win");
+  EXPECT_EQ(pilot->firingFrames(), 0);
 }
 
 }  // namespace

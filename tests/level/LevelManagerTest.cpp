@@ -289,6 +289,20 @@ TEST_F(LevelManagerTest, LastLevelCountsUpItsRewardsOnTheFinalPanel) {
   EXPECT_EQ(TextOf("finalHeadShootBonus"), "500");
 }
 
+TEST_F(LevelManagerTest, AWonLevelIsPaidOnceHoweverOftenItIsChecked) {
+  LevelManager& m = StartLevel(8);
+  const int before = GameCurrency::Instance().Currency();
+  GameManager::Instance().Objectives = 0;
+  m.LevelCheck();
+  Step();
+  m.LevelCheck();
+  ASSERT_TRUE(StepUntil([] { return Time::timeScale == 0; }, 8));
+  StepSeconds(3);
+  const int paid = GameCurrency::Instance().Currency() - before;
+  EXPECT_GT(paid, 0);
+  EXPECT_EQ(static_cast<int>(Preferences::Instance().TotalBucks()), paid);
+}
+
 // The whole road of a revive: death, the offer, the revive, and the level plays on.
 class ReviveTest : public LevelManagerTest {
  protected:

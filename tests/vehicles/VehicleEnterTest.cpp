@@ -299,11 +299,11 @@ TEST_F(VehicleEnterCarsTest, ANamedCarAfterATrafficCarClearsTheSwapABikeDoesNot)
   EXPECT_TRUE(On(bikeEnter));
   EXPECT_FALSE(On(carDoor));
   EXPECT_EQ(GameManager::Instance().bikeName.value_or(""), "Bike2");
-  Release("BEnter");  // no receiver for "Act" on the bike: delivered all the same, no error
+  Release("BEnter");  // delivered to the bike's get-in, no error about a missing one
   EXPECT_TRUE(bike.CompareTag("Player"));
   EXPECT_TRUE(On(&traffic)) << "a bike never replaces a traffic car";
   EXPECT_FALSE(log.Contains("no receiver"));
-  EXPECT_FALSE(log.Contains("BikeExit"));
+  EXPECT_FALSE(log.Contains("has no BikeExit"));
 
   // A named car after the traffic car: entered where it stands, no traffic car vanishes.
   player->SetTag("Player");

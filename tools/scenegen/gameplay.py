@@ -68,7 +68,7 @@ GC = "gameController"
 #       root already has are merged into it)
 #   pause_children() -> objects to add to the pause panel (its buttons)
 PART_MODULES = ("player_rig", "city", "store", "missions", "ambience", "settings_panel", "story", "life",
-                "vehicles")
+                "vehicles", "bikes")
 
 
 def parts():

@@ -12,30 +12,38 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/BikeController.h"
 #include "player/camerarotate.h"
 #include "player/genericShooter.h"
 #include "player/playerrotate.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
 #include "story/CheckTriggers.h"
+#include "vehicles/BikeExit.h"
+#include "vehicles/VanControl.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
 #include "vehicles/VehicleStand.h"
+#include "vehicles/collisionwithTargetPlace.h"
 
 namespace dt {
 namespace {
 
 constexpr float kRad = 57.29578f;
-constexpr float kReach = 1.2f;       // a path point counts as reached this close (m)
-constexpr float kEngageRange = 60;   // farthest enemy the pilot shoots at (m)
-constexpr float kHipRange = 15;      // farthest enemy the pilot shoots at from the hip (m)
-constexpr float kAimHeight = 1.3f;   // above the feet, for an enemy without a collider
-constexpr long kReplanFrames = 60;   // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;  // how often the briefing's Go is looked for
-constexpr float kDoorReach = 2.1f;   // from the car's centre line to its door (m)
-constexpr float kLookAhead = 8;      // the car steers for the path point this far on (m)
-constexpr float kCruise = 14;        // driving speed on the way (m/s)
-constexpr long kTapFrames = 20;      // between two presses of a vehicle button
+constexpr float kReach = 1.2f;        // a path point counts as reached this close (m)
+constexpr float kEngageRange = 60;    // farthest enemy the pilot shoots at (m)
+constexpr float kHipRange = 15;       // farthest enemy the pilot shoots at from the hip (m)
+constexpr float kAimHeight = 1.3f;    // above the feet, for an enemy without a collider
+constexpr long kReplanFrames = 60;    // a moving quarry gets a new path this often
+constexpr long kGoRetryFrames = 30;   // how often the briefing's Go is looked for
+constexpr float kDoorReach = 2.1f;    // from the car's centre line to its door (m)
+constexpr float kLookAhead = 8;       // the car steers for the path point this far on (m)
+constexpr float kCruise = 14;         // driving speed on the way (m/s)
+constexpr long kTapFrames = 20;       // between two presses of a vehicle button
+constexpr float kSaddleReach = 1.4f;  // from the bike's centre line to where it is mounted (m)
+constexpr float kRideCruise = 15;     // riding speed on the way (m/s)
+constexpr float kStopReach = 3;       // a place to stop at counts as reached this close (m)
+constexpr float kKerbWait = 3;        // where the take-over is waited for: off the lane (m)
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -75,8 +83,8 @@ void LevelPilot::Begin(int level) {
   standAt_.reset();
   story_.Reset();
   shopper_.Reset();
-  car_ = Ref<GameObject>();
-  drove_ = carLooked_ = false;
+  car_ = bike_ = van_ = takeOver_ = Ref<GameObject>();
+  drove_ = carLooked_ = bikeLooked_ = vanLooked_ = false;
   level_ = level;
   tapAt_ = 0;
   frame_ = replanAt_ = 0;
@@ -270,6 +278,10 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
     FindEnemies();
     if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
   }
+  // The ambush van is walked up to until it has stopped.
+  if (!quarry && van_)
+    if (const auto* v = van_->GetComponentInChildren<VanControl>(true); v && !v->once)
+      quarry = van_.get();
   // A bag that an enemy's death has shown comes before the finish point.
   if (!quarry)
     if (BagPosition* bag = world_.FindObjectOfType<BagPosition>()) quarry = &bag->gameObject();
@@ -300,7 +312,7 @@ void LevelPilot::Drive() {
   if (shopper_.Shop(stick_)) return;
   // A cutscene, a dialog or a tutorial step comes first.
   if (story_.Read(stick_)) return;
-  if (CarLeg()) return;
+  if (CarLeg() || BikeLeg() || VanLeg()) return;
   // In a vehicle or dead: hands off.
   if (!player_->activeInHierarchy()) {
     stick_.Release();
@@ -438,6 +450,149 @@ void LevelPilot::DriveCar(GameObject& car) {
   const float wanted = std::clamp(kCruise - std::abs(error) * 0.2f, 4.0f, kCruise);
   const float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
   stick_.Move(std::clamp(error / 25.0f, -1.0f, 1.0f), pedal);
+}
+
+}  // namespace dt
+
+namespace dt {
+
+void LevelPilot::Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise) {
+  const Vector3 pos = vehicle.position();
+  if (frame_ >= replanAt_ || path_.empty() || (goal - goal_).magnitude() > 3) {
+    goal_ = goal;
+    replanAt_ = frame_ + kReplanFrames;
+    NavMeshPath path;
+    if (NavMesh::CalculatePath(pos, goal, path) && path.status == NavMeshPathStatus::PathComplete)
+      path_ = path.corners;
+    else
+      path_ = {goal};
+  }
+  while (path_.size() > 1) {
+    Vector3 d = path_.front() - pos;
+    d.y = 0;
+    if (d.magnitude() > kLookAhead) break;
+    path_.erase(path_.begin());
+  }
+  Vector3 to = (path_.empty() ? goal : path_.front()) - pos;
+  to.y = 0;
+  const float error = Wrap(Heading(to) - Heading(vehicle.forward()));
+  const float wanted = std::clamp(cruise - std::abs(error) * 0.2f, 4.0f, cruise);
+  const float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
+  stick_.Move(std::clamp(error / 25.0f, -1.0f, 1.0f), pedal);
+}
+
+bool LevelPilot::BikeLeg() {
+  if (!bikeLooked_) {
+    LevelManager* lm = LevelManager::Instance.get();
+    const std::size_t i = static_cast<std::size_t>(level_ - 1);
+    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
+        !lm->Levels[i].Level_Object->activeInHierarchy())
+      return false;
+    bikeLooked_ = true;
+    if (BikeExit* b = world_.FindObjectOfType<BikeExit>()) bike_ = &b->gameObject();
+  }
+  GameObject* bike = bike_.get();
+  if (!bike) return false;
+  if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
+  auto* exit = bike->GetComponent<BikeExit>();
+  if (!player_->activeInHierarchy()) {
+    if (!exit || !exit->opened) return false;
+    RideBike(*bike);
+    return true;
+  }
+  // On foot beside the bike, or thrown off it: (back) to its side, and up.
+  const Vector3 pos = player_->transform().position();
+  const Vector3 centre = bike->transform().position();
+  const Vector3 side = bike->transform().right() *
+                       (Vector3::Dot(pos - centre, bike->transform().right()) >= 0 ? 1.0f : -1.0f);
+  auto* enter = player_->GetComponent<VehicleEnter>();
+  if (enter && enter->BikeEnter && enter->BikeEnter->activeSelf() && frame_ >= tapAt_) {
+    static const InputButton kBEnter = Input::Button("BEnter");
+    Move({});
+    stick_.Tap(kBEnter);
+    tapAt_ = frame_ + kTapFrames;
+    return true;
+  }
+  Vector3 to = centre + side * kSaddleReach - pos;
+  to.y = 0;
+  const Vector3 view = camera_->transform().forward();
+  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
+  Move(to.magnitude() > 0.3f ? to : Vector3{});
+  return true;
+}
+
+void LevelPilot::RideBike(GameObject& bike) {
+  const auto* ride = bike.GetComponent<BikeController>();
+  const float speed = ride ? ride->speed() : 0.0f;
+  if (standAt_) {
+    Vector3 left = *standAt_ - bike.transform().position();
+    left.y = 0;
+    if (left.magnitude() < kStopReach || (left.magnitude() < 3 * kStopReach && speed < 1)) {
+      // There: brake to a stop and wait.
+      stick_.Move(0, speed > 0.3f ? -1.0f : 0.0f);
+      return;
+    }
+    Steer(bike.transform(), speed, *standAt_, kRideCruise * 0.6f);
+    return;
+  }
+  if (!finish_) {
+    stick_.Move(0, 0);
+    return;
+  }
+  Steer(bike.transform(), speed, finish_->transform().position(), kRideCruise);
+}
+
+bool LevelPilot::VanLeg() {
+  if (!vanLooked_) {
+    LevelManager* lm = LevelManager::Instance.get();
+    const std::size_t i = static_cast<std::size_t>(level_ - 1);
+    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
+        !lm->Levels[i].Level_Object->activeInHierarchy())
+      return false;
+    vanLooked_ = true;
+    if (VanControl* v = world_.FindObjectOfType<VanControl>()) {
+      Transform* t = &v->transform();
+      while (t->parent() && !t->gameObject().GetComponent<Rigidbody>()) t = t->parent();
+      van_ = &t->gameObject();
+    }
+    if (auto* place = world_.FindObjectOfType<collisionwithTargetPlace>())
+      takeOver_ = &place->gameObject();
+  }
+  // The walk to the van and the fight are the hunt's; the take-over comes after them.
+  const VanControl* van = van_ ? van_->GetComponentInChildren<VanControl>(true) : nullptr;
+  auto* place = takeOver_ ? takeOver_->GetComponent<collisionwithTargetPlace>() : nullptr;
+  if (!van || !van->once || !place || standAt_ || !player_->activeInHierarchy()) return false;
+  for (const Ref<GameObject>& e : enemies_)
+    if (e && Alive(*e)) return false;
+  GameObject* car = place->drivenCar.get();
+  if (!car) return false;
+  if (car->activeSelf()) {
+    // Taken over: the car is CarLeg's, bound for the parking zone.
+    if (car_ != car) {
+      car_ = car;
+      drove_ = false;
+      for (const Ref<GameObject>& g : goals_)
+        if (g && g->CompareTag("carParked")) finish_ = g.get();
+      path_.clear();
+    }
+    return false;
+  }
+  // Wait on the kerb beside the prepared car for a traffic car to pass the place.
+  GameObject* button = place->btnCarEnter.get();
+  if (button && button->activeInHierarchy() && frame_ >= tapAt_) {
+    Move({});
+    UI::Click(world_, button->name());
+    tapAt_ = frame_ + kTapFrames;
+    return true;
+  }
+  const Vector3 pos = player_->transform().position();
+  const Vector3 wait = car->transform().position() + car->transform().right() * kKerbWait;
+  Vector3 to = wait - pos;
+  to.y = 0;
+  const Vector3 view = camera_->transform().forward();
+  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
+  Move(to.magnitude() > 0.5f ? to : Vector3{});
+  return true;
 }
 
 }  // namespace dt

@@ -75,6 +75,17 @@ class LevelPilot {
   // the level has no car to drive.
   bool CarLeg();
   void DriveCar(GameObject& car);
+  // A level with a bike to ride (level 7): walks to the bike and mounts it, rides it into
+  // the finish point (or to the place given to StandAt, where it stops and waits). A rider
+  // thrown off walks back and mounts again. False when the level has no bike.
+  bool BikeLeg();
+  void RideBike(GameObject& bike);
+  // The ambush level (8): walks up to the van until it stops, fights its gunmen (the hunt
+  // does), then waits at the take-over place for a traffic car, takes it over and leaves the
+  // prepared car to CarLeg, bound for the parking zone. False while there is nothing of it.
+  bool VanLeg();
+  // Throttle and steer towards `goal` along the navigation mesh, at `cruise` m/s.
+  void Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise);
 
   World& world_;
   PilotStick stick_;
@@ -100,6 +111,9 @@ class LevelPilot {
   // The level's car while it is still to be driven to the finish point.
   Ref<GameObject> car_;
   bool drove_ = false, carLooked_ = false;
+  // The level's bike, the ambush van and the take-over place, looked up once.
+  Ref<GameObject> bike_, van_, takeOver_;
+  bool bikeLooked_ = false, vanLooked_ = false;
   int level_ = 0;
   long tapAt_ = 0;  // no second tap of a vehicle button before this frame
   long frame_ = 0, replanAt_ = 0;

@@ -1,0 +1,221 @@
+"""The bike, its camera and the screen fader, and the content of levels 7 and 8.
+
+Level 7 ("Bike chase."): the bike waits beside the spawn point on the west ring road; the
+ride goes south down the ring road past turret posts on its inner kerb (they fire while the
+player is in their zone) to the finish point across the road.
+
+Level 8 ("The ambush."): an armoured van circles the street z = -74 west of the spawn
+under its computer driver; reaching it stops it and lets out five gunmen. Then a traffic car
+passing the take-over place on the street x = 0 can be swapped for a prepared car, which is
+parked in the "carParked" zone farther north.
+
+The bike is a Rigidbody on a ray-cast spring (the bike controller), a body box, a wider
+trigger at its sides (the player's VehicleEnter reads it), a minimap marker, its engine
+sound (on the bike itself: the hand-over switches it), the hand-over (BikeExit) and the
+rider's hits (BikeRiderHealth). The model and the
+riders sit under a lean pivot the controller turns.
+"""
+
+import json
+
+import city
+import missions
+import vehicle_models
+import vehicles
+from ui import canvas, obj, ref, text
+
+HIDE = vehicles.HIDDEN
+WEAPON_LAYER = vehicles.WEAPON_LAYER
+RIDE_HEIGHT = 0.35  # the bike's origin above the road
+BIKE_LENGTH = 2.1
+# Per character (in character order): the rider's look.
+RIDERS = (("civilian_man", "civilian_man_b"), ("civilian_man", "civilian_man"),
+          ("civilian_woman", "civilian_woman"))
+ENGINE_SOUND = {"asset": "sounds/vehicle/engine"}
+
+
+def rider(oid, model, skin):
+    people = "models/people/"
+    # Seated on the saddle: lower than standing, a little behind the middle.
+    return obj(oid, "BikeRider", active=False, position=[0, -0.55, -0.2], components=[
+        {"type": "ModelRenderer", "fields": {
+            "model": people + model + ".md2", "skin": people + skin + ".jpg", "scale": 0.037,
+            "offset": [0, 1.07, 0], "idleClip": "stand0",
+            "attachments": [{"tag": "tag_head", "model": people + model + "_head.md2",
+                             "skin": people + model + "_head.jpg"}]}}])
+
+
+def bike(oid, position, yaw, name="Bike"):
+    """A rideable bike, parked (kinematic, its controller off) at `position`."""
+    riders = [rider(f"{oid}Rider{k + 1}", m, s) for k, (m, s) in enumerate(RIDERS)]
+    exit_fields = {
+        "Crosshire": ref("/crosshair", "Image"), "BikeCamera": ref("/bikeCamera"),
+        "cardoor": ref("/carDoorPrompt"), "bikeenter": ref("/bikeDoorPrompt"),
+        "PlayerCamera": ref("/playerCamera"), "VehcileControls": ref("/bikeControls"),
+        "Vehicle": ref(oid), "characters": [ref("/player")],
+        "BikeCharacters": [ref(r["id"]) for r in riders],
+        "TrafficSpawn": ref("/trafficSpawn"),
+    }
+    return obj(oid, name, tag="Vehicle", position=list(position), rotation=[0, yaw, 0],
+               components=[
+        {"type": "Rigidbody", "fields": {"mass": 230, "isKinematic": True, "angularDrag": 0.5}},
+        # Above the wheel rays' start: the bike's own box never meets them.
+        {"type": "BoxCollider", "fields": {"center": [0, 0.6, 0], "size": [0.7, 0.5, 1.9]}},
+        # The reach at its sides, where the player mounts.
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 0.7, 0],
+                                           "size": [3.6, 2, 2.4]}},
+        {"type": "BikeController", "enabled": False, "fields": {
+            "rideHeight": RIDE_HEIGHT, "leanPivot": ref(oid + "Lean")}},
+        {"type": "AudioSource", "enabled": False, "fields": {
+            "clip": ENGINE_SOUND, "loop": True, "playOnAwake": False, "spatialBlend": 0}},
+        {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
+        {"type": "BikeExit", "fields": exit_fields},
+        {"type": "BikeRiderHealth"},
+    ], children=[
+        obj(oid + "Lean", "LeanPivot", children=[
+            vehicle_models.model(oid + "Body", "bike", BIKE_LENGTH, -RIDE_HEIGHT, obj)] + riders),
+    ])
+
+
+def bike_camera(targets):
+    return obj("bikeCamera", "BikeCamera", tag="MainCamera", active=False, components=[
+        {"type": "Camera", "fields": {"fieldOfView": 62, "nearClipPlane": 0.1,
+                                      "cullingMask": ~(1 << WEAPON_LAYER)}},
+        {"type": "AudioListener"},
+        {"type": "CarCamera", "fields": {
+            "viewOffsets": [[0, 1.9, -5.0]], "viewLookAt": [[0, 1.0, 2.5]], "viewSmoothing": [7],
+            "pivotHeight": 1.4, "collisionMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
+        {"type": "BikeCamera", "fields": {"targets": targets}},
+    ])
+
+
+def hud():
+    return canvas("bikeHud", 2, [
+        obj("bikeControls", "BikeControls", active=False, children=[
+            text("bikeHelp", "Get off: F   Rear brake: Space", pos=(0, 40), size=(600, 36),
+                 font=20, anchor=(0.5, 0))]),
+    ])
+
+
+def roots():
+    # One bike in the city: every set-up follows it.
+    target = ref("level7/bike7")
+    return [bike_camera([target, target, target]), hud(),
+            obj("screenFader", "ScreenFader", components=[{"type": "ScreenFader"}])]
+
+
+# --- Level 7: "Bike chase." ------------------------------------------------------------------
+RING_WEST = -(city.HALF - city.STREET / 2)  # -222: the west ring road's centre line
+L7_BIKE = (RING_WEST + 3, RIDE_HEIGHT, 94)
+INNER_KERB = RING_WEST + city.STREET / 2 + 2  # -213: the sidewalk on the road's inner side
+L7_TURRETS = (40, 28, -30, -42, -95)
+L7_FINISH = (RING_WEST, 0, -150)
+# Shots per second of the ring road's posts: a rider who stops under two of them is done for
+# in half a minute; one who keeps moving is hardly ever hit.
+L7_TURRET_RATE = 2
+
+
+def fast_turret(root):
+    root["name"] = "RingTurretPost"
+    missions.fields_of(missions.child(root, "gun"), "GunTurret")["fireRate"] = L7_TURRET_RATE
+
+
+def level7():
+    import life
+    life.turret_template()
+    turret = missions.variant("life/turret_post", "ring_turret_post", fast_turret)
+    targets = [ref("/" + t) for t in missions.player_characters()]
+    out = [bike("bike7", L7_BIKE, 180),
+           missions.finish_point(7, L7_FINISH, size=(city.STREET, 3, 4))]
+    for k, z in enumerate(L7_TURRETS):
+        out.append({"id": f"l7turret{k}", "name": f"TurretPost{k + 1}", "template": turret,
+                    "position": [INNER_KERB, city.CURB, z], "rotation": [0, 270, 0],
+                    "components": [{"type": "TerrorBehaviour1", "fields": {"targets": targets}}]})
+    return out
+
+
+# --- Level 8: "The ambush." -------------------------------------------------------------------
+L8_VAN_LANE = -74 - 3.5  # eastbound, right of the centre line
+L8_VAN_ROUTE = ((-130, L8_VAN_LANE), (-18, L8_VAN_LANE), (-18, -74 + 3.5), (-130, -74 + 3.5))
+L8_VAN_START = (-110, 0.6, L8_VAN_LANE)
+# Where the gunmen step out (the van's own space; its origin on the axles): at its sides and
+# its nose, towards whoever stopped it; none behind it, out of sight.
+L8_GUNMEN = ((-2.6, 2.0), (2.6, 2.0), (-2.6, -0.8), (2.6, -0.8), (0, 4.6))
+L8_STREET = city.street_line(3)  # 0: the traffic street
+L8_PLACE = (L8_STREET + city.LANE_OFFSET, 0, -104)
+L8_CAR = (L8_STREET + 6, 0.6, -104)
+L8_PARKED = (L8_STREET + 5, 0, -30)
+
+
+def van():
+    w, h, length = 2.1, 1.2, 5.4
+    gunmen = []
+    if missions.have(missions.STATIONARY):
+        for k, (x, z) in enumerate(L8_GUNMEN, start=1):
+            g = missions.gunman(f"l8gunman{k}", f"VanGunman{k}", (x, vehicles.GROUND, z),
+                                270 if x < 0 else 90 if x > 0 else 0,
+                                "templates/" + missions.STATIONARY)[0]
+            g["active"] = False
+            gunmen.append(g)
+    trigger = obj("l8vanTrigger", "AmbushReach", layer=city.IGNORE_RAYCAST_LAYER, components=[
+        # Wider and longer than the van: its driver stops short of what is in its way.
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1, 1.5],
+                                           "size": [w + 5, 3, length + 9]}},
+        {"type": "VanControl", "fields": {
+            f"enemy{k}": ref(g["id"]) for k, g in enumerate(gunmen, start=1)}}])
+    points = [obj(f"l8van{k}", "VanPoint", position=[x, 0, z])
+              for k, (x, z) in enumerate(L8_VAN_ROUTE)]
+    body = obj("l8van", "ArmouredVan", position=list(L8_VAN_START), rotation=[0, 90, 0],
+               components=[
+        {"type": "Rigidbody", "fields": {"mass": 3200, "angularDrag": 0.4}},
+        {"type": "BoxCollider", "fields": {"center": [0, 0.9, 0], "size": [w, h + 0.6, length]}},
+        {"type": "CarController", "fields": {"maxEngineTorque": 520, "topSpeed": 14,
+                                             "frontAxle": 1.8, "rearAxle": -1.8, "halfTrack": 0.9,
+                                             "wheelRadius": vehicles.WHEEL_RADIUS}},
+        {"type": "ComputerDriver", "fields": {
+            "waypoints": [ref(p["id"]) for p in points], "loop": True, "startAt": 1,
+            "cruiseSpeed": 6,
+            "cornerSpeed": 3, "noseLength": 2.8,
+            "sensorMask": ~((1 << city.IGNORE_RAYCAST_LAYER))}},
+        {"type": "MinimapMarker", "fields": {"color": [1, 0.4, 0.1, 1]}},
+    ], children=[vehicle_models.model("l8vanBody", "armoured_van", length, vehicles.GROUND, obj),
+                 trigger] + gunmen)
+    return points + [body]
+
+
+def driven_car():
+    """Vehicle 1's build under ids of its own, hidden at the kerb of the take-over place."""
+    o = json.loads(json.dumps(vehicles.car(0)).replace('"car1', '"l8car'))
+    o["position"] = list(L8_CAR)
+    o["rotation"] = [0, 0, 0]
+    # References to the scene's own objects, from inside the level's file.
+    return json.loads(json.dumps(o).replace('{"ref": "', '{"ref": "/').replace(
+        '{"ref": "/l8car', '{"ref": "l8car'))
+
+
+def level8():
+    import story
+    button = canvas("l8takeoverHud", 2, [obj("l8takeoverButton", "BtnTakeOver", active=False,
+                                             components=[
+        {"type": "UIRect", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+                                       "anchoredPosition": [0, 220], "sizeDelta": [260, 56]}},
+        {"type": "Image", "fields": {"color": "#3b6b4acc"}},
+        {"type": "Button", "fields": {"onClick": [
+            {"target": ref("l8takeover"), "component": "collisionwithTargetPlace",
+             "method": "rideOnCar"},
+            {"target": ref("l8takeoverButton"), "method": "SetActive", "component": "GameObject",
+             "argKind": "Bool", "boolArg": False}]}}],
+        children=[text("l8takeoverText", "Take this car", size=(260, 56), font=22, bold=True)])])
+    place = obj("l8takeover", "TakeOverPlace", layer=city.IGNORE_RAYCAST_LAYER,
+                position=list(L8_PLACE), components=[
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1.5, 0],
+                                           "size": [4, 3, 10]}},
+        {"type": "collisionwithTargetPlace", "fields": {
+            "btnCarEnter": ref("l8takeoverButton"), "drivenCar": ref("l8car")}}])
+    parked = story.zone("l8parked", "CarParked", "carParked", L8_PARKED, (6, 3, 8),
+                        extra=[story.pad("#40c0ffff", (6, 3, 8))])
+    return van() + [button, place, driven_car(), parked]
+
+
+def level_children(n):
+    return level7() if n == 7 else level8() if n == 8 else []
