@@ -36,15 +36,9 @@ struct Leg {
 };
 
 constexpr Leg kRoad[] = {
-    {1, "levelComplete", nullptr},
-    {2, "levelComplete", nullptr},
-    {3, "levelComplete", nullptr},
-    {4, "levelComplete", nullptr},
-    {5, "levelComplete", nullptr},
-    {6, "levelComplete", nullptr},
-    {7, "levelComplete", "the bike chase: the pilot's bike leg and level 7's content"},
-    {8, "levelComplete", "the ambush: level 8's content and the pilot's leg for it"},
-    {9, "levelComplete", nullptr},
+    {1, "levelComplete", nullptr},  {2, "levelComplete", nullptr}, {3, "levelComplete", nullptr},
+    {4, "levelComplete", nullptr},  {5, "levelComplete", nullptr}, {6, "levelComplete", nullptr},
+    {7, "levelComplete", nullptr},  {8, "levelComplete", nullptr}, {9, "levelComplete", nullptr},
     {10, "finalComplete", nullptr},
 };
 
@@ -278,7 +272,8 @@ TEST_F(RoadTest, TheVehiclePickedInSelectionWaitsAtTheStand) {
 // the player does something), the level must not be won by it either.
 struct Loss {
   int level;
-  // Where the passive player stands: an object of the level, or the fixed `at` when null.
+  // Where the passive player stands: an object of the level (`at` from it), or `at` itself
+  // when null.
   const char* stand;
   Vector3 at;
   bool revive;
@@ -287,11 +282,11 @@ struct Loss {
 };
 
 constexpr Loss kLosses[] = {
-    {1, "guard", {}, false, nullptr, true},       {2, "guard", {}, false, nullptr},
-    {3, "FiringZone", {}, false, nullptr},        {4, "tag:gangsters", {}, false, nullptr, true},
-    {5, "FiringZone", {}, true, nullptr},         {6, "patrol", {}, false, nullptr, true},
-    {7, nullptr, {}, false, "level 7's content"}, {8, nullptr, {}, false, "level 8's content"},
-    {9, nullptr, {24, 0, -150}, false, nullptr},  {10, "FiringZone", {}, false, nullptr},
+    {1, "guard", {}, false, nullptr, true},         {2, "guard", {}, false, nullptr},
+    {3, "FiringZone", {}, false, nullptr},          {4, "tag:gangsters", {}, false, nullptr, true},
+    {5, "FiringZone", {}, true, nullptr},           {6, "patrol", {}, false, nullptr, true},
+    {7, "TurretPost2", {-7, 0, 0}, false, nullptr}, {8, "SpawnPoint8", {}, false, nullptr, true},
+    {9, nullptr, {24, 0, -150}, false, nullptr},    {10, "FiringZone", {}, false, nullptr},
 };
 
 void PrintTo(const Loss& row, std::ostream* os) {
@@ -317,7 +312,7 @@ class PassivePlayerTest : public RoadTest, public ::testing::WithParamInterface<
         return go->transform().position();
     GameObject* go = world.Find(row.stand);
     EXPECT_NE(go, nullptr) << row.stand;
-    return go ? go->transform().position() : Vector3{};
+    return go ? go->transform().position() + row.at : Vector3{};
   }
   // Stands there until the level is lost, or `seconds` pass.
   bool StandUntilLost(LevelPilot& pilot, double seconds) {

@@ -125,9 +125,10 @@ STOP_LINE = STREET / 2 + 5.0  # from a junction's centre: short of the zebra cro
 
 def street_network():
     """The drivable street grid: ([junction centre], [(start, end, from junction, to
-    junction)]). A junction stands wherever two streets cross, the ring road's included;
-    every street between two neighbouring junctions carries a lane each way, traffic
-    keeping right, from stop line to stop line."""
+    junction)]). A junction stands wherever two inner streets cross; every street between
+    two neighbouring junctions carries a lane each way, traffic keeping right, from stop line
+    to stop line. The ring road carries none: it is the pedestrians' walk along the rail and
+    the bike chase's track."""
     n = GRID + 1
     junctions = [(street_line(i), 0, street_line(j)) for j in range(n) for i in range(n)]
     lanes = []
@@ -135,11 +136,12 @@ def street_network():
     def at(i, j):
         return j * n + i
 
-    for j in range(n):
-        for i in range(n):
+    inner = range(1, n - 1)
+    for j in inner:
+        for i in inner:
             for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 a, b = (i, j), (i + di, j + dj)
-                if not (0 <= b[0] < n and 0 <= b[1] < n):
+                if b[0] not in inner or b[1] not in inner:
                     continue
                 ax, az = street_line(a[0]), street_line(a[1])
                 # The right-hand side of the direction of travel.

@@ -30,20 +30,21 @@ namespace dt {
 namespace {
 
 constexpr float kRad = 57.29578f;
-constexpr float kReach = 1.2f;        // a path point counts as reached this close (m)
-constexpr float kEngageRange = 60;    // farthest enemy the pilot shoots at (m)
-constexpr float kHipRange = 15;       // farthest enemy the pilot shoots at from the hip (m)
-constexpr float kAimHeight = 1.3f;    // above the feet, for an enemy without a collider
-constexpr long kReplanFrames = 60;    // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;   // how often the briefing's Go is looked for
-constexpr float kDoorReach = 2.1f;    // from the car's centre line to its door (m)
-constexpr float kLookAhead = 8;       // the car steers for the path point this far on (m)
-constexpr float kCruise = 14;         // driving speed on the way (m/s)
-constexpr long kTapFrames = 20;       // between two presses of a vehicle button
-constexpr float kSaddleReach = 1.4f;  // from the bike's centre line to where it is mounted (m)
-constexpr float kRideCruise = 15;     // riding speed on the way (m/s)
-constexpr float kStopReach = 3;       // a place to stop at counts as reached this close (m)
-constexpr float kKerbWait = 3;        // where the take-over is waited for: off the lane (m)
+constexpr float kReach = 1.2f;         // a path point counts as reached this close (m)
+constexpr float kEngageRange = 60;     // farthest enemy the pilot shoots at (m)
+constexpr float kHipRange = 15;        // farthest enemy the pilot shoots at from the hip (m)
+constexpr float kAimHeight = 1.3f;     // above the feet, for an enemy without a collider
+constexpr long kReplanFrames = 60;     // a moving quarry gets a new path this often
+constexpr long kGoRetryFrames = 30;    // how often the briefing's Go is looked for
+constexpr float kDoorReach = 2.1f;     // from the car's centre line to its door (m)
+constexpr float kLookAhead = 8;        // the car steers for the path point this far on (m)
+constexpr float kCruise = 14;          // driving speed on the way (m/s)
+constexpr long kTapFrames = 20;        // between two presses of a vehicle button
+constexpr float kSaddleReach = 1.4f;   // from the bike's centre line to where it is mounted (m)
+constexpr float kRemountReach = 6.0f;  // beyond the bike's trigger: stepping out re-arms it (m)
+constexpr float kRideCruise = 15;      // riding speed on the way (m/s)
+constexpr float kStopReach = 3;        // a place to stop at counts as reached this close (m)
+constexpr float kKerbWait = 3;         // where the take-over is waited for: off the lane (m)
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -84,7 +85,7 @@ void LevelPilot::Begin(int level) {
   story_.Reset();
   shopper_.Reset();
   car_ = bike_ = van_ = takeOver_ = Ref<GameObject>();
-  drove_ = carLooked_ = bikeLooked_ = vanLooked_ = false;
+  drove_ = carLooked_ = bikeLooked_ = vanLooked_ = rode_ = stepOut_ = false;
   level_ = level;
   tapAt_ = 0;
   frame_ = replanAt_ = 0;
@@ -477,8 +478,21 @@ void LevelPilot::Steer(const Transform& vehicle, float speed, const Vector3& goa
   to.y = 0;
   const float error = Wrap(Heading(to) - Heading(vehicle.forward()));
   const float wanted = std::clamp(cruise - std::abs(error) * 0.2f, 4.0f, cruise);
-  const float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
+  float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
+  // A moving body just ahead (a street car crossing, a queue): hold back as a driver would.
+  if (BodyAhead(vehicle, speed)) pedal = speed > 1 ? -1.0f : 0.0f;
   stick_.Move(std::clamp(error / 25.0f, -1.0f, 1.0f), pedal);
+}
+
+bool LevelPilot::BodyAhead(const Transform& vehicle, float speed) const {
+  const Vector3 forward = vehicle.forward();
+  const Vector3 from = vehicle.position() + forward * 2.6f + Vector3{0, 0.6f, 0};
+  RaycastHit hit;
+  if (!Physics::SphereCast(from, 0.8f, forward, &hit, 4 + speed * 1.2f,
+                           Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+    return false;
+  const Rigidbody* body = hit.rigidbody.get();
+  return body && !body->isKinematic && &body->transform() != &vehicle;
 }
 
 bool LevelPilot::BikeLeg() {
@@ -497,6 +511,7 @@ bool LevelPilot::BikeLeg() {
   auto* exit = bike->GetComponent<BikeExit>();
   if (!player_->activeInHierarchy()) {
     if (!exit || !exit->opened) return false;
+    rode_ = true;
     RideBike(*bike);
     return true;
   }
@@ -506,12 +521,27 @@ bool LevelPilot::BikeLeg() {
   const Vector3 side = bike->transform().right() *
                        (Vector3::Dot(pos - centre, bike->transform().right()) >= 0 ? 1.0f : -1.0f);
   auto* enter = player_->GetComponent<VehicleEnter>();
-  if (enter && enter->BikeEnter && enter->BikeEnter->activeSelf() && frame_ >= tapAt_) {
+  const bool button = enter && enter->BikeEnter && enter->BikeEnter->activeSelf();
+  if (button && frame_ >= tapAt_) {
     static const InputButton kBEnter = Input::Button("BEnter");
     Move({});
     stick_.Tap(kBEnter);
     tapAt_ = frame_ + kTapFrames;
+    stepOut_ = false;
     return true;
+  }
+  // Thrown off beside the bike, the button comes only on walking up to it again: step
+  // out of its reach first, then back to the saddle.
+  Vector3 away = pos - centre;
+  away.y = 0;
+  if (!button && rode_ && away.magnitude() < kRemountReach) stepOut_ = true;
+  if (stepOut_) {
+    if (away.magnitude() > kRemountReach + 2) {
+      stepOut_ = false;
+    } else {
+      Move(away.magnitude() > 0.1f ? away : side);
+      return true;
+    }
   }
   Vector3 to = centre + side * kSaddleReach - pos;
   to.y = 0;

@@ -80,6 +80,8 @@ class LevelPilot {
   // thrown off walks back and mounts again. False when the level has no bike.
   bool BikeLeg();
   void RideBike(GameObject& bike);
+  // Whether a loose body (a car, a bike) stands in the vehicle's way just ahead.
+  bool BodyAhead(const Transform& vehicle, float speed) const;
   // The ambush level (8): walks up to the van until it stops, fights its gunmen (the hunt
   // does), then waits at the take-over place for a traffic car, takes it over and leaves the
   // prepared car to CarLeg, bound for the parking zone. False while there is nothing of it.
@@ -114,6 +116,8 @@ class LevelPilot {
   // The level's bike, the ambush van and the take-over place, looked up once.
   Ref<GameObject> bike_, van_, takeOver_;
   bool bikeLooked_ = false, vanLooked_ = false;
+  bool rode_ = false;     // has been on the bike this level
+  bool stepOut_ = false;  // thrown off: walking out of the bike's reach to mount again
   int level_ = 0;
   long tapAt_ = 0;  // no second tap of a vehicle button before this frame
   long frame_ = 0, replanAt_ = 0;
