@@ -157,8 +157,10 @@ def guard_template(name, ranged):
                       obj("finalFlash", "FinalFlash", position=[0, 0, 0.35],
                           components=[final])]))
     root = obj("guard", name, tag="PatrolAi", components=[
-        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0],
-                                            "isTrigger": True}},
+        # Solid, so the bullets of the player's guns stop on him (and walls before him);
+        # kinematic, as his agent moves him and "Hitbox" triggers must hear him.
+        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}},
+        {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
         {"type": "MeshRenderer", "fields": {
             "shape": "Capsule", "size": [0.7, 1.8, 0.7], "center": [0, 0.9, 0],
             "materials": [{"asset": "materials/enemy"}]}},
