@@ -12,7 +12,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/DataRoot.h"
 #include "platform/core/Log.h"
-#include "platform/physics/ParticlePhysics.h"
+#include "platform/render/ParticlePhysics.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

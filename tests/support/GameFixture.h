@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/SceneManager.h"
-#include "platform/physics/ParticlePhysics.h"
+#include "platform/render/ParticlePhysics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestDir.h"

@@ -1,4 +1,4 @@
-#include "platform/physics/ParticlePhysics.h"
+#include "platform/render/ParticlePhysics.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

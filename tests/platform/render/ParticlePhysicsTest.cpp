@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/ParticlePhysics.h"
 #include "platform/physics/PhysicsScene.h"
+#include "platform/render/ParticlePhysics.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace dt::test {
