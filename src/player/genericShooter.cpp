@@ -417,8 +417,10 @@ dt::Sequence genericShooter::MagazineSequence(float wait) {
 
 dt::Sequence genericShooter::MuzzleFlash(dt::Ref<dt::GameObject> flash,
                                          dt::Ref<dt::GameObject> smoke) {
+  // Every emitter of the smoke object fires: the puff, and the bullet that hurts guards.
   if (dt::GameObject* s = smoke.get())
-    if (dt::ParticleSystem* ps = s->GetComponent<dt::ParticleSystem>()) ps->Emit(1);
+    for (const auto& c : s->components())
+      if (auto* ps = dynamic_cast<dt::ParticleSystem*>(c.get())) ps->Emit(1);
   dt::GameObject* f = flash.get();
   if (!f) co_return;
   f->transform().SetLocalEulerAngles({0, 0, dt::Random::Range(0.0f, 360.0f)});

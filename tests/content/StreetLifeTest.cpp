@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ai/CharacterHealth.h"
@@ -10,6 +11,7 @@
 #include "ai/GunScript.h"
 #include "ai/GunTurret.h"
 #include "ai/Papolation.h"
+#include "ai/PapulationScript.h"
 #include "ai/Patrol.h"
 #include "ai/TerrorBehaviour1.h"
 #include "content/ContentFixture.h"
@@ -65,6 +67,37 @@ TEST_F(StreetLifeTest, CiviliansWalkTheSidewalksForMinutesWithoutLeavingThemOrPi
     EXPECT_GE(walked, static_cast<int>(civ.size()) * 9 / 10) << "level " << level;
     world.UnloadScene();
   }
+}
+
+// The simple pedestrians start in the corners of the ring road and walk round the city
+// along its guard rail, turning right at each corner; one who meets another turns right
+// too, and may walk into the streets. Inside the rail, on the ground and walking, always.
+TEST_F(StreetLifeTest, PedestriansWalkTheCityInsideItsRailWithoutStopping) {
+  LoadGameplay(1);
+  std::vector<GameObject*> peds;
+  for (const auto& go : world.objects())
+    if (go->activeInHierarchy() && go->GetComponent<PapulationScript>()) peds.push_back(go.get());
+  ASSERT_GE(peds.size(), 8u);
+  std::vector<Vector3> last;
+  for (GameObject* p : peds) last.push_back(p->transform().position());
+  std::vector<float> walked(peds.size(), 0);
+  int outside = 0, ring = 0;
+  for (int s = 0; s < 300; ++s) {
+    StepSeconds(1);
+    for (std::size_t i = 0; i < peds.size(); ++i) {
+      const Vector3 p = peds[i]->transform().position();
+      // The rail's inner face is 229.75 m out; the sidewalks' curb is 0.15 m high.
+      const float far = std::max(std::abs(p.x), std::abs(p.z));
+      if (far > 229.75f || p.y < -0.05f || p.y > 0.5f) ++outside;
+      ring += far > 215;
+      walked[i] += Vector3::Distance(last[i], p);
+      last[i] = p;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(ring, static_cast<int>(peds.size()) * 300 * 9 / 10) << "mostly on the ring road";
+  // Five minutes at 1.3 m/s, less the turns.
+  for (std::size_t i = 0; i < peds.size(); ++i) EXPECT_GT(walked[i], 330) << i;
 }
 
 TEST_F(StreetLifeTest, Level6HasTwoRiflemenAndOneMeleeGuardOnTheirRounds) {

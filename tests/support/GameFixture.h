@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/SceneManager.h"
+#include "platform/render/ParticlePhysics.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestDir.h"
 #include "services/Advertising.h"
@@ -34,6 +36,8 @@ class GameFixture : public SceneFixture {
     EXPECT_EQ(SettingsStore::Open(dir.Path()), "");
     Analytics::SetService(std::make_unique<RecordingAnalytics>(&events));
     Advertising::SetService(nullptr);
+    // As the game does at start: particles of the scene collide with its physics.
+    previousQuery = ParticleSystem::SetCollisionQuery(&ParticlePhysics::Query);
   }
   ~GameFixture() override {
     world.UnloadScene();
@@ -41,6 +45,7 @@ class GameFixture : public SceneFixture {
     ResetState();
     SettingsStore::Close();
     Time::timeScale = 1;
+    ParticleSystem::SetCollisionQuery(std::move(previousQuery));
   }
   static void ResetState() {
     Preferences::ResetInstanceForTests();
@@ -75,6 +80,7 @@ class GameFixture : public SceneFixture {
 
   TempDir dir;
   std::vector<std::string> events;
+  ParticleSystem::CollisionQuery previousQuery;
 };
 
 }  // namespace dt::test

@@ -64,6 +64,45 @@ def walker_template():
     return save("civilian_walker", root)
 
 
+# Simple pedestrians walk straight on and turn right at whatever they meet: on the ring
+# road, inside the guard rail that bounds the city (230 m out), that takes them round the
+# city along the rail, all the same way. Each starts in a corner on a line of his own (his
+# distance out, both ways), so whatever his first heading no one walks into another on a
+# side, where a right turn would send him into the city; no traffic drives the ring road.
+PEDESTRIAN_SPEED = 1.3
+PEDESTRIAN_LINES = (219, 220, 221, 222, 223, 224, 225, 226)  # two per corner
+
+
+def pedestrian_template():
+    """The civilian of the enemy templates on a character controller, with his feeler."""
+    root = load("enemies/civilian")["objects"][0]
+    root["name"] = "Pedestrian"
+    comps = [c for c in root["components"] if c["type"] != "CapsuleCollider"]
+    root["components"] = [
+        {"type": "CharacterController", "fields": {
+            "center": [0, 0.9, 0], "height": 1.8, "radius": CIVILIAN_RADIUS,
+            "stepOffset": 0.3}},
+        *comps,
+        {"type": "PapulationScript", "fields": {"moveSpeed": PEDESTRIAN_SPEED}},
+    ]
+    # Waist high, so the rail (1.2 m) stops it; a stride ahead of his front.
+    root["children"] = root.get("children", []) + [
+        obj("start", "start", position=[0, 1.0, 0.3]),
+        obj("end", "end", position=[0, 1.0, 1.3])]
+    return save("pedestrian", root)
+
+
+def ring_pedestrians():
+    tpl = pedestrian_template()
+    corners = ((1, 1), (1, -1), (-1, -1), (-1, 1))
+    out = []
+    for k, d in enumerate(PEDESTRIAN_LINES):
+        sx, sz = corners[k % 4]
+        out.append({"id": f"ped{k}", "name": "Pedestrian", "template": tpl,
+                    "position": [sx * d, 0, sz * d]})
+    return obj("ringWalkers", "RingWalkers", children=out)
+
+
 def corner_point(oid, position):
     return obj(oid, "CivilianPoint", tag="CivilainPoint", layer=city.IGNORE_RAYCAST_LAYER,
                position=list(position), components=[{"type": "BoxCollider", "fields": {
@@ -99,7 +138,7 @@ def streetlife():
             count = PER_BLOCK.get(city.district_of(i, j), 0)
             if count:
                 blocks.append(block_life(tpl, i, j, count))
-    return obj("streetlife", "StreetLife", children=blocks)
+    return obj("streetlife", "StreetLife", children=blocks + [ring_pedestrians()])
 
 
 def death_sound():
@@ -184,8 +223,10 @@ def guard_template(name, ranged):
                       obj("finalFlash", "FinalFlash", position=[0, 0, 0.35],
                           components=[final])]))
     root = obj("guard", name, tag="PatrolAi", components=[
-        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0],
-                                            "isTrigger": True}},
+        # Solid, so the bullets of the player's guns stop on him (and walls before him);
+        # kinematic, as his agent moves him and "Hitbox" triggers must hear him.
+        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}},
+        {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
         soldier_look(GUARD_TINT, {
             "idle": "stand1", "walk": "walk1", "run": "walk0",
             "shoot": "shoot_rifle" if ranged else "shoot_melee"},

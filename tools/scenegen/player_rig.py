@@ -458,9 +458,27 @@ def box(oid, size, color, position, active=True, rotation=None):
         **extra)
 
 
-def muzzle_parts(mid, sid, position, shot_sound=None):
+# The bullets the muzzles emit with every shot, besides the hit-scan: particles that hit
+# what physics holds, and hurt the patrol guards they hit (the hit-scan's damage goes to
+# health components, which guards have none of). Fast enough to cross a street in a few
+# frames; a wall stops them.
+BULLET_SPEED = 150
+BULLET_LIFETIME = 0.7
+
+
+def bullet_emitter(damage):
+    return [{"type": "ParticleSystem", "fields": {
+                "loop": False, "playOnAwake": False, "emissionRate": 0,
+                "startLifetime": BULLET_LIFETIME, "startSpeed": BULLET_SPEED,
+                "startSize": 0.04, "shapeAngle": 0.5, "startColor": "#ffe0a0ff",
+                "maxParticles": 32,
+                "collision": {"enabled": True, "sendCollisionMessages": True}}},
+            {"type": "OnParticleBulletCollision", "fields": {"damage": damage}}]
+
+
+def muzzle_parts(mid, sid, position, shot_sound=None, bullet_damage=0):
     """A muzzle flash (with the shot sound for the firearms that play none of their own)
-    and its smoke emitter."""
+    and its smoke emitter, which also fires the bullets when `bullet_damage` is given."""
     flash = [{"type": "MeshRenderer", "fields": {"shape": "Quad", "size": [0.12, 0.12, 0.12],
                                                    "color": "#ffd060ff"}}]
     if shot_sound:
@@ -472,7 +490,8 @@ def muzzle_parts(mid, sid, position, shot_sound=None):
                 {"type": "ParticleSystem", "fields": {
                     "loop": False, "playOnAwake": False, "emissionRate": 0,
                     "startLifetime": 0.6, "startSpeed": 0.3, "startSize": 0.08,
-                    "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}}])]
+                    "startColor": "#c0c0c080", "fadeOut": True, "maxParticles": 8}},
+                *(bullet_emitter(bullet_damage) if bullet_damage else [])])]
 
 
 def weapon_sound(w, part):
@@ -518,9 +537,11 @@ def weapon(n, w):
              obj(wid + "ShellPos", wid + "ShellPos", position=[0.03, 0.04, 0.02]),
              *gun_model(wid, w, length)]
     fire_sound = asset(weapon_sound(w, "shot"))
+    # One bullet a shot carries the whole load (a shotgun's pellets together).
+    bullet = w["damage"] * w["count"]
     if kind == "genericShooter":
         parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front],
-                              weapon_sound(w, "shot"))
+                              weapon_sound(w, "shot"), bullet)
         # Where a spent magazine leaves the gun; the model draws the one in it.
         parts.append(obj(wid + "Mag", wid + "Magazine", layer=WEAPON_LAYER,
                          position=[0, -0.08, 0.02]))
@@ -531,7 +552,8 @@ def weapon(n, w):
         # A second pistol in the left hand; the first is the weapon's own box.
         for gun, x in ((1, 0), (2, -0.44)):
             g = f"{wid}Gun{gun}"
-            parts += muzzle_parts(g + "Muzzle", g + "Smoke", [x, 0.02, front])
+            parts += muzzle_parts(g + "Muzzle", g + "Smoke", [x, 0.02, front],
+                                  bullet_damage=bullet)
             parts += [source(g + "FireAudio", g + "FireAudio"),
                       obj(g + "ShellPos", g + "ShellPos", position=[x + 0.03, 0.04, 0.02])]
             shooter.update({f"fireAudioSource{gun}": ref(g + "FireAudio"),
@@ -544,7 +566,7 @@ def weapon(n, w):
         for field in ("fireAnim", "fireAudioSource", "shellPos", "muzzle", "muzzlesmoke"):
             del shooter[field]
     elif kind == "machinegun":
-        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front], bullet_damage=bullet)
         # The belt hangs from the left side, round 1 at the gun.
         for r in range(1, 9):
             parts.append(box(f"{wid}Round{r}", [0.02, 0.02, 0.05], "#c8a040ff",
@@ -554,7 +576,7 @@ def weapon(n, w):
         shooter["reload2Sound"] = asset(VARIANT_SOUNDS["belt_short"])
         clips.append(f"anims/weapons/{k}_reload2")
     elif kind == "shotgun":
-        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front], bullet_damage=bullet)
         parts.append(box(wid + "HandShell", [0.02, 0.02, 0.06], "#b02020ff", [0.04, -0.06, 0],
                          active=False))
         extra = ["pump", "toreload", "reloadonce", "reloadlast"]
@@ -582,7 +604,7 @@ def weapon(n, w):
                       "damage", "range", "force", "shell", "shellPos", "shellejectdelay"):
             del shooter[field]
     elif kind == "minigun":
-        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front])
+        parts += muzzle_parts(wid + "Muzzle", wid + "Smoke", [0, 0.02, front], bullet_damage=bullet)
         parts += [source(wid + "Servo", wid + "Servo", loop=True),
                   obj(wid + "Barrels", wid + "Barrels", layer=WEAPON_LAYER,
                       position=[0, 0.01, front / 2], children=[
