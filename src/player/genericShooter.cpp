@@ -418,9 +418,23 @@ dt::Sequence genericShooter::MagazineSequence(float wait) {
 dt::Sequence genericShooter::MuzzleFlash(dt::Ref<dt::GameObject> flash,
                                          dt::Ref<dt::GameObject> smoke) {
   // Every emitter of the smoke object fires: the puff, and the bullet that hurts guards.
-  if (dt::GameObject* s = smoke.get())
-    for (const auto& c : s->components())
-      if (auto* ps = dynamic_cast<dt::ParticleSystem*>(c.get())) ps->Emit(1);
+  // The bullet leaves along the view, where the crosshair points, not along the gun's sway.
+  if (dt::GameObject* s = smoke.get()) {
+    const dt::Camera* view = MainCamera();
+    for (const auto& c : s->components()) {
+      auto* ps = dynamic_cast<dt::ParticleSystem*>(c.get());
+      if (!ps) continue;
+      if (!ps->collision.enabled || !view) {
+        ps->Emit(1);
+        continue;
+      }
+      dt::Transform& t = s->transform();
+      const dt::Quaternion sway = t.localRotation();
+      t.SetRotation(view->transform().rotation());
+      ps->Emit(1);
+      t.SetLocalRotation(sway);
+    }
+  }
   dt::GameObject* f = flash.get();
   if (!f) co_return;
   f->transform().SetLocalEulerAngles({0, 0, dt::Random::Range(0.0f, 360.0f)});

@@ -2,9 +2,12 @@
 // from the guards' own template: the muzzle's bullets are what hurt him.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/Patrol.h"
 #include "platform/core/Asset.h"
 #include "player/PlayerTestSupport.h"
+#include "player/camerarotate.h"
 #include "player/weaponselector.h"
 #include "support/GameFixture.h"
 
@@ -36,7 +39,15 @@ class PatrolShotTest : public GameFixture {
     guard = g;
     patrol = g->GetComponent<Patrol>();
     ASSERT_TRUE(patrol);
+    // Aimed at his chest, as a player would: level from the eye would graze his head.
+    auto* look = player->GetComponentInChildren<camerarotate>(true);
+    ASSERT_NE(look, nullptr);
+    const float down = std::atan2(0.7f, range) * 57.2958f;
+    look->rotationY = -down;
     Step(5);
+    if (look->transform().forward().y > 0) look->rotationY = down;
+    Step(5);
+    EXPECT_LT(look->transform().forward().y, 0) << "the view looks down at him";
     auto* ws = player->GetComponent<weaponselector>();
     ASSERT_TRUE(ws && ws->currentweapon == 0);
   }

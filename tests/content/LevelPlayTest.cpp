@@ -268,6 +268,16 @@ TEST_F(LevelPlayTest, PilotWinsLevel8AfterTheAmbushByParkingATakenOverCar) {
   Win("levelComplete");
 }
 
+// Coming from the gun shop the van is met from another side, and two of the gunmen may
+// stand behind it: the pilot walks round the van to them.
+TEST_F(LevelPlayTest, PilotWinsLevel8ComingFromTheGunShop) {
+  GameCurrency::Instance().SetCurrency(12000);
+  Start(8);
+  Play(kTimeBudget + 20);
+  ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win")
+      << "enemies left " << Living() << ", objectives left " << GameManager::Instance().Objectives;
+}
+
 TEST_F(LevelPlayTest, APlayerWhoWaitsAtTheStartCannotWinLevel8) {
   Start(8);
   pilot->StandAt(Where("SpawnPoint8"));

@@ -30,21 +30,24 @@ namespace dt {
 namespace {
 
 constexpr float kRad = 57.29578f;
-constexpr float kReach = 1.2f;         // a path point counts as reached this close (m)
-constexpr float kEngageRange = 60;     // farthest enemy the pilot shoots at (m)
-constexpr float kHipRange = 15;        // farthest enemy the pilot shoots at from the hip (m)
-constexpr float kAimHeight = 1.3f;     // above the feet, for an enemy without a collider
-constexpr long kReplanFrames = 60;     // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;    // how often the briefing's Go is looked for
-constexpr float kDoorReach = 2.1f;     // from the car's centre line to its door (m)
-constexpr float kLookAhead = 8;        // the car steers for the path point this far on (m)
-constexpr float kCruise = 14;          // driving speed on the way (m/s)
-constexpr long kTapFrames = 20;        // between two presses of a vehicle button
-constexpr float kSaddleReach = 1.4f;   // from the bike's centre line to where it is mounted (m)
-constexpr float kRemountReach = 6.0f;  // beyond the bike's trigger: stepping out re-arms it (m)
-constexpr float kRideCruise = 15;      // riding speed on the way (m/s)
-constexpr float kStopReach = 3;        // a place to stop at counts as reached this close (m)
-constexpr float kKerbWait = 3;         // where the take-over is waited for: off the lane (m)
+constexpr float kReach = 1.2f;          // a path point counts as reached this close (m)
+constexpr float kEngageRange = 60;      // farthest enemy the pilot shoots at (m)
+constexpr float kHipRange = 15;         // farthest enemy the pilot shoots at from the hip (m)
+constexpr float kAimHeight = 1.3f;      // above the feet, for an enemy without a collider
+constexpr long kReplanFrames = 60;      // a moving quarry gets a new path this often
+constexpr long kGoRetryFrames = 30;     // how often the briefing's Go is looked for
+constexpr float kDoorReach = 2.1f;      // from the car's centre line to its door (m)
+constexpr float kLookAhead = 8;         // the car steers for the path point this far on (m)
+constexpr float kCruise = 14;           // driving speed on the way (m/s)
+constexpr long kTapFrames = 20;         // between two presses of a vehicle button
+constexpr float kSaddleReach = 1.4f;    // from the bike's centre line to where it is mounted (m)
+constexpr int kStuckFrames = 60;        // how often a walk checks that it gets anywhere
+constexpr float kStuckDistance = 0.3f;  // less than this in kStuckFrames is stuck (m)
+constexpr int kDetourFrames = 90;       // the sidestep round what blocks the way
+constexpr float kRemountReach = 6.0f;   // beyond the bike's trigger: stepping out re-arms it (m)
+constexpr float kRideCruise = 15;       // riding speed on the way (m/s)
+constexpr float kStopReach = 3;         // a place to stop at counts as reached this close (m)
+constexpr float kKerbWait = 3;          // where the take-over is waited for: off the lane (m)
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -86,6 +89,7 @@ void LevelPilot::Begin(int level) {
   shopper_.Reset();
   car_ = bike_ = van_ = takeOver_ = Ref<GameObject>();
   drove_ = carLooked_ = bikeLooked_ = vanLooked_ = rode_ = stepOut_ = false;
+  walkedAt_ = stuckCheckAt_ = detourUntil_ = 0;
   level_ = level;
   tapAt_ = 0;
   frame_ = replanAt_ = 0;
@@ -257,6 +261,7 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
 }
 
 std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
+  huntingEnemy_ = false;
   if (standAt_) return standAt_;
   // The gunmen wait for the firing zone: walked into first, as the level means it to be,
   // when the way in (from the gun shop) does not lead through it.
@@ -273,6 +278,7 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
         nearest = d;
         quarry = e;
       }
+  huntingEnemy_ = quarry != nullptr;
   // Enemies that a story step or a zone brings in later join the hunt; the active level's
   // finish point may only appear once they are down. Looked up now and then.
   if (!quarry && frame_ % kReplanFrames == 0) {
@@ -344,7 +350,31 @@ void LevelPilot::Drive() {
   Vector3 ahead = path_.front() - pos;
   ahead.y = 0;
   Look(Wrap(Heading(ahead) - Heading(view)), -Pitch(view));
-  Move(ahead);
+  Move(huntingEnemy_ ? Unstuck(pos, ahead) : ahead);
+}
+
+Vector3 LevelPilot::Unstuck(const Vector3& pos, const Vector3& ahead) {
+  // Walking resumed after a fight or a leg: measure from here.
+  if (frame_ > walkedAt_ + 1) {
+    stuckFrom_ = pos;
+    stuckCheckAt_ = frame_ + kStuckFrames;
+  }
+  walkedAt_ = frame_;
+  if (frame_ >= stuckCheckAt_) {
+    Vector3 moved = pos - stuckFrom_;
+    moved.y = 0;
+    // An enemy hidden behind something the navigation mesh does not know (a stopped van,
+    // a car), pressed against for seconds: step round it, one way and then the other.
+    if (moved.magnitude() < kStuckDistance) {
+      detourUntil_ = frame_ + kDetourFrames;
+      detourSide_ = -detourSide_;
+    }
+    stuckFrom_ = pos;
+    stuckCheckAt_ = frame_ + kStuckFrames;
+  }
+  if (frame_ >= detourUntil_ || ahead.magnitude() < 1e-3f) return ahead;
+  const Vector3 along = ahead.normalized();
+  return Vector3::Cross(Vector3::up(), along) * detourSide_ + along * 0.2f;
 }
 
 bool LevelPilot::CarLeg() {

@@ -116,8 +116,14 @@ class LevelPilot {
   // The level's bike, the ambush van and the take-over place, looked up once.
   Ref<GameObject> bike_, van_, takeOver_;
   bool bikeLooked_ = false, vanLooked_ = false;
-  bool rode_ = false;     // has been on the bike this level
-  bool stepOut_ = false;  // thrown off: walking out of the bike's reach to mount again
+  // The walk's way round what blocks it (see Unstuck).
+  Vector3 Unstuck(const Vector3& pos, const Vector3& ahead);
+  Vector3 stuckFrom_;
+  long walkedAt_ = 0, stuckCheckAt_ = 0, detourUntil_ = 0;
+  float detourSide_ = 1;
+  bool huntingEnemy_ = false;  // the walk's goal is a living enemy
+  bool rode_ = false;          // has been on the bike this level
+  bool stepOut_ = false;       // thrown off: walking out of the bike's reach to mount again
   int level_ = 0;
   long tapAt_ = 0;  // no second tap of a vehicle button before this frame
   long frame_ = 0, replanAt_ = 0;
