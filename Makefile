@@ -48,14 +48,16 @@ tsan-test: $(TSAN)/Makefile
 
 # The libFuzzer targets (clang), each then run once over its corpus.
 fuzz: $(FUZZ)/Makefile
-	@cmake --build $(FUZZ) -j $(JOBS) --target SceneLoaderFuzz InputScriptFuzz ImageLoaderFuzz \
-	    OggLoaderFuzz ManifestFuzz ModelLoaderFuzz
+	@cmake --build $(FUZZ) -j $(JOBS) --target SceneLoaderFuzz LevelFileFuzz InputScriptFuzz ImageLoaderFuzz \
+	    OggLoaderFuzz ManifestFuzz ModelLoaderFuzz NavMeshLoaderFuzz
 	@$(FUZZ)/fuzz/SceneLoaderFuzz -runs=0 fuzz/corpus/scene data/scenes 2>&1 | tail -1
+	@$(FUZZ)/fuzz/LevelFileFuzz -runs=0 fuzz/corpus/level data/levels 2>&1 | tail -1
 	@$(FUZZ)/fuzz/InputScriptFuzz -runs=0 fuzz/corpus/input-script 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ImageLoaderFuzz -runs=0 fuzz/corpus/image 2>&1 | tail -1
 	@$(FUZZ)/fuzz/OggLoaderFuzz -runs=0 fuzz/corpus/ogg 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ManifestFuzz -runs=0 fuzz/corpus/manifest 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ModelLoaderFuzz -runs=0 fuzz/corpus/model 2>&1 | tail -1
+	@$(FUZZ)/fuzz/NavMeshLoaderFuzz -runs=0 fuzz/corpus/navmesh data/nav 2>&1 | tail -1
 
 # Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
 # settings store writes; last the windowed frame rate of levels 5 and 10 (median and 99th
