@@ -6,7 +6,7 @@ ASAN := build/asan
 TSAN := build/tsan
 FUZZ := build/fuzz
 
-.PHONY: deps run test asan-test tsan-test fuzz bench format format-check check-layers clean assets scenes
+.PHONY: deps run test asan-test tsan-test soak fuzz bench format format-check check-layers clean assets scenes
 
 deps:
 	@scripts/install-deps.sh
@@ -37,6 +37,14 @@ test: $(DEBUG)/Makefile
 asan-test: $(ASAN)/Makefile
 	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
 	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(ASAN)/downtown_tests --gtest_brief=1
+
+# Every level played headless by the sanitizer build for SOAK_FRAMES frames of scripted
+# input, SOAK_JOBS levels at a time; fails on any sanitizer report.
+SOAK_FRAMES ?= 20000
+SOAK_JOBS ?= 2
+soak: $(ASAN)/Makefile
+	@cmake --build $(ASAN) -j $(JOBS) --target downtown
+	@tests/hardening/soak.sh $(ASAN)/downtown $(SOAK_FRAMES) $(SOAK_JOBS)
 
 # The suites that run threads (background scene loads, the log, the settings store) under
 # ThreadSanitizer; TSAN_FILTER=* runs them all. setarch -R: the sanitizer's fixed memory
