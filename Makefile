@@ -6,7 +6,7 @@ ASAN := build/asan
 TSAN := build/tsan
 FUZZ := build/fuzz
 
-.PHONY: deps run test asan-test tsan-test fuzz bench format format-check check-layers clean assets scenes
+.PHONY: deps run test asan-test tsan-test soak fuzz bench format format-check check-layers clean assets scenes
 
 deps:
 	@scripts/install-deps.sh
@@ -38,6 +38,14 @@ asan-test: $(ASAN)/Makefile
 	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
 	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(ASAN)/downtown_tests --gtest_brief=1
 
+# Every level played headless by the sanitizer build for SOAK_FRAMES frames of scripted
+# input, SOAK_JOBS levels at a time; fails on any sanitizer report.
+SOAK_FRAMES ?= 20000
+SOAK_JOBS ?= 2
+soak: $(ASAN)/Makefile
+	@cmake --build $(ASAN) -j $(JOBS) --target downtown
+	@tests/hardening/soak.sh $(ASAN)/downtown $(SOAK_FRAMES) $(SOAK_JOBS)
+
 # The suites that run threads (background scene loads, the log, the settings store) under
 # ThreadSanitizer; TSAN_FILTER=* runs them all. setarch -R: the sanitizer's fixed memory
 # layout does not survive the kernel's full address randomisation.
@@ -48,14 +56,16 @@ tsan-test: $(TSAN)/Makefile
 
 # The libFuzzer targets (clang), each then run once over its corpus.
 fuzz: $(FUZZ)/Makefile
-	@cmake --build $(FUZZ) -j $(JOBS) --target SceneLoaderFuzz InputScriptFuzz ImageLoaderFuzz \
-	    OggLoaderFuzz ManifestFuzz ModelLoaderFuzz
+	@cmake --build $(FUZZ) -j $(JOBS) --target SceneLoaderFuzz LevelFileFuzz InputScriptFuzz ImageLoaderFuzz \
+	    OggLoaderFuzz ManifestFuzz ModelLoaderFuzz NavMeshLoaderFuzz
 	@$(FUZZ)/fuzz/SceneLoaderFuzz -runs=0 fuzz/corpus/scene data/scenes 2>&1 | tail -1
+	@$(FUZZ)/fuzz/LevelFileFuzz -runs=0 fuzz/corpus/level data/levels 2>&1 | tail -1
 	@$(FUZZ)/fuzz/InputScriptFuzz -runs=0 fuzz/corpus/input-script 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ImageLoaderFuzz -runs=0 fuzz/corpus/image 2>&1 | tail -1
 	@$(FUZZ)/fuzz/OggLoaderFuzz -runs=0 fuzz/corpus/ogg 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ManifestFuzz -runs=0 fuzz/corpus/manifest 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ModelLoaderFuzz -runs=0 fuzz/corpus/model 2>&1 | tail -1
+	@$(FUZZ)/fuzz/NavMeshLoaderFuzz -runs=0 fuzz/corpus/navmesh data/nav 2>&1 | tail -1
 
 # Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
 # settings store writes; last the windowed frame rate of levels 5 and 10 (median and 99th

@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/kits/Respawner.h"
+#include "platform/store/SettingsStore.h"
 #include "player/weaponselector.h"
 #include "services/Advertising.h"
 #include "services/Analytics.h"
@@ -267,8 +268,13 @@ dt::Sequence LevelManager::LevelCompleted() {
   dt::Log::Say(LevelName("Level ") + " won after " + std::to_string(static_cast<int>(LevelTime)) +
                " s");
   co_await Wait(2.0f);
-  UpdateLevel();
-  BucksCheck();
+  {
+    // The unlock and the reward are saved together: a crash between two saves would keep
+    // the next level open and lose the coins.
+    dt::SettingsStore::Batch batch;
+    UpdateLevel();
+    BucksCheck();
+  }
   SetActive(GameManager::Instance().CurrentLevel == 10 ? FinalComplete : LevelComplete, true);
 }
 

@@ -7,6 +7,7 @@
 #include "level/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/store/SettingsStore.h"
 #include "state/GameCurrency.h"
 #include "state/Preferences.h"
 
@@ -101,15 +102,20 @@ void StoreManager::onItemClick(dt::GameObject* item) {
     showNotEnoughCoinsDialog();
     return;
   }
-  r->setitemstate(false);
-  coins.SetCurrency(-Cost(r->itemPrice));
+  {
+    // The item and its price are saved together, so a crash cannot keep one without the
+    // other.
+    dt::SettingsStore::Batch batch;
+    r->setitemstate(false);
+    coins.SetCurrency(-Cost(r->itemPrice));
+    if (sale->weapon >= 0) {
+      if (LevelManager* lm = Lm.get()) lm->BuyWeaponSuccessfully(sale->weapon);
+    } else {
+      Preferences::Instance().SetCurrentPlayer(1);
+    }
+  }
   hideBuyButton(item);
   StartSequence("PurchaseSuccess", PurchaseSuccess());
-  if (sale->weapon >= 0) {
-    if (LevelManager* lm = Lm.get()) lm->BuyWeaponSuccessfully(sale->weapon);
-  } else {
-    Preferences::Instance().SetCurrentPlayer(1);
-  }
 }
 
 dt::Sequence StoreManager::PurchaseSuccess() {

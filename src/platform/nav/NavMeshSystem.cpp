@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "platform/core/Asset.h"
@@ -431,10 +432,6 @@ template <class T>
 void Put(std::ofstream& out, const T& v) {
   out.write(reinterpret_cast<const char*>(&v), sizeof(T));
 }
-template <class T>
-bool Get(std::ifstream& in, T* v) {
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(v), sizeof(T)));
-}
 
 }  // namespace
 
@@ -488,6 +485,127 @@ bool NavMeshSystem::SaveBake(const std::string& path, std::string* error) const 
   return true;
 }
 
+namespace {
+
+// Reads the bake's bytes in order; every read is checked against the end.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : p_(data), end_(data + size) {}
+  template <class T>
+  bool Get(T* v) {
+    if (left() < sizeof(T)) return false;
+    std::memcpy(v, p_, sizeof(T));
+    p_ += sizeof(T);
+    return true;
+  }
+  const std::uint8_t* Take(std::size_t n) {
+    if (left() < n) return nullptr;
+    const std::uint8_t* at = p_;
+    p_ += n;
+    return at;
+  }
+  std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
+
+ private:
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+};
+
+bool Finite(const float* v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+// Detour checks only a tile's magic and version before it follows the tile's counts and
+// indices, so a damaged tile with a whole header would send it (and every later query)
+// outside the data. This checks all it follows: the sections' sizes against the tile's,
+// every polygon's vertices and neighbours, the detail meshes, the bounding-volume tree and
+// the off-mesh links. `data` is 4-byte aligned (dtAlloc). Empty when the tile is whole.
+std::string CheckTile(const std::uint8_t* data, std::size_t size, int maxPolys) {
+  if (size < sizeof(dtMeshHeader)) return "shorter than its header";
+  const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
+  if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION) return "not a tile";
+  if (h->polyCount < 0 || h->vertCount < 0 || h->maxLinkCount <= 0 || h->detailMeshCount < 0 ||
+      h->detailVertCount < 0 || h->detailTriCount < 0 || h->bvNodeCount < 0 ||
+      h->offMeshConCount < 0 || h->polyCount > maxPolys)
+    return "its counts are out of range";
+  // Detour steps to the neighbouring tiles by adding one to these.
+  constexpr int kMaxTileCoordinate = 1 << 20;
+  if (h->x < -kMaxTileCoordinate || h->x > kMaxTileCoordinate || h->y < -kMaxTileCoordinate ||
+      h->y > kMaxTileCoordinate || h->layer < 0 || h->layer > 255)
+    return "its place in the grid is out of range";
+  if (!Finite(h->bmin, 3) || !Finite(h->bmax, 3) || !std::isfinite(h->bvQuantFactor) ||
+      !std::isfinite(h->walkableHeight) || !std::isfinite(h->walkableRadius) ||
+      !std::isfinite(h->walkableClimb))
+    return "its bounds are not numbers";
+  // The sections as Detour lays them out, each rounded up to four bytes.
+  auto align4 = [](std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; };
+  using U = std::uint64_t;
+  const U header = align4(sizeof(dtMeshHeader));
+  const U verts = align4(U{sizeof(float)} * 3 * U(h->vertCount));
+  const U polys = align4(U{sizeof(dtPoly)} * U(h->polyCount));
+  const U links = align4(U{sizeof(dtLink)} * U(h->maxLinkCount));
+  const U details = align4(U{sizeof(dtPolyDetail)} * U(h->detailMeshCount));
+  const U detailVerts = align4(U{sizeof(float)} * 3 * U(h->detailVertCount));
+  const U detailTris = align4(U{4} * U(h->detailTriCount));
+  const U bvTree = align4(U{sizeof(dtBVNode)} * U(h->bvNodeCount));
+  const U offMesh = align4(U{sizeof(dtOffMeshConnection)} * U(h->offMeshConCount));
+  if (header + verts + polys + links + details + detailVerts + detailTris + bvTree + offMesh > size)
+    return "its sections run past its end";
+  const std::uint8_t* at = data + header;
+  const auto* v = reinterpret_cast<const float*>(at);
+  const auto* poly = reinterpret_cast<const dtPoly*>(at += verts);
+  const auto* detail = reinterpret_cast<const dtPolyDetail*>(at += polys + links);
+  const auto* dv = reinterpret_cast<const float*>(at += details);
+  const auto* dt = at += detailVerts;
+  const auto* bv = reinterpret_cast<const dtBVNode*>(at += detailTris);
+  const auto* con = reinterpret_cast<const dtOffMeshConnection*>(at += bvTree);
+
+  if (!Finite(v, static_cast<std::size_t>(h->vertCount) * 3) ||
+      !Finite(dv, static_cast<std::size_t>(h->detailVertCount) * 3))
+    return "its vertices are not numbers";
+  for (int i = 0; i < h->polyCount; ++i) {
+    const dtPoly& p = poly[i];
+    const bool ground = p.getType() == DT_POLYTYPE_GROUND;
+    if (ground ? p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || i >= h->detailMeshCount
+               : p.getType() != DT_POLYTYPE_OFFMESH_CONNECTION || p.vertCount != 2)
+      return "a polygon is damaged";
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h->vertCount) return "a polygon names a vertex it does not have";
+      const unsigned short n = p.neis[j];
+      if (n != 0 && !(n & DT_EXT_LINK) && n > h->polyCount)
+        return "a polygon names a neighbour it does not have";
+    }
+  }
+  for (int i = 0; i < h->detailMeshCount && i < h->polyCount; ++i) {
+    const dtPolyDetail& d = detail[i];
+    if (U{d.vertBase} + d.vertCount > U(h->detailVertCount) ||
+        U{d.triBase} + d.triCount > U(h->detailTriCount))
+      return "a detail mesh runs past its section";
+    const unsigned limit = poly[i].vertCount + d.vertCount;
+    for (unsigned t = 0; t < d.triCount; ++t)
+      for (int k = 0; k < 3; ++k)
+        if (dt[(d.triBase + t) * 4 + static_cast<unsigned>(k)] >= limit)
+          return "a detail triangle names a vertex it does not have";
+  }
+  for (int i = 0; i < h->bvNodeCount; ++i)
+    if (bv[i].i >= h->polyCount || bv[i].i == std::numeric_limits<int>::min())
+      return "the bounding-volume tree names a polygon it does not have";
+  for (int i = 0; i < h->offMeshConCount; ++i) {
+    const dtOffMeshConnection& c = con[i];
+    if (c.poly >= h->polyCount || poly[c.poly].getType() != DT_POLYTYPE_OFFMESH_CONNECTION ||
+        !Finite(c.pos, 6) || !std::isfinite(c.rad))
+      return "an off-mesh link is damaged";
+  }
+  if (h->offMeshConCount > 0 &&
+      (h->offMeshBase < 0 || U(h->offMeshBase) + U(h->offMeshConCount) > U(h->polyCount)))
+    return "its off-mesh links run past its polygons";
+  return {};
+}
+
+}  // namespace
+
 NavMeshSystem::BakeStatus NavMeshSystem::LoadBake(const std::string& path, std::string* error) {
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
@@ -497,50 +615,83 @@ NavMeshSystem::BakeStatus NavMeshSystem::LoadBake(const std::string& path, std::
     return BakeStatus::Invalid;
   };
   if (bytes > kMaxBakeBytes) return invalid("too large for a navigation bake");
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
   std::ifstream in(path, std::ios::binary);
-  char magic[sizeof(kBakeMagic)];
+  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+    return invalid("could not be read");
   std::uint64_t hash = 0;
-  if (!in.read(magic, sizeof(magic)) || std::memcmp(magic, kBakeMagic, sizeof(magic)) != 0 ||
-      !Get(in, &hash))
-    return invalid("not a navigation bake");
+  std::string why;
+  const BakeStatus status = LoadBakeBytes(data.data(), data.size(), &hash, &why);
+  if (status != BakeStatus::Loaded) return invalid(why);
 
   Geometry geometry;
   if (!GatherGeometry(world_, settings_, &geometry) || GeometryHash(geometry, settings_) != hash) {
+    impl_.reset();
+    tried_ = fromBake_ = false;
     if (error)
       *error = path + " is stale: it was baked from other geometry than scene '" +
                world_.activeSceneName() + "' has now (run `make scenes` to bake it again)";
     return BakeStatus::Stale;
   }
+  return BakeStatus::Loaded;
+}
+
+NavMeshSystem::BakeStatus NavMeshSystem::LoadBakeBytes(const std::uint8_t* bytes, std::size_t size,
+                                                       std::uint64_t* hash, std::string* error) {
+  auto invalid = [&](const std::string& why) {
+    if (error) *error = why;
+    return BakeStatus::Invalid;
+  };
+  Reader in(bytes, size);
+  const std::uint8_t* magic = in.Take(sizeof(kBakeMagic));
+  if (!magic || std::memcmp(magic, kBakeMagic, sizeof(kBakeMagic)) != 0 || !in.Get(hash))
+    return invalid("not a navigation bake");
 
   dtNavMeshParams params;
   std::memset(&params, 0, sizeof(params));
   std::int32_t maxTiles = 0, maxPolys = 0, polygons = 0, count = 0;
-  bool ok = Get(in, &params.orig[0]) && Get(in, &params.orig[1]) && Get(in, &params.orig[2]) &&
-            Get(in, &params.tileWidth) && Get(in, &params.tileHeight) && Get(in, &maxTiles) &&
-            Get(in, &maxPolys) && Get(in, &polygons) && Get(in, &count);
-  if (!ok || maxTiles <= 0 || maxPolys <= 0 || count < 0 || count > maxTiles)
+  const bool ok = in.Get(&params.orig[0]) && in.Get(&params.orig[1]) && in.Get(&params.orig[2]) &&
+                  in.Get(&params.tileWidth) && in.Get(&params.tileHeight) && in.Get(&maxTiles) &&
+                  in.Get(&maxPolys) && in.Get(&polygons) && in.Get(&count);
+  // Polygon references hold 22 bits of tile and polygon index, as Build makes them.
+  if (!ok || maxTiles <= 0 || maxPolys <= 0 || maxTiles > (1 << 22) || maxPolys > (1 << 22) ||
+      std::int64_t{maxTiles} * maxPolys > (std::int64_t{1} << 22) || count < 0 ||
+      count > maxTiles || polygons < 0 || !Finite(params.orig, 3) ||
+      !(params.tileWidth > 0 && params.tileWidth < 1e9f) ||
+      !(params.tileHeight > 0 && params.tileHeight < 1e9f))
     return invalid("the bake's header is damaged");
   params.maxTiles = maxTiles;
   params.maxPolys = maxPolys;
   auto impl = std::make_unique<Impl>();
-  impl->hash = hash;
+  impl->hash = *hash;
   impl->polygons = polygons;
   impl->mesh.reset(dtAllocNavMesh());
   if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params)))
     return invalid("could not initialise the mesh");
+  std::int64_t tilePolygons = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    std::int32_t size = 0;
-    if (!Get(in, &size) || size <= 0 || static_cast<std::uintmax_t>(size) > bytes)
-      return invalid("a tile of the bake is damaged");
+    std::int32_t tileSize = 0;
+    const std::uint8_t* tile = nullptr;
+    if (!in.Get(&tileSize) || tileSize <= 0 ||
+        !(tile = in.Take(static_cast<std::size_t>(tileSize))))
+      return invalid("tile " + std::to_string(i) + " runs past the end of the file");
+    // Copied first: Detour reads the tile in place and needs it aligned.
     auto* data =
-        static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
+        static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(tileSize), DT_ALLOC_PERM));
     if (!data) return invalid("out of memory");
-    if (!in.read(reinterpret_cast<char*>(data), size) ||
-        dtStatusFailed(impl->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(data);
-      return invalid("a tile of the bake is damaged");
+    std::memcpy(data, tile, static_cast<std::size_t>(tileSize));
+    std::string why = CheckTile(data, static_cast<std::size_t>(tileSize), maxPolys);
+    if (why.empty() &&
+        dtStatusFailed(impl->mesh->addTile(data, tileSize, DT_TILE_FREE_DATA, 0, nullptr)))
+      why = "Detour refused it";  // e.g. two tiles at one place
+    if (!why.empty()) {
+      dtFree(data);  // a failed add does not take the data
+      return invalid("tile " + std::to_string(i) + " is damaged: " + why);
     }
+    tilePolygons += reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
   }
+  if (in.left() != 0) return invalid("the file goes on past its last tile");
+  if (tilePolygons != polygons) return invalid("the tiles do not hold the polygons it counts");
   impl->query.reset(dtAllocNavMeshQuery());
   if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), 2048)))
     return invalid("could not initialise the mesh query");

@@ -34,6 +34,10 @@ class NavMeshSystem final : public WorldSystem {
   // Loads the tiles at `path` if they were baked from the scene's geometry as it is now and
   // the current settings. `error` says why not (not set for Missing).
   BakeStatus LoadBake(const std::string& path, std::string* error);
+  // Loads a bake from its bytes, checked whole but not against the scene (LoadBake does
+  // that with `hash`, the hash the bake was made with). Invalid with `error` when damaged.
+  BakeStatus LoadBakeBytes(const std::uint8_t* bytes, std::size_t size, std::uint64_t* hash,
+                           std::string* error);
   // Writes the current mesh with the hash of its geometry. False with `error` on failure.
   bool SaveBake(const std::string& path, std::string* error) const;
   // Where the bake of scene `sceneName` lives under the data folder.

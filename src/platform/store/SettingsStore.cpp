@@ -421,9 +421,20 @@ void SettingsStore::DeleteAll() {
   pendingDeleteAll_ = true;
 }
 
+SettingsStore::Batch::~Batch() {
+  if (--store_.batchDepth_ == 0 && store_.savedInBatch_) {
+    store_.savedInBatch_ = false;
+    store_.Save();  // a failure is logged there and the changes stay pending
+  }
+}
+
 bool SettingsStore::Save() {
   if (!db_) return false;
   if (!HasPendingChanges()) return true;
+  if (batchDepth_ > 0) {
+    savedInBatch_ = true;
+    return true;
+  }
 
   sqlite3* db = db_->db;
   sqlite3_stmt* up = db_->upsert;

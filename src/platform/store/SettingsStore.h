@@ -56,6 +56,21 @@ class SettingsStore {
   // or the write failed (logged once per run of failures); the changes stay pending.
   bool Save();
 
+  // Groups every Save() made while it lives into one transaction, committed when the
+  // outermost batch ends: changes that belong together (a level's unlock and its reward,
+  // a purchase's item and its price) reach the file together or not at all. Batches nest.
+  // The store must outlive the batch (no Open() or Close() meanwhile).
+  class Batch {
+   public:
+    Batch() : store_(Instance()) { ++store_.batchDepth_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
+
   // The settings file, or empty when the store lives in memory only.
   const std::filesystem::path& FilePath() const { return path_; }
   bool HasPendingChanges() const { return pendingDeleteAll_ || dirtyCount_ > 0; }
@@ -86,6 +101,8 @@ class SettingsStore {
   std::size_t dirtyCount_ = 0;
   bool pendingDeleteAll_ = false;
   bool lastSaveFailed_ = false;
+  int batchDepth_ = 0;         // open Batch objects: Save() waits for the last to end
+  bool savedInBatch_ = false;  // a Save() was asked for while a batch was open
   std::filesystem::path path_;
   std::unique_ptr<Database> db_;
 };

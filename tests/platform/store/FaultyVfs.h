@@ -2,6 +2,7 @@
 // A SQLite file system over the default one whose writes can be made to fail, the way a
 // full disk or a failing one makes them fail. While alive it is the default, so every
 // store opened meanwhile goes through it.
+#include <signal.h>
 #include <sqlite3.h>
 
 namespace dt::test {
@@ -29,12 +30,23 @@ class FaultyVfs {
   void FailWrites(int code) { Self().writeFault = code; }
   // Growing the shared-memory index fails, as it does on a full disk (tmpfs, /dev/shm).
   void FailSharedMemory(bool fail) { Self().shmFault = fail; }
+  // The process kills itself with SIGKILL just before its `n`-th write, truncation or sync
+  // from now on (counted from 1), as a crash at that point of a save would; 0: never.
+  void KillAtWrite(int n) {
+    Self().killAt = n;
+    Self().writes = 0;
+  }
 
  private:
   struct Faults {
     int writeFault = SQLITE_OK;
     bool shmFault = false;
+    int killAt = 0;
+    int writes = 0;
   };
+  static void CountWrite() {
+    if (Self().killAt > 0 && ++Self().writes >= Self().killAt) raise(SIGKILL);
+  }
   static Faults& Self() {
     static Faults f;
     return f;
@@ -53,14 +65,19 @@ class FaultyVfs {
       return Real(f)->pMethods->xRead(Real(f), p, n, o);
     };
     m.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+      CountWrite();
       if (Self().writeFault != SQLITE_OK) return Self().writeFault;
       return Real(f)->pMethods->xWrite(Real(f), p, n, o);
     };
     m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+      CountWrite();
       if (Self().writeFault != SQLITE_OK) return Self().writeFault;
       return Real(f)->pMethods->xTruncate(Real(f), size);
     };
-    m.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+    m.xSync = [](sqlite3_file* f, int flags) {
+      CountWrite();
+      return Real(f)->pMethods->xSync(Real(f), flags);
+    };
     m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
       return Real(f)->pMethods->xFileSize(Real(f), size);
     };

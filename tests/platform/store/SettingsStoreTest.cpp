@@ -76,6 +76,31 @@ TEST_F(SettingsStoreTest, WritesReachTheFileOnlyWhenSaved) {
   EXPECT_EQ(Store().FilePath(), File());
 }
 
+// Saves inside a batch wait for the outermost batch to end, then go in one commit; a batch
+// with nothing saved in it writes nothing.
+TEST_F(SettingsStoreTest, ABatchHoldsItsSavesUntilTheOutermostEnds) {
+  {
+    SettingsStore::Batch outer;
+    Store().SetInt("unlock", 3);
+    EXPECT_TRUE(Store().Save());
+    {
+      SettingsStore::Batch inner;
+      Store().SetInt("coins", 7000);
+      EXPECT_TRUE(Store().Save());
+    }
+    EXPECT_TRUE(Store().HasPendingChanges()) << "the inner batch committed";
+  }
+  EXPECT_FALSE(Store().HasPendingChanges());
+  Reopen();
+  EXPECT_EQ(Store().GetInt("unlock"), 3);
+  EXPECT_EQ(Store().GetInt("coins"), 7000);
+  {
+    SettingsStore::Batch unsaved;
+    Store().SetInt("coins", 1);
+  }
+  EXPECT_TRUE(Store().HasPendingChanges());
+}
+
 TEST_F(SettingsStoreTest, EdgeValuesRoundTripExactly) {
   const std::vector<int> ints = {std::numeric_limits<int>::min(), -1, 0, 1,
                                  std::numeric_limits<int>::max()};
