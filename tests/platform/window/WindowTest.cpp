@@ -188,7 +188,8 @@ TEST_F(WindowFixture, MultisamplingSmoothsEdgesAndFallsBackToNone) {
     return n;
   };
   GlRenderer& r = *window.renderer();
-  r.SetEdgeSmoothing(false);  // a software GL's default, which would blend the hard edges
+  r.SetRenderScale(1);        // a software GL draws the scene smaller, stretched
+  r.SetEdgeSmoothing(false);  // and smooths its edges: both would blend the hard edges
   r.SetMultisample(0);
   EXPECT_EQ(r.multisample(), 0);
   const int hard = blended(Frame());
@@ -225,6 +226,7 @@ TEST_F(WindowFixture, EdgeSmoothingBlendsSlantedEdgesAndKeepsFlatAreas) {
     return n;
   };
   GlRenderer& r = *window.renderer();
+  r.SetRenderScale(1);
   r.SetMultisample(0);
   r.SetEdgeSmoothing(false);
   const FrameImage hardFrame = Frame();
@@ -241,6 +243,51 @@ TEST_F(WindowFixture, EdgeSmoothingBlendsSlantedEdgesAndKeepsFlatAreas) {
     EXPECT_EQ(a.g, b.g);
     EXPECT_EQ(a.b, b.b);
   }
+}
+
+// Under a render scale the scene is drawn smaller and stretched over the whole window, lit
+// as at full size, while the interface is still drawn pixel for pixel.
+TEST_F(WindowFixture, RenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
+  Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  Spawn("Box").AddComponent<MeshRenderer>().SetColor({0.8f, 0.5f, 0.2f, 1});
+  GameObject& canvas = Spawn("Canvas");
+  canvas.AddComponent<Canvas>();
+  // One pixel wide on the 640 x 360 window (the canvas is 1280 x 720 units), at column 100.
+  GameObject& line = Spawn("Line", {}, &canvas.transform());
+  line.AddComponent<UIRect>().SetAnchoredRect({0, 0}, {201, 400}, {2, 200});
+  line.AddComponent<Image>().color = {1, 1, 1, 1};
+  auto lit = [](const FrameImage& f) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 150; x < f.width; ++x) n += At(f, x, y).r > 100 ? 1 : 0;
+    return n;
+  };
+
+  GlRenderer& r = *window.renderer();
+  r.SetRenderScale(1);
+  const FrameImage full = Frame();
+  r.SetRenderScale(0.5f);
+  EXPECT_FLOAT_EQ(r.renderScale(), 0.5f);
+  for (bool smoothing : {false, true}) {
+    r.SetEdgeSmoothing(smoothing);
+    const FrameImage half = Frame();
+    ASSERT_EQ(half.width, kWidth);
+    ASSERT_EQ(half.height, kHeight);
+    EXPECT_NEAR(lit(half), lit(full), lit(full) / 10) << "the box fills the same share";
+    const Rgb a = At(full, kWidth / 2, kHeight / 2), b = At(half, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(a.r, b.r, 3);
+    EXPECT_NEAR(a.g, b.g, 3);
+    EXPECT_NEAR(a.b, b.b, 3);
+    const int row = kHeight - 1 - 200;
+    EXPECT_LE(Distance(At(half, 100, row), {1, 1, 1, 1}), 6);
+    EXPECT_LE(Distance(At(half, 99, row), {0, 0, 0, 1}), 6);
+    EXPECT_LE(Distance(At(half, 101, row), {0, 0, 0, 1}), 6);
+  }
+  // Out of range: clamped to the smallest scale; not a number: full size.
+  r.SetRenderScale(0.01f);
+  EXPECT_FLOAT_EQ(r.renderScale(), GlRenderer::kMinRenderScale);
+  r.SetRenderScale(std::nanf(""));
+  EXPECT_FLOAT_EQ(r.renderScale(), 1.0f);
 }
 
 // Shapes the camera cannot see are left out, but not those whose shadows it sees: a pole

@@ -59,6 +59,11 @@ struct GlRenderer::Impl {
   bool smoothing = false;
   bool ready = false;
   int width = 1, height = 1;
+  float scale = 1;
+  // The scene's size in pixels: the window's, or less under a render scale below 1.
+  int SceneWidth() const { return std::max(1, static_cast<int>(std::lround(width * scale))); }
+  int SceneHeight() const { return std::max(1, static_cast<int>(std::lround(height * scale))); }
+  bool Scaled() const { return SceneWidth() != width || SceneHeight() != height; }
   // The multisampled frame, resolved into the window's framebuffer at the end.
   int samples = 0;
   unsigned msFbo = 0, msColor = 0, msDepth = 0;
@@ -71,9 +76,11 @@ struct GlRenderer::Impl {
     msFbo = msColor = msDepth = 0;
     msWidth = msHeight = 0;
   }
-  // The framebuffer this frame's scene is drawn into: the multisampled one at the window's
-  // size (made again when that changes), the edge smoothing's texture, or 0.
+  // The framebuffer this frame's scene is drawn into: the smaller scene's texture under a
+  // render scale, the multisampled one at the window's size (made again when that
+  // changes), the edge smoothing's texture, or 0.
   unsigned Target() {
+    if (Scaled()) return post.Target(SceneWidth(), SceneHeight());
     if (samples <= 1) return smoothing ? post.Target(width, height) : 0;
     if (msFbo && msWidth == width && msHeight == height) return msFbo;
     ReleaseMultisample();
@@ -232,6 +239,7 @@ bool GlRenderer::Init(std::string* error) {
   const bool software = GlMaterialTable::SoftwareRenderer(glName);
   SetMultisample(software ? 0 : 4);
   SetEdgeSmoothing(software);
+  SetRenderScale(software ? kSoftwareRenderScale : 1);
   m.meshList.reserve(1024);
   m.modelList.reserve(128);
   m.pointList.reserve(128);
@@ -281,14 +289,26 @@ bool GlRenderer::edgeSmoothing() const {
   return impl_->smoothing;
 }
 
+void GlRenderer::SetRenderScale(float scale) {
+  impl_->scale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+float GlRenderer::renderScale() const {
+  return impl_->scale;
+}
+
 void GlRenderer::Render() {
   Impl& m = *impl_;
   if (!m.ready) return;
   stats_ = {};
   const unsigned target = m.Target();
+  // A scene target the GL would not complete leaves the scene at the window's size.
+  const bool scaled = target && m.Scaled();
+  const int sceneW = scaled ? m.SceneWidth() : m.width;
+  const int sceneH = scaled ? m.SceneHeight() : m.height;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   m.meshes.SetTarget(target);
-  glViewport(0, 0, m.width, m.height);
+  glViewport(0, 0, sceneW, sceneH);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
@@ -321,7 +341,7 @@ void GlRenderer::Render() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, m.width, m.height);
+    m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, sceneW, sceneH);
     int added = 0;
     for (const MeshRenderer* r : m.meshList) {
       if (!InMask(*cam, r->gameObject())) continue;
@@ -414,9 +434,10 @@ void GlRenderer::Render() {
     glDisable(GL_BLEND);
   }
 
-  // The scene's edges are smoothed on the way into the window; the interface stays sharp.
-  const bool smoothed = target && m.samples <= 1;
-  if (smoothed) m.post.Resolve(0);
+  // The scene's edges are smoothed and a smaller scene stretched on the way into the
+  // window; the interface is drawn at the window's own size and stays sharp.
+  const bool smoothed = target && (scaled || m.samples <= 1);
+  if (smoothed) m.post.Resolve(0, m.width, m.height, m.smoothing);
   // The interface over everything, in pixels.
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
