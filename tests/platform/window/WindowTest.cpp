@@ -278,10 +278,13 @@ TEST_F(WindowFixture, RenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
     EXPECT_NEAR(a.r, b.r, 3);
     EXPECT_NEAR(a.g, b.g, 3);
     EXPECT_NEAR(a.b, b.b, 3);
+    // The line and its edges exactly as at full size.
     const int row = kHeight - 1 - 200;
     EXPECT_LE(Distance(At(half, 100, row), {1, 1, 1, 1}), 6);
-    EXPECT_LE(Distance(At(half, 99, row), {0, 0, 0, 1}), 6);
-    EXPECT_LE(Distance(At(half, 101, row), {0, 0, 0, 1}), 6);
+    for (int x : {99, 100, 101}) {
+      const Rgb u = At(full, x, row), v = At(half, x, row);
+      EXPECT_NEAR(u.r + u.g + u.b, v.r + v.g + v.b, 3) << x;
+    }
   }
   // Out of range: clamped to the smallest scale; not a number: full size.
   r.SetRenderScale(0.01f);
@@ -320,6 +323,39 @@ TEST_F(WindowFixture, CullingKeepsShadowsFromOutsideTheView) {
   poleShape.SetEnabled(false);
   const int lit = centre();
   EXPECT_LT(shaded, lit * 3 / 4) << "the pole's shadow is missing";
+}
+
+// The shadows of what stands still are drawn once and reused; a shape that starts to move
+// takes its shadow along, and the map is drawn again once the city's shapes change.
+TEST_F(WindowFixture, ShadowsOfStillShapesAreReusedUntilOneMoves) {
+  GameObject& camGo = Spawn("Camera", {0, 10, 0});
+  camGo.transform().SetRotation(Quaternion::Euler(90, 0, 0));
+  camGo.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  GameObject& ground = Spawn("Ground", {0, -0.5f, 0});
+  ground.transform().SetLocalScale({80, 1, 80});
+  ground.AddComponent<MeshRenderer>().SetColor({0.8f, 0.8f, 0.8f, 1});
+  GameObject& pole = Spawn("Pole", {-12, 25, -15});  // its shadow crosses the view's middle
+  pole.transform().SetLocalScale({1, 50, 1});
+  pole.AddComponent<MeshRenderer>();
+  GlRenderer& r = *window.renderer();
+  auto centre = [&] {
+    const Rgb c = At(Frame(), kWidth / 2, kHeight / 2);
+    return c.r + c.g + c.b;
+  };
+  for (int i = 0; i < 3; ++i) centre();
+  const int shaded = centre();
+  EXPECT_FALSE(r.stats().stillShadowDrawn) << "nothing moved: the map is reused";
+
+  // Moving off: its shadow leaves the middle while it moves and after it stops.
+  for (float x : {-8.0f, 0.0f, 12.0f}) {
+    pole.transform().SetPosition({x, 25, 15});
+    centre();
+  }
+  const int moved = centre();
+  EXPECT_GT(moved, shaded * 4 / 3) << "the shadow stayed where the pole stood";
+  EXPECT_TRUE(r.stats().stillShadowDrawn) << "the pole stands still again, in a new place";
+  for (int i = 0; i < 3; ++i) EXPECT_GT(centre(), shaded * 4 / 3);
+  EXPECT_FALSE(r.stats().stillShadowDrawn);
 }
 
 TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -138,6 +140,26 @@ struct GlRenderer::Impl {
   }
   // Gathered once per frame, drawn per camera.
   std::vector<const MeshRenderer*> meshList;
+  // Each listed mesh's matrix this frame, and whether it stood so the frame before (the
+  // same renderer at the same place in the list, with the same matrix).
+  std::vector<Matrix4x4> meshMatrices;
+  std::vector<std::uint8_t> meshStill;
+  std::vector<const MeshRenderer*> lastMeshList;
+  std::vector<Matrix4x4> lastMeshMatrices;
+  void KeepLastFrame() {
+    std::swap(lastMeshList, meshList);
+    std::swap(lastMeshMatrices, meshMatrices);
+  }
+  void MatricesAndStillness() {
+    meshMatrices.clear();
+    meshStill.clear();
+    for (std::size_t i = 0; i < meshList.size(); ++i) {
+      const Matrix4x4 model = meshList[i]->ModelMatrix();
+      meshStill.push_back(i < lastMeshList.size() && lastMeshList[i] == meshList[i] &&
+                          std::memcmp(lastMeshMatrices[i].m, model.m, sizeof model.m) == 0);
+      meshMatrices.push_back(model);
+    }
+  }
   std::vector<const ModelRenderer*> modelList;
   std::vector<const ParticleSystem*> particleList;
   std::vector<const LineRenderer*> lineList;
@@ -148,6 +170,7 @@ struct GlRenderer::Impl {
   void Gather(const World& world) {
     sun = nullptr;
     pointList.clear();
+    KeepLastFrame();
     meshList.clear();
     modelList.clear();
     particleList.clear();
@@ -241,6 +264,10 @@ bool GlRenderer::Init(std::string* error) {
   SetEdgeSmoothing(software);
   SetRenderScale(software ? kSoftwareRenderScale : 1);
   m.meshList.reserve(1024);
+  m.lastMeshList.reserve(1024);
+  m.meshMatrices.reserve(1024);
+  m.lastMeshMatrices.reserve(1024);
+  m.meshStill.reserve(1024);
   m.modelList.reserve(128);
   m.pointList.reserve(128);
   m.particleList.reserve(64);
@@ -256,6 +283,7 @@ void GlRenderer::Shutdown() {
   impl_->ReleaseMultisample();
   impl_->post.Release();
   impl_ = std::make_unique<Impl>();
+  stillShadowDraws_ = 0;
 }
 
 void GlRenderer::SetViewport(int width, int height) {
@@ -314,6 +342,7 @@ void GlRenderer::Render() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   m.Gather(world_);
+  m.MatricesAndStillness();
 
   for (const Camera* cam : Camera::allCameras()) {
     if (&cam->gameObject().world() != &world_) continue;
@@ -343,10 +372,11 @@ void GlRenderer::Render() {
     glFrontFace(GL_CCW);
     m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, sceneW, sceneH);
     int added = 0;
-    for (const MeshRenderer* r : m.meshList) {
+    for (std::size_t i = 0; i < m.meshList.size(); ++i) {
+      const MeshRenderer* r = m.meshList[i];
       if (!InMask(*cam, r->gameObject())) continue;
-      m.meshes.Add(r->shape, r->ModelMatrix(), r->EffectiveColor(0),
-                   m.materials.Look(r->sharedMaterial()));
+      m.meshes.Add(r->shape, m.meshMatrices[i], r->EffectiveColor(0),
+                   m.materials.Look(r->sharedMaterial()), m.meshStill[i] != 0);
       ++added;
     }
     stats_.meshes += added;
@@ -359,18 +389,19 @@ void GlRenderer::Render() {
       if (!body) continue;
       const Matrix4x4 model = r->ModelMatrix();
       const Impl::ModelBox& box = m.BoxOf(*body);
-      if (!view.Overlaps(model, box.centre, box.half) &&
-          !(light.shadows && shadowBox.Overlaps(model, box.centre, box.half))) {
+      const bool seen = view.Overlaps(model, box.centre, box.half);
+      const bool casts = light.shadows && shadowBox.Overlaps(model, box.centre, box.half);
+      if (!seen && !casts) {
         ++stats_.culled;
         continue;
       }
       const ModelRenderer::Pose pose = r->CurrentPose();
       const Color tint = r->EffectiveColor(0);
-      m.models.Add(*body, r->skin, model, pose, tint);
+      m.models.Add(*body, r->skin, model, pose, tint, seen, casts);
       Matrix4x4 world;
       for (std::size_t i = 0; i < r->attachments.size(); ++i)
         if (const VertexModel* carried = r->Attached(i, pose, &world))
-          m.models.Add(*carried, r->attachments[i].skin, world, {}, tint);
+          m.models.Add(*carried, r->attachments[i].skin, world, {}, tint, seen, casts);
       ++stats_.meshes;
     }
     // Models go into the shadow map with the meshes, then are drawn shaded by it.
@@ -454,6 +485,8 @@ void GlRenderer::Render() {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  stats_.stillShadowDrawn = m.meshes.stillShadowDraws() != stillShadowDraws_;
+  stillShadowDraws_ = m.meshes.stillShadowDraws();
   stats_.drawCalls = m.meshes.TakeDrawCount() + m.models.TakeDrawCount() + m.quads.TakeDrawCount();
 }
 

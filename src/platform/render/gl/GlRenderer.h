@@ -59,6 +59,8 @@ class GlRenderer final : public WorldSystem {
     int cameras = 0, meshes = 0, particles = 0, lineSegments = 0, graphics = 0, glyphs = 0,
         drawCalls = 0;
     int culled = 0;  // meshes neither in view nor casting into it, not drawn
+    // Whether the shadows of what stands still were drawn this frame (else reused).
+    bool stillShadowDrawn = false;
   };
   const Stats& stats() const { return stats_; }
 
@@ -70,6 +72,7 @@ class GlRenderer final : public WorldSystem {
   World& world_;
   const TouchControls* touch_ = nullptr;
   Stats stats_;
+  int stillShadowDraws_ = 0;
 };
 
 }  // namespace dt
