@@ -30,7 +30,7 @@ const char* CommandLine::Usage() {
   return "usage: downtown [--headless] [--scene N] [--frames F] [--seed S] [--data-dir DIR]\n"
          "                [--level N] [--script FILE] [--record FILE] [--screenshot FILE]\n"
          "                [--fullscreen] [--window WxH] [--verbose] [--bench]\n"
-         "                [--data-root DIR]\n";
+         "                [--data-root DIR] [--render-scale PERCENT]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
@@ -69,6 +69,9 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
                  ", got '" + v + "'";
         return false;
       }
+    } else if (a == "--render-scale") {
+      if (!number(25, 100, &n)) return false;
+      renderScalePercent = static_cast<int>(n);
     } else if (a == "--bench") {
       bench = true;
     } else if (a == "--help" || a == "-h") {

@@ -24,6 +24,9 @@ struct CommandLine {
   bool verbose = false;
   // --window WxH: the windowed size in pixels (0: the default 1280 x 720).
   int windowWidth = 0, windowHeight = 0;
+  // --render-scale P: the 3D scene drawn at P percent of the window per axis, stretched to
+  // it (0: the GL's default, smaller under a software GL).
+  int renderScalePercent = 0;
   bool help = false;
   // Measure instead of play: frame cost per level (--level: that one only; --frames: per
   // level, default 3600), scene loads and the settings store; prints a table.

@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Window.h"
 
@@ -57,6 +58,8 @@ std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) 
     Log::Say("cannot open the game window (" + error + "): running headless");
     return nullptr;
   }
+  if (cl.renderScalePercent > 0 && window->renderer())
+    window->renderer()->SetRenderScale(static_cast<float>(cl.renderScalePercent) / 100.0f);
   if (!screenshot && !DriverChosen() && Unseen(window->window().videoDriver())) {
     Log::Say("the display cannot be reached (video driver '" + window->window().videoDriver() +
              "'): running headless");

@@ -8,9 +8,10 @@ namespace {
 TEST(CommandLineTest, ParsesEveryOption) {
   CommandLine cl;
   std::string err;
-  ASSERT_TRUE(cl.Parse({"--headless", "--scene", "4", "--frames", "300", "--seed", "7",
-                        "--data-dir", "/tmp/x", "--level", "3", "--script", "s.json", "--verbose",
-                        "--window", "1920x1080", "--data-root", "/opt/dt"},
+  ASSERT_TRUE(cl.Parse({"--headless", "--scene",     "4",          "--frames",       "300",
+                        "--seed",     "7",           "--data-dir", "/tmp/x",         "--level",
+                        "3",          "--script",    "s.json",     "--verbose",      "--window",
+                        "1920x1080",  "--data-root", "/opt/dt",    "--render-scale", "50"},
                        &err))
       << err;
   EXPECT_TRUE(cl.headless);
@@ -25,6 +26,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_FALSE(CommandLine().verbose) << "the debug log stays off the console by default";
   EXPECT_EQ(cl.windowWidth, 1920);
   EXPECT_EQ(cl.windowHeight, 1080);
+  EXPECT_EQ(cl.renderScalePercent, 50);
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
@@ -38,6 +40,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
       {{"--scene", "x"}, "--scene expects a whole number"},
       {{"--frames", "-1"}, "--frames expects a whole number"},
       {{"--frames"}, "--frames needs a value"},
+      {{"--render-scale", "10"}, "--render-scale expects a whole number from 25 to 100"},
       {{"--data-dir", ""}, "--data-dir needs a directory"},
       {{"--script", ""}, "--script needs a file"},
       {{"--record", ""}, "--record needs a file"},

@@ -188,7 +188,8 @@ TEST_F(WindowFixture, MultisamplingSmoothsEdgesAndFallsBackToNone) {
     return n;
   };
   GlRenderer& r = *window.renderer();
-  r.SetEdgeSmoothing(false);  // a software GL's default, which would blend the hard edges
+  r.SetRenderScale(1);        // a software GL draws the scene smaller, stretched
+  r.SetEdgeSmoothing(false);  // and smooths its edges: both would blend the hard edges
   r.SetMultisample(0);
   EXPECT_EQ(r.multisample(), 0);
   const int hard = blended(Frame());
@@ -225,6 +226,7 @@ TEST_F(WindowFixture, EdgeSmoothingBlendsSlantedEdgesAndKeepsFlatAreas) {
     return n;
   };
   GlRenderer& r = *window.renderer();
+  r.SetRenderScale(1);
   r.SetMultisample(0);
   r.SetEdgeSmoothing(false);
   const FrameImage hardFrame = Frame();
@@ -241,6 +243,54 @@ TEST_F(WindowFixture, EdgeSmoothingBlendsSlantedEdgesAndKeepsFlatAreas) {
     EXPECT_EQ(a.g, b.g);
     EXPECT_EQ(a.b, b.b);
   }
+}
+
+// Under a render scale the scene is drawn smaller and stretched over the whole window, lit
+// as at full size, while the interface is still drawn pixel for pixel.
+TEST_F(WindowFixture, RenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
+  Spawn("Camera", {0, 0, -5}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  Spawn("Box").AddComponent<MeshRenderer>().SetColor({0.8f, 0.5f, 0.2f, 1});
+  GameObject& canvas = Spawn("Canvas");
+  canvas.AddComponent<Canvas>();
+  // One pixel wide on the 640 x 360 window (the canvas is 1280 x 720 units), at column 100.
+  GameObject& line = Spawn("Line", {}, &canvas.transform());
+  line.AddComponent<UIRect>().SetAnchoredRect({0, 0}, {201, 400}, {2, 200});
+  line.AddComponent<Image>().color = {1, 1, 1, 1};
+  auto lit = [](const FrameImage& f) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 150; x < f.width; ++x) n += At(f, x, y).r > 100 ? 1 : 0;
+    return n;
+  };
+
+  GlRenderer& r = *window.renderer();
+  r.SetRenderScale(1);
+  const FrameImage full = Frame();
+  r.SetRenderScale(0.5f);
+  EXPECT_FLOAT_EQ(r.renderScale(), 0.5f);
+  for (bool smoothing : {false, true}) {
+    r.SetEdgeSmoothing(smoothing);
+    const FrameImage half = Frame();
+    ASSERT_EQ(half.width, kWidth);
+    ASSERT_EQ(half.height, kHeight);
+    EXPECT_NEAR(lit(half), lit(full), lit(full) / 10) << "the box fills the same share";
+    const Rgb a = At(full, kWidth / 2, kHeight / 2), b = At(half, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(a.r, b.r, 3);
+    EXPECT_NEAR(a.g, b.g, 3);
+    EXPECT_NEAR(a.b, b.b, 3);
+    // The line and its edges exactly as at full size.
+    const int row = kHeight - 1 - 200;
+    EXPECT_LE(Distance(At(half, 100, row), {1, 1, 1, 1}), 6);
+    for (int x : {99, 100, 101}) {
+      const Rgb u = At(full, x, row), v = At(half, x, row);
+      EXPECT_NEAR(u.r + u.g + u.b, v.r + v.g + v.b, 3) << x;
+    }
+  }
+  // Out of range: clamped to the smallest scale; not a number: full size.
+  r.SetRenderScale(0.01f);
+  EXPECT_FLOAT_EQ(r.renderScale(), GlRenderer::kMinRenderScale);
+  r.SetRenderScale(std::nanf(""));
+  EXPECT_FLOAT_EQ(r.renderScale(), 1.0f);
 }
 
 // Shapes the camera cannot see are left out, but not those whose shadows it sees: a pole
@@ -273,6 +323,39 @@ TEST_F(WindowFixture, CullingKeepsShadowsFromOutsideTheView) {
   poleShape.SetEnabled(false);
   const int lit = centre();
   EXPECT_LT(shaded, lit * 3 / 4) << "the pole's shadow is missing";
+}
+
+// The shadows of what stands still are drawn once and reused; a shape that starts to move
+// takes its shadow along, and the map is drawn again once the city's shapes change.
+TEST_F(WindowFixture, ShadowsOfStillShapesAreReusedUntilOneMoves) {
+  GameObject& camGo = Spawn("Camera", {0, 10, 0});
+  camGo.transform().SetRotation(Quaternion::Euler(90, 0, 0));
+  camGo.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  GameObject& ground = Spawn("Ground", {0, -0.5f, 0});
+  ground.transform().SetLocalScale({80, 1, 80});
+  ground.AddComponent<MeshRenderer>().SetColor({0.8f, 0.8f, 0.8f, 1});
+  GameObject& pole = Spawn("Pole", {-12, 25, -15});  // its shadow crosses the view's middle
+  pole.transform().SetLocalScale({1, 50, 1});
+  pole.AddComponent<MeshRenderer>();
+  GlRenderer& r = *window.renderer();
+  auto centre = [&] {
+    const Rgb c = At(Frame(), kWidth / 2, kHeight / 2);
+    return c.r + c.g + c.b;
+  };
+  for (int i = 0; i < 3; ++i) centre();
+  const int shaded = centre();
+  EXPECT_FALSE(r.stats().stillShadowDrawn) << "nothing moved: the map is reused";
+
+  // Moving off: its shadow leaves the middle while it moves and after it stops.
+  for (float x : {-8.0f, 0.0f, 12.0f}) {
+    pole.transform().SetPosition({x, 25, 15});
+    centre();
+  }
+  const int moved = centre();
+  EXPECT_GT(moved, shaded * 4 / 3) << "the shadow stayed where the pole stood";
+  EXPECT_TRUE(r.stats().stillShadowDrawn) << "the pole stands still again, in a new place";
+  for (int i = 0; i < 3; ++i) EXPECT_GT(centre(), shaded * 4 / 3);
+  EXPECT_FALSE(r.stats().stillShadowDrawn);
 }
 
 TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {

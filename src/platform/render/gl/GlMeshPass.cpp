@@ -218,9 +218,10 @@ Matrix4x4 ShadowMatrix(const Vector3& dir, Vector3 centre, float radius, float d
   r = r.normalized();
   const Vector3 u = Vector3::Cross(f, r);
   const float texel = 2 * radius / GlMeshPass::kShadowSize;
-  const float cr = std::floor(Vector3::Dot(r, centre) / texel) * texel;
-  const float cu = std::floor(Vector3::Dot(u, centre) / texel) * texel;
-  const float cf = Vector3::Dot(f, centre);
+  const float step = texel * GlMeshPass::kShadowSnapTexels;
+  const float cr = std::floor(Vector3::Dot(r, centre) / step) * step;
+  const float cu = std::floor(Vector3::Dot(u, centre) / step) * step;
+  const float cf = std::floor(Vector3::Dot(f, centre) / step) * step;
   Matrix4x4 m;
   m.m[0] = r.x / radius;
   m.m[4] = r.y / radius;
@@ -377,7 +378,9 @@ bool GlMeshPass::Init(std::string* error) {
     glBindVertexArray(0);
   }
 
-  for (int i = 0; i < kShadowRing; ++i) {
+  // Without copies between textures every caster is drawn each frame.
+  canCopy_ = glCopyImageSubData != nullptr;
+  for (int i = 0; i <= kShadowRing; ++i) {
     glGenTextures(1, &shadowMap_[i]);
     glBindTexture(GL_TEXTURE_2D, shadowMap_[i]);
     // 24-bit depth: llvmpipe writes 32-bit float depth textures several times slower.
@@ -411,6 +414,7 @@ void GlMeshPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
   for (Mesh& m : meshes_) {
     m.opaque.clear();
     m.casters.clear();
+    m.stillCasters.clear();
     m.order.clear();
   }
   clear_.clear();
@@ -421,13 +425,17 @@ void GlMeshPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
   width_ = width;
   height_ = height;
   const ShadowFit fit = FitShadow(viewProj.Inverse(), cameraPosition, cameraForward);
-  shadowMatrix_ = ShadowMatrix(l.lightDirection, fit.centre, fit.radius, kShadowDepth);
+  // The map's centre snaps to a coarse grid so it holds still while the view moves a
+  // little; it is made wider by the most the snap can move it off the view's sphere.
+  constexpr float kSnapShare = 1.4143f * 2 * kShadowSnapTexels / kShadowSize;
+  const float radius = std::ceil(fit.radius / (1 - kSnapShare));
+  shadowMatrix_ = ShadowMatrix(l.lightDirection, fit.centre, radius, kShadowDepth);
   view_ = Frustum(viewProj);
   shadowBox_ = Frustum(shadowMatrix_);
 }
 
 void GlMeshPass::Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
-                     const MaterialLook& look) {
+                     const MaterialLook& look, bool still) {
   if (color.a <= 0.001f) return;
   // What neither the view nor the sun's map reaches would only be clipped by the GL, after
   // its vertices were shaded.
@@ -446,7 +454,7 @@ void GlMeshPass::Add(PrimitiveShape shape, const Matrix4x4& model, const Color& 
   std::memcpy(inst.layers, look.layers, sizeof inst.layers);
   std::memcpy(inst.tiling, look.tiling, sizeof inst.tiling);
   Mesh& mesh = meshes_[static_cast<std::size_t>(shape)];
-  if (casts) mesh.casters.push_back(inst);
+  if (casts) (still && canCopy_ ? mesh.stillCasters : mesh.casters).push_back(inst);
   if (!seen) return;
   const Vector3 centre{model.m[12], model.m[13], model.m[14]};
   const float depth = (centre - camera_).sqrMagnitude();
@@ -486,18 +494,51 @@ void GlMeshPass::Draw(Mesh& mesh, const Instance* data, std::size_t count) {
   ++draws_;
 }
 
+bool GlMeshPass::StillMapCurrent() const {
+  if (!stillValid_ || std::memcmp(stillMatrix_.m, shadowMatrix_.m, sizeof stillMatrix_.m) != 0)
+    return false;
+  for (const Mesh& m : meshes_)
+    if (m.stillCasters.size() != m.stillDrawn.size() ||
+        (!m.stillCasters.empty() && std::memcmp(m.stillCasters.data(), m.stillDrawn.data(),
+                                                m.stillCasters.size() * sizeof(Instance)) != 0))
+      return false;
+  return true;
+}
+
+void GlMeshPass::DrawStillMap() {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[kStillMap]);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  for (Mesh& m : meshes_) {
+    if (!m.stillCasters.empty()) Draw(m, m.stillCasters.data(), m.stillCasters.size());
+    m.stillDrawn.assign(m.stillCasters.begin(), m.stillCasters.end());
+  }
+  stillMatrix_ = shadowMatrix_;
+  stillValid_ = true;
+  ++stillDraws_;
+}
+
 int GlMeshPass::DrawShadows(ShadowCaster* caster) {
   const int drawn = shadowNext_;
   shadowNext_ = (shadowNext_ + 1) % kShadowRing;
   shadowMatrices_[static_cast<std::size_t>(drawn)] = shadowMatrix_;
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<std::size_t>(drawn)]);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDisable(GL_CULL_FACE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   depth_.Use();
   glUniformMatrix4fv(uDepthMatrix_, 1, GL_FALSE, shadowMatrix_.m);
+  // Most of the city stands still: its depth is drawn once and copied, which costs a
+  // software GL a fraction of drawing it.
+  if (canCopy_) {
+    if (!StillMapCurrent()) DrawStillMap();
+    const unsigned map = shadowMap_[static_cast<std::size_t>(drawn)];
+    glCopyImageSubData(shadowMap_[kStillMap], GL_TEXTURE_2D, 0, 0, 0, 0, map, GL_TEXTURE_2D, 0, 0,
+                       0, 0, kShadowSize, kShadowSize, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<std::size_t>(drawn)]);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<std::size_t>(drawn)]);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   for (Mesh& m : meshes_)
     if (!m.casters.empty()) Draw(m, m.casters.data(), m.casters.size());
   if (caster) caster->DrawDepth(shadowMatrix_);

@@ -59,6 +59,9 @@ class GlMeshPass {
   // the light) on either side of that part of the view.
   static constexpr float kShadowDistance = 45;
   static constexpr float kShadowDepth = 300;
+  // The map's centre moves in steps of this many texels, so the map of what stands still
+  // lasts while the view moves within a step.
+  static constexpr int kShadowSnapTexels = 32;
 
   // The sphere round the view's first kShadowDistance metres that the map is fitted to,
   // from the camera's inverse view-projection, its place and its forward axis.
@@ -77,8 +80,10 @@ class GlMeshPass {
   bool Init(std::string* error);
   void Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition, const Vector3& cameraForward,
              const SceneLighting& lighting, int width, int height);
+  // `still`: the shape stood where it is in the frame before, so its shadow may come from
+  // the map of what stands still (drawn again only when that changes or the map moves).
   void Add(PrimitiveShape shape, const Matrix4x4& model, const Color& color,
-           const MaterialLook& look);
+           const MaterialLook& look, bool still = false);
   // The framebuffer the frame is drawn into (0: the window's own).
   void SetTarget(unsigned framebuffer) { targetFbo_ = framebuffer; }
   // Draws the sky, then everything added since Begin, shadowed; `caster` (may be null) adds
@@ -91,6 +96,8 @@ class GlMeshPass {
   const Matrix4x4& shadowMatrix() const { return shadowMatrix_; }
   // Shapes added since Begin that the view or the shadow map reach (the rest are culled).
   int kept() const { return kept_; }
+  // How many times the map of what stands still was drawn (it is reused in between).
+  int stillShadowDraws() const { return stillDraws_; }
   int TakeDrawCount() {
     int n = draws_;
     draws_ = 0;
@@ -108,7 +115,9 @@ class GlMeshPass {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     std::vector<Instance> opaque;                        // in view
-    std::vector<Instance> casters;                       // in the shadow map's reach
+    std::vector<Instance> casters;                       // in the shadow map's reach, moving
+    std::vector<Instance> stillCasters;                  // in reach, standing still
+    std::vector<Instance> stillDrawn;                    // the still casters the still map holds
     std::vector<std::pair<float, std::uint32_t>> order;  // opaque by distance, index
   };
   struct Clear {
@@ -139,7 +148,15 @@ class GlMeshPass {
   // frame before drew (with that map's matrix). A software GL then never waits for a frame
   // still reading a map before drawing into it, nor for a map just drawn before shading.
   static constexpr int kShadowRing = 3;
-  std::array<unsigned, kShadowRing> shadowFbo_{}, shadowMap_{};
+  // After the ring: the map of the casters that stand still, copied into each ring map
+  // before the moving ones are drawn over it.
+  static constexpr int kStillMap = kShadowRing;
+  std::array<unsigned, kShadowRing + 1> shadowFbo_{}, shadowMap_{};
+  bool stillValid_ = false, canCopy_ = false;
+  Matrix4x4 stillMatrix_;
+  int stillDraws_ = 0;
+  bool StillMapCurrent() const;
+  void DrawStillMap();
   std::array<Matrix4x4, kShadowRing> shadowMatrices_{};
   unsigned shadowUsed_ = 0;
   Matrix4x4 shadowMatrixUsed_;

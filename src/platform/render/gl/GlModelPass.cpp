@@ -221,8 +221,8 @@ void GlModelPass::Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition
 }
 
 void GlModelPass::Add(const VertexModel& model, const std::string& skin, const Matrix4x4& world,
-                      const VertexModel::Pose& pose, const Color& tint) {
-  list_.push_back({&Upload(model), Skin(skin), world, pose, tint});
+                      const VertexModel::Pose& pose, const Color& tint, bool seen, bool casts) {
+  list_.push_back({&Upload(model), Skin(skin), world, pose, tint, seen, casts});
 }
 
 void GlModelPass::End(unsigned shadowMap, const Matrix4x4& shadowMatrix) {
@@ -248,6 +248,7 @@ void GlModelPass::End(unsigned shadowMap, const Matrix4x4& shadowMatrix) {
   // The models' triangles face either way once turned into the game's axes.
   glDisable(GL_CULL_FACE);
   for (const Draw& d : list_) {
+    if (!d.seen) continue;
     Pose(d, uBlend_, uFade_);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.world.m);
     glUniform4f(uTint_, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
@@ -288,6 +289,7 @@ void GlModelPass::DrawDepth(const Matrix4x4& shadowMatrix) {
   depth_.Use();
   glUniformMatrix4fv(uDepthMatrix_, 1, GL_FALSE, shadowMatrix.m);
   for (const Draw& d : list_) {
+    if (!d.casts) continue;
     Pose(d, uDepthBlend_, uDepthFade_);
     glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, d.world.m);
     glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_SHORT, nullptr);

@@ -29,9 +29,11 @@ class GlModelPass : public ShadowCaster {
   bool Init(std::string* error);
   void Begin(const Matrix4x4& viewProj, const Vector3& cameraPosition,
              const SceneLighting& lighting);
-  // One model in `pose`; `skin` is a file under data/.
+  // One model in `pose`; `skin` is a file under data/. `seen`: it is drawn in the view;
+  // `casts`: into the shadow map (a model only one of them reaches skips the other, whose
+  // vertices a software GL would shade only to clip them).
   void Add(const VertexModel& model, const std::string& skin, const Matrix4x4& world,
-           const VertexModel::Pose& pose, const Color& tint);
+           const VertexModel::Pose& pose, const Color& tint, bool seen = true, bool casts = true);
   // Draws the gathered models, shadowed by `shadowMap` (0: none) seen through `shadowMatrix`.
   void End(unsigned shadowMap, const Matrix4x4& shadowMatrix);
   void DrawDepth(const Matrix4x4& shadowMatrix) override;
@@ -53,6 +55,7 @@ class GlModelPass : public ShadowCaster {
     Matrix4x4 world;
     VertexModel::Pose pose;
     Color tint;
+    bool seen, casts;
   };
   const Gpu& Upload(const VertexModel& model);
   // Points the four frames' inputs at a draw's pose and sets its mixes.

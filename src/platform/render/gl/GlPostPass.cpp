@@ -47,6 +47,18 @@ void main() {
   outColor = vec4(hi - lo < max(0.05, hi * 0.125) ? centre : blend, 1.0);
 }
 )";
+unsigned ColourTexture(int width, int height) {
+  unsigned texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
 }  // namespace
 
 GlPostPass::~GlPostPass() {
@@ -66,7 +78,9 @@ void GlPostPass::Release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (color_) glDeleteTextures(1, &color_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
-  fbo_ = color_ = depth_ = 0;
+  if (smoothFbo_) glDeleteFramebuffers(1, &smoothFbo_);
+  if (smoothColor_) glDeleteTextures(1, &smoothColor_);
+  fbo_ = color_ = depth_ = smoothFbo_ = smoothColor_ = 0;
   width_ = height_ = 0;
 }
 
@@ -74,14 +88,7 @@ unsigned GlPostPass::Target(int width, int height) {
   if (failed_) return 0;
   if (fbo_ && width_ == width && height_ == height) return fbo_;
   Release();
-  glGenTextures(1, &color_);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  color_ = ColourTexture(width, height);
   glGenRenderbuffers(1, &depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
@@ -95,7 +102,7 @@ unsigned GlPostPass::Target(int width, int height) {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!complete) {
-    Log::Error("edge smoothing: the GL will not draw into a texture; drawing without");
+    Log::Error("scene target: the GL will not draw into a texture; drawing into the window");
     Release();
     failed_ = true;
     return 0;
@@ -105,7 +112,25 @@ unsigned GlPostPass::Target(int width, int height) {
   return fbo_;
 }
 
-void GlPostPass::Resolve(unsigned framebuffer) {
+unsigned GlPostPass::SmoothedTarget() {
+  if (smoothFbo_ || smoothFailed_) return smoothFbo_;
+  smoothColor_ = ColourTexture(width_, height_);
+  glGenFramebuffers(1, &smoothFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::Error("edge smoothing: the GL will not draw into a second texture; stretching without");
+    glDeleteFramebuffers(1, &smoothFbo_);
+    glDeleteTextures(1, &smoothColor_);
+    smoothFbo_ = smoothColor_ = 0;
+    smoothFailed_ = true;
+  }
+  return smoothFbo_;
+}
+
+void GlPostPass::Smooth(unsigned framebuffer) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
@@ -119,6 +144,26 @@ void GlPostPass::Resolve(unsigned framebuffer) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlPostPass::Resolve(unsigned framebuffer, int width, int height, bool smooth) {
+  const bool same = width == width_ && height == height_;
+  if (same && smooth) {
+    Smooth(framebuffer);
+    return;
+  }
+  unsigned from = fbo_;
+  if (smooth && SmoothedTarget()) {
+    Smooth(smoothFbo_);
+    from = smoothFbo_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
 }
 
 }  // namespace dt

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +61,11 @@ struct GlRenderer::Impl {
   bool smoothing = false;
   bool ready = false;
   int width = 1, height = 1;
+  float scale = 1;
+  // The scene's size in pixels: the window's, or less under a render scale below 1.
+  int SceneWidth() const { return std::max(1, static_cast<int>(std::lround(width * scale))); }
+  int SceneHeight() const { return std::max(1, static_cast<int>(std::lround(height * scale))); }
+  bool Scaled() const { return SceneWidth() != width || SceneHeight() != height; }
   // The multisampled frame, resolved into the window's framebuffer at the end.
   int samples = 0;
   unsigned msFbo = 0, msColor = 0, msDepth = 0;
@@ -71,9 +78,11 @@ struct GlRenderer::Impl {
     msFbo = msColor = msDepth = 0;
     msWidth = msHeight = 0;
   }
-  // The framebuffer this frame's scene is drawn into: the multisampled one at the window's
-  // size (made again when that changes), the edge smoothing's texture, or 0.
+  // The framebuffer this frame's scene is drawn into: the smaller scene's texture under a
+  // render scale, the multisampled one at the window's size (made again when that
+  // changes), the edge smoothing's texture, or 0.
   unsigned Target() {
+    if (Scaled()) return post.Target(SceneWidth(), SceneHeight());
     if (samples <= 1) return smoothing ? post.Target(width, height) : 0;
     if (msFbo && msWidth == width && msHeight == height) return msFbo;
     ReleaseMultisample();
@@ -131,6 +140,26 @@ struct GlRenderer::Impl {
   }
   // Gathered once per frame, drawn per camera.
   std::vector<const MeshRenderer*> meshList;
+  // Each listed mesh's matrix this frame, and whether it stood so the frame before (the
+  // same renderer at the same place in the list, with the same matrix).
+  std::vector<Matrix4x4> meshMatrices;
+  std::vector<std::uint8_t> meshStill;
+  std::vector<const MeshRenderer*> lastMeshList;
+  std::vector<Matrix4x4> lastMeshMatrices;
+  void KeepLastFrame() {
+    std::swap(lastMeshList, meshList);
+    std::swap(lastMeshMatrices, meshMatrices);
+  }
+  void MatricesAndStillness() {
+    meshMatrices.clear();
+    meshStill.clear();
+    for (std::size_t i = 0; i < meshList.size(); ++i) {
+      const Matrix4x4 model = meshList[i]->ModelMatrix();
+      meshStill.push_back(i < lastMeshList.size() && lastMeshList[i] == meshList[i] &&
+                          std::memcmp(lastMeshMatrices[i].m, model.m, sizeof model.m) == 0);
+      meshMatrices.push_back(model);
+    }
+  }
   std::vector<const ModelRenderer*> modelList;
   std::vector<const ParticleSystem*> particleList;
   std::vector<const LineRenderer*> lineList;
@@ -141,6 +170,7 @@ struct GlRenderer::Impl {
   void Gather(const World& world) {
     sun = nullptr;
     pointList.clear();
+    KeepLastFrame();
     meshList.clear();
     modelList.clear();
     particleList.clear();
@@ -232,7 +262,12 @@ bool GlRenderer::Init(std::string* error) {
   const bool software = GlMaterialTable::SoftwareRenderer(glName);
   SetMultisample(software ? 0 : 4);
   SetEdgeSmoothing(software);
+  SetRenderScale(software ? kSoftwareRenderScale : 1);
   m.meshList.reserve(1024);
+  m.lastMeshList.reserve(1024);
+  m.meshMatrices.reserve(1024);
+  m.lastMeshMatrices.reserve(1024);
+  m.meshStill.reserve(1024);
   m.modelList.reserve(128);
   m.pointList.reserve(128);
   m.particleList.reserve(64);
@@ -248,6 +283,7 @@ void GlRenderer::Shutdown() {
   impl_->ReleaseMultisample();
   impl_->post.Release();
   impl_ = std::make_unique<Impl>();
+  stillShadowDraws_ = 0;
 }
 
 void GlRenderer::SetViewport(int width, int height) {
@@ -281,19 +317,32 @@ bool GlRenderer::edgeSmoothing() const {
   return impl_->smoothing;
 }
 
+void GlRenderer::SetRenderScale(float scale) {
+  impl_->scale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+float GlRenderer::renderScale() const {
+  return impl_->scale;
+}
+
 void GlRenderer::Render() {
   Impl& m = *impl_;
   if (!m.ready) return;
   stats_ = {};
   const unsigned target = m.Target();
+  // A scene target the GL would not complete leaves the scene at the window's size.
+  const bool scaled = target && m.Scaled();
+  const int sceneW = scaled ? m.SceneWidth() : m.width;
+  const int sceneH = scaled ? m.SceneHeight() : m.height;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   m.meshes.SetTarget(target);
-  glViewport(0, 0, m.width, m.height);
+  glViewport(0, 0, sceneW, sceneH);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   m.Gather(world_);
+  m.MatricesAndStillness();
 
   for (const Camera* cam : Camera::allCameras()) {
     if (&cam->gameObject().world() != &world_) continue;
@@ -321,12 +370,13 @@ void GlRenderer::Render() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, m.width, m.height);
+    m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, sceneW, sceneH);
     int added = 0;
-    for (const MeshRenderer* r : m.meshList) {
+    for (std::size_t i = 0; i < m.meshList.size(); ++i) {
+      const MeshRenderer* r = m.meshList[i];
       if (!InMask(*cam, r->gameObject())) continue;
-      m.meshes.Add(r->shape, r->ModelMatrix(), r->EffectiveColor(0),
-                   m.materials.Look(r->sharedMaterial()));
+      m.meshes.Add(r->shape, m.meshMatrices[i], r->EffectiveColor(0),
+                   m.materials.Look(r->sharedMaterial()), m.meshStill[i] != 0);
       ++added;
     }
     stats_.meshes += added;
@@ -339,18 +389,19 @@ void GlRenderer::Render() {
       if (!body) continue;
       const Matrix4x4 model = r->ModelMatrix();
       const Impl::ModelBox& box = m.BoxOf(*body);
-      if (!view.Overlaps(model, box.centre, box.half) &&
-          !(light.shadows && shadowBox.Overlaps(model, box.centre, box.half))) {
+      const bool seen = view.Overlaps(model, box.centre, box.half);
+      const bool casts = light.shadows && shadowBox.Overlaps(model, box.centre, box.half);
+      if (!seen && !casts) {
         ++stats_.culled;
         continue;
       }
       const ModelRenderer::Pose pose = r->CurrentPose();
       const Color tint = r->EffectiveColor(0);
-      m.models.Add(*body, r->skin, model, pose, tint);
+      m.models.Add(*body, r->skin, model, pose, tint, seen, casts);
       Matrix4x4 world;
       for (std::size_t i = 0; i < r->attachments.size(); ++i)
         if (const VertexModel* carried = r->Attached(i, pose, &world))
-          m.models.Add(*carried, r->attachments[i].skin, world, {}, tint);
+          m.models.Add(*carried, r->attachments[i].skin, world, {}, tint, seen, casts);
       ++stats_.meshes;
     }
     // Models go into the shadow map with the meshes, then are drawn shaded by it.
@@ -414,9 +465,10 @@ void GlRenderer::Render() {
     glDisable(GL_BLEND);
   }
 
-  // The scene's edges are smoothed on the way into the window; the interface stays sharp.
-  const bool smoothed = target && m.samples <= 1;
-  if (smoothed) m.post.Resolve(0);
+  // The scene's edges are smoothed and a smaller scene stretched on the way into the
+  // window; the interface is drawn at the window's own size and stays sharp.
+  const bool smoothed = target && (scaled || m.samples <= 1);
+  if (smoothed) m.post.Resolve(0, m.width, m.height, m.smoothing);
   // The interface over everything, in pixels.
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -433,6 +485,8 @@ void GlRenderer::Render() {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  stats_.stillShadowDrawn = m.meshes.stillShadowDraws() != stillShadowDraws_;
+  stillShadowDraws_ = m.meshes.stillShadowDraws();
   stats_.drawCalls = m.meshes.TakeDrawCount() + m.models.TakeDrawCount() + m.quads.TakeDrawCount();
 }
 

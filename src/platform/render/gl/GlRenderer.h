@@ -37,6 +37,15 @@ class GlRenderer final : public WorldSystem {
   // on, takes its place.
   void SetEdgeSmoothing(bool on);
   bool edgeSmoothing() const;
+  // The 3D scene's size as a share of the window's per axis, from kMinRenderScale to 1:
+  // below 1 the cameras draw into a smaller texture that is stretched to the window (see
+  // GlPostPass), and the interface is drawn at the window's size. Init picks
+  // kSoftwareRenderScale under a software GL, which shades every pixel on the CPU, and 1 on
+  // a graphics card. A scale below 1 takes the place of multisampling.
+  void SetRenderScale(float scale);
+  float renderScale() const;
+  static constexpr float kMinRenderScale = 0.25f;
+  static constexpr float kSoftwareRenderScale = 0.5f;
   // The touch controls (stick, buttons) to draw over everything; nullptr for none.
   void SetTouchControls(const TouchControls* controls) { touch_ = controls; }
 
@@ -50,6 +59,8 @@ class GlRenderer final : public WorldSystem {
     int cameras = 0, meshes = 0, particles = 0, lineSegments = 0, graphics = 0, glyphs = 0,
         drawCalls = 0;
     int culled = 0;  // meshes neither in view nor casting into it, not drawn
+    // Whether the shadows of what stands still were drawn this frame (else reused).
+    bool stillShadowDrawn = false;
   };
   const Stats& stats() const { return stats_; }
 
@@ -61,6 +72,7 @@ class GlRenderer final : public WorldSystem {
   World& world_;
   const TouchControls* touch_ = nullptr;
   Stats stats_;
+  int stillShadowDraws_ = 0;
 };
 
 }  // namespace dt
