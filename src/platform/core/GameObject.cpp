@@ -42,6 +42,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const ClassInfo* info, std
   c->hooks_ = hooks;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  world_->StructureChanged();
   if (inScene_ && activeInHierarchy_) world_->AwakeComponent(ref);
 }
 
@@ -67,6 +68,7 @@ void GameObject::RefreshActive() {
   bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  world_->StructureChanged();
   if (now) {
     // Index loop: a hook may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {

@@ -64,6 +64,7 @@ void World::ForEachSystem(Fn fn) {
 }
 
 GameObject& World::CreateDetached(std::string name) {
+  ++structureVersion_;
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   return *objects_.back();
 }
@@ -92,6 +93,7 @@ void World::AwakeComponent(Component& c) {
 void World::EnableComponent(Component& c) {
   if (c.live_ || c.destroyed_) return;
   c.live_ = true;
+  ++structureVersion_;
   if (!c.started_ &&
       std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
     pendingStart_.push_back(&c);
@@ -101,6 +103,7 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  ++structureVersion_;
   c.OnDisable();
 }
 
@@ -116,6 +119,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> built, Transform* par
     if (parent && !go->transform().parent()) go->transform().SetParent(parent, false);
     objects_.push_back(std::move(go));
   }
+  ++structureVersion_;
   ActivateBuilt(order);
 }
 
@@ -287,6 +291,7 @@ void World::DestroyComponentNow(Component& c) {
   if (c.awoken_) c.OnDestroy();
   c.destroyed_ = true;
   listsDirty_ = true;
+  ++structureVersion_;
 }
 
 void World::DestroyNow(GameObject& go) {
@@ -300,6 +305,7 @@ void World::DestroyNow(GameObject& go) {
   go.destroyed_ = true;
   go.activeInHierarchy_ = false;
   listsDirty_ = true;
+  ++structureVersion_;
 }
 
 void World::CompactLists() {
@@ -326,6 +332,7 @@ void World::CompactLists() {
     }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go->destroyed_; });
   listsDirty_ = false;
+  ++structureVersion_;
 }
 
 void World::ProcessDestroyQueue() {

@@ -83,6 +83,9 @@ class World {
     return out;
   }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Changes whenever an object or component comes, goes, or turns on or off, so a system may
+  // keep lists of them between frames and walk the world again only when it changes.
+  std::uint64_t structureVersion() const { return structureVersion_; }
   std::size_t ObjectCount() const { return objects_.size(); }
 
   // --- the frame ---
@@ -143,6 +146,7 @@ class World {
   // placing the roots under `parent`, and activates them.
   void Adopt(std::vector<std::unique_ptr<GameObject>> built, Transform* parent = nullptr);
   std::uint64_t NextOrder() { return ++order_; }
+  void StructureChanged() { ++structureVersion_; }
 
  private:
   void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
@@ -178,6 +182,7 @@ class World {
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
   std::uint64_t order_ = 0;
+  std::uint64_t structureVersion_ = 0;
   bool listsDirty_ = false;
   bool quitRequested_ = false;
 

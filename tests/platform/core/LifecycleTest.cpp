@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestComponents.h"
 #include "support/SceneFixture.h"
 
@@ -39,6 +41,44 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndReactivationReenables
   EXPECT_EQ(Journal().back(), "c.OnEnable");
   Step();
   EXPECT_EQ(rc.updates, before + 1);
+}
+
+// The world's structure version moves with every change to which objects and components are
+// live, and stands still through frames that change none.
+TEST_F(LifecycleTest, TheStructureVersionMovesWithEveryChangeToWhatIsLive) {
+  GameObject& parent = Spawn("p");
+  GameObject& child = Spawn("c", {}, &parent.transform());
+  Recorder& r = child.AddComponent<Recorder>();
+  Step();
+  std::uint64_t version = world.structureVersion();
+  auto moved = [&] {
+    const std::uint64_t now = world.structureVersion();
+    const bool changed = now != version;
+    version = now;
+    return changed;
+  };
+  Step(3);
+  EXPECT_FALSE(moved()) << "frames that change nothing";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a component turned off", [&] { r.SetEnabled(false); }},
+      {"a component turned on", [&] { r.SetEnabled(true); }},
+      {"a parent deactivated", [&] { parent.SetActive(false); }},
+      {"a parent activated", [&] { parent.SetActive(true); }},
+      {"a component added", [&] { parent.AddComponent<Recorder>(); }},
+      {"an object made", [&] { Spawn("n"); }},
+      {"an object destroyed",
+       [&] {
+         world.Destroy(&child);
+         Step();
+       }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    EXPECT_TRUE(moved()) << c.what;
+  }
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsCreatedOnFirstActivationOnly) {

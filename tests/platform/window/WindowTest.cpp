@@ -9,8 +9,10 @@
 #include "platform/input/Input.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Screenshot.h"
 #include "platform/ui/Canvas.h"
@@ -356,6 +358,35 @@ TEST_F(WindowFixture, ShadowsOfStillShapesAreReusedUntilOneMoves) {
   EXPECT_TRUE(r.stats().stillShadowDrawn) << "the pole stands still again, in a new place";
   for (int i = 0; i < 3; ++i) EXPECT_GT(centre(), shaded * 4 / 3);
   EXPECT_FALSE(r.stats().stillShadowDrawn);
+}
+
+// Models show the faces turned towards the camera: lit from behind the camera a car is
+// bright, lit from behind the car it is dark (drawn inside out, the two would swap). Far
+// off, the same car is drawn with a fraction of its triangles.
+TEST_F(WindowFixture, ModelsShowTheirFrontFacesAndThinOutWithDistance) {
+  Spawn("Camera", {0, 1, -7}).AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  GameObject& sunGo = Spawn("Sun");
+  Light& sun = sunGo.AddComponent<Light>();
+  sun.type = LightType::Directional;
+  sun.shadows = false;
+  sun.ambient = 0.05f;
+  GameObject& car = Spawn("Car", {0, 0.7f, 0});
+  ModelRenderer& model = car.AddComponent<ModelRenderer>();
+  model.model = "models/vehicles/sedan.md2";
+  model.scale = 0.0235f;
+  auto centre = [&](const Vector3& travel) {
+    sunGo.transform().SetRotation(Quaternion::LookRotation(travel));
+    const Rgb c = At(Frame(), kWidth / 2, kHeight / 2);
+    return c.r + c.g + c.b;
+  };
+  const int litFront = centre({0, -0.3f, 1});
+  const int litBehind = centre({0, -0.3f, -1});
+  EXPECT_GT(litFront, litBehind + 90);
+  const int near = window.renderer()->stats().modelTriangles;
+  EXPECT_GT(near, 0);
+  car.transform().SetPosition({0, 0.7f, 150});
+  Frame();
+  EXPECT_LT(window.renderer()->stats().modelTriangles, near / 2);
 }
 
 TEST_F(WindowFixture, DrawsCanvasesInOrderWithFillsTextAndGroupAlpha) {

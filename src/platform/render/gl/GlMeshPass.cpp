@@ -383,9 +383,11 @@ bool GlMeshPass::Init(std::string* error) {
   for (int i = 0; i <= kShadowRing; ++i) {
     glGenTextures(1, &shadowMap_[i]);
     glBindTexture(GL_TEXTURE_2D, shadowMap_[i]);
-    // 24-bit depth: llvmpipe writes 32-bit float depth textures several times slower.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16-bit depth still tells apart a few millimetres over the map's depth, and a software
+    // GL writes and copies half the bytes of 24-bit depth (32-bit float depth is several
+    // times slower again).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/ComponentKinds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
@@ -45,6 +47,9 @@ constexpr float kCarryReach = 0.5f;
 bool InMask(const Camera& cam, const GameObject& go) {
   return (cam.cullingMask & (1 << go.layer())) != 0;
 }
+
+// The kinds of GlRenderer::Impl::kinds, in its order.
+enum DrawnKind { kNoKind, kMesh, kModel, kParticles, kLine, kTrail, kLight };
 
 Color Linear(const Color& c, float scale) {
   return {std::pow(c.r, 2.2f) * scale, std::pow(c.g, 2.2f) * scale, std::pow(c.b, 2.2f) * scale, 1};
@@ -164,40 +169,66 @@ struct GlRenderer::Impl {
   std::vector<const ParticleSystem*> particleList;
   std::vector<const LineRenderer*> lineList;
   std::vector<const TrailRenderer*> trailList;
+  std::vector<const Light*> lightList;
   const Light* sun = nullptr;
   std::vector<const Light*> pointList;
+  // The lists stand while the world's structure does.
+  const World* gatheredWorld = nullptr;
+  std::uint64_t gatheredVersion = 0;
+  ComponentKinds<MeshRenderer, ModelRenderer, ParticleSystem, LineRenderer, TrailRenderer, Light>
+      kinds;
 
   void Gather(const World& world) {
-    sun = nullptr;
-    pointList.clear();
     KeepLastFrame();
-    meshList.clear();
-    modelList.clear();
-    particleList.clear();
-    lineList.clear();
-    trailList.clear();
-    for (const auto& go : world.objects()) {
-      if (go->destroyed() || !go->activeInHierarchy()) continue;
-      for (const auto& c : go->components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        const Component* p = c.get();
-        if (auto* m = dynamic_cast<const MeshRenderer*>(p))
-          meshList.push_back(m);
-        else if (auto* model = dynamic_cast<const ModelRenderer*>(p))
-          modelList.push_back(model);
-        else if (auto* ps = dynamic_cast<const ParticleSystem*>(p))
-          particleList.push_back(ps);
-        else if (auto* l = dynamic_cast<const LineRenderer*>(p))
-          lineList.push_back(l);
-        else if (auto* t = dynamic_cast<const TrailRenderer*>(p))
-          trailList.push_back(t);
-        else if (auto* light = dynamic_cast<const Light*>(p)) {
-          if (light->type == LightType::Point)
-            pointList.push_back(light);
-          else if (!sun)
-            sun = light;
+    if (gatheredWorld == &world && gatheredVersion == world.structureVersion()) {
+      meshList.assign(lastMeshList.begin(), lastMeshList.end());
+    } else {
+      gatheredWorld = &world;
+      gatheredVersion = world.structureVersion();
+      meshList.clear();
+      modelList.clear();
+      particleList.clear();
+      lineList.clear();
+      trailList.clear();
+      lightList.clear();
+      for (const auto& go : world.objects()) {
+        if (go->destroyed() || !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components()) {
+          if (!c->isActiveAndEnabled()) continue;
+          const Component* p = c.get();
+          switch (kinds.Of(*p)) {
+            case kMesh:
+              meshList.push_back(static_cast<const MeshRenderer*>(p));
+              break;
+            case kModel:
+              modelList.push_back(static_cast<const ModelRenderer*>(p));
+              break;
+            case kParticles:
+              particleList.push_back(static_cast<const ParticleSystem*>(p));
+              break;
+            case kLine:
+              lineList.push_back(static_cast<const LineRenderer*>(p));
+              break;
+            case kTrail:
+              trailList.push_back(static_cast<const TrailRenderer*>(p));
+              break;
+            case kLight:
+              lightList.push_back(static_cast<const Light*>(p));
+              break;
+            default:
+              break;
+          }
         }
       }
+    }
+    // A light may change its type while it stays on.
+    sun = nullptr;
+    pointList.clear();
+    for (const Light* light : lightList) {
+      if (light->type == LightType::Point)
+        pointList.push_back(light);
+      else if (!sun)
+        sun = light;
     }
   }
 
@@ -381,7 +412,7 @@ void GlRenderer::Render() {
     }
     stats_.meshes += added;
     stats_.culled += added - m.meshes.kept();
-    m.models.Begin(viewProj, eye, light);
+    m.models.Begin(viewProj, eye, light, cam->projectionMatrix().at(1, 1) * 0.5f * sceneH);
     const Frustum view(viewProj), shadowBox(m.meshes.shadowMatrix());
     for (const ModelRenderer* r : m.modelList) {
       if (!InMask(*cam, r->gameObject())) continue;
@@ -488,6 +519,7 @@ void GlRenderer::Render() {
   stats_.stillShadowDrawn = m.meshes.stillShadowDraws() != stillShadowDraws_;
   stillShadowDraws_ = m.meshes.stillShadowDraws();
   stats_.drawCalls = m.meshes.TakeDrawCount() + m.models.TakeDrawCount() + m.quads.TakeDrawCount();
+  stats_.modelTriangles = m.models.TakeTriangleCount();
 }
 
 void GlRenderer::DrawTouchControls() {

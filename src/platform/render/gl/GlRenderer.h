@@ -58,7 +58,8 @@ class GlRenderer final : public WorldSystem {
   struct Stats {
     int cameras = 0, meshes = 0, particles = 0, lineSegments = 0, graphics = 0, glyphs = 0,
         drawCalls = 0;
-    int culled = 0;  // meshes neither in view nor casting into it, not drawn
+    int culled = 0;          // meshes neither in view nor casting into it, not drawn
+    int modelTriangles = 0;  // of the models in view, at the detail they were drawn with
     // Whether the shadows of what stands still were drawn this frame (else reused).
     bool stillShadowDrawn = false;
   };

@@ -22,6 +22,8 @@ namespace dt {
 
 namespace {
 constexpr int kRadialSegments = 64;  // per full turn
+// The kinds of GlUiPass::kinds_, in its order.
+enum UiKind { kNoKind, kImage, kText, kMinimap, kCanvas, kMarker, kFader };
 
 Rect Scaled(const Rect& r, float s) {
   return {r.x * s, r.y * s, r.width * s, r.height * s};
@@ -128,19 +130,46 @@ unsigned GlUiPass::SpriteTexture(const Sprite* sprite, int* width, int* height) 
 void GlUiPass::Draw(World& world, GlQuadBatch& batch, int width, int height) {
   graphics_ = glyphs_ = 0;
   batch_ = &batch;
+  if (listedWorld_ != &world || listedVersion_ != world.structureVersion()) {
+    listedWorld_ = &world;
+    listedVersion_ = world.structureVersion();
+    allCanvases_.clear();
+    allMarkers_.clear();
+    allFaders_.clear();
+    // The first of each an object has.
+    for (const auto& go : world.objects()) {
+      if (go->destroyed() || !go->activeInHierarchy()) continue;
+      bool canvas = false, marker = false, fader = false;
+      for (const auto& c : go->components()) {
+        if (c->destroyed()) continue;
+        switch (kinds_.Of(*c)) {
+          case kCanvas:
+            if (!canvas) allCanvases_.push_back(static_cast<Canvas*>(c.get()));
+            canvas = true;
+            break;
+          case kMarker:
+            if (!marker) allMarkers_.push_back(static_cast<const MinimapMarker*>(c.get()));
+            marker = true;
+            break;
+          case kFader:
+            if (!fader) allFaders_.push_back(static_cast<const ScreenFader*>(c.get()));
+            fader = true;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
   canvases_.clear();
   markers_.clear();
   faders_.clear();
-  for (const auto& go : world.objects()) {
-    if (go->destroyed() || !go->activeInHierarchy()) continue;
-    if (Canvas* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled())
-      canvases_.push_back(c);
-    if (const MinimapMarker* m = go->GetComponent<MinimapMarker>(); m && m->shown())
-      markers_.push_back(m);
-    if (const ScreenFader* f = go->GetComponent<ScreenFader>();
-        f && f->isActiveAndEnabled() && f->alpha() > 0)
-      faders_.push_back(f);
-  }
+  for (Canvas* c : allCanvases_)
+    if (c->isActiveAndEnabled()) canvases_.push_back(c);
+  for (const MinimapMarker* m : allMarkers_)
+    if (m->shown()) markers_.push_back(m);
+  for (const ScreenFader* f : allFaders_)
+    if (f->isActiveAndEnabled() && f->alpha() > 0) faders_.push_back(f);
   std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->gameObject().creationOrder() < b->gameObject().creationOrder();
@@ -169,15 +198,26 @@ void GlUiPass::DrawTree(const Transform& t, float scale) {
   if (!go.activeInHierarchy() || go.destroyed()) return;
   for (const auto& c : go.components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(c.get()))
-      DrawImage(*image, scale);
-    else if (auto* text = dynamic_cast<const Text*>(c.get()))
-      DrawText(*text, scale);
-    else if (auto* map = dynamic_cast<const MinimapView*>(c.get()))
-      DrawMinimap(*map, scale);
+    switch (kinds_.Of(*c)) {
+      case kImage:
+        DrawImage(static_cast<const Image&>(*c), scale);
+        break;
+      case kText:
+        DrawText(static_cast<const Text&>(*c), scale);
+        break;
+      case kMinimap:
+        DrawMinimap(static_cast<const MinimapView&>(*c), scale);
+        break;
+      default:
+        break;
+    }
   }
   for (const Transform* child : t.children()) {
-    if (child->gameObject().GetComponent<Canvas>()) continue;  // sorted on its own
+    const auto& kids = child->gameObject().components();
+    const bool canvas = std::any_of(kids.begin(), kids.end(), [this](const auto& c) {
+      return !c->destroyed() && kinds_.Of(*c) == kCanvas;
+    });
+    if (canvas) continue;  // sorted on its own
     DrawTree(*child, scale);
   }
 }

@@ -4,11 +4,13 @@
 // ones. Images (solid, sprite, horizontal/vertical/radial fill), text (TrueType, with
 // bold spans) and minimaps (the shown markers around their centre) take the colour their
 // widget state and canvas groups give them. Screen faders cover it all last.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ComponentKinds.h"
 #include "platform/core/Math.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlQuadBatch.h"
@@ -71,6 +73,13 @@ class GlUiPass {
   std::vector<Canvas*> canvases_;
   std::vector<const MinimapMarker*> markers_;  // shown this frame
   std::vector<const ScreenFader*> faders_;     // fading this frame
+  // Every active object's canvas, marker and fader, kept while the world's structure stands.
+  std::vector<Canvas*> allCanvases_;
+  std::vector<const MinimapMarker*> allMarkers_;
+  std::vector<const ScreenFader*> allFaders_;
+  const World* listedWorld_ = nullptr;
+  std::uint64_t listedVersion_ = 0;
+  ComponentKinds<Image, Text, MinimapView, Canvas, MinimapMarker, ScreenFader> kinds_;
   std::vector<Vector2> rim_;
   std::unordered_map<const Sprite*, SpriteImage> sprites_;
   GlQuadBatch* batch_ = nullptr;
