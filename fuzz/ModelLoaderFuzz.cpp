@@ -2,13 +2,16 @@
 // file) through VertexModel::Parse. The input starts with the clip table's and the
 // attachment file's lengths (two bytes each, little-endian), then those two, then the
 // model. A damaged model is one message and no model; a model that loads must hold only
-// indices, clips and attachment frames that are there.
+// indices, clips and attachment frames that are there, and so must the coarser levels it is
+// drawn with when small.
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/render/ModelLod.h"
 #include "platform/render/VertexModel.h"
+#include "platform/render/gl/GlModelPass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
@@ -34,5 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (model->allPositions().size() !=
       static_cast<std::size_t>(verts) * 3 * static_cast<std::size_t>(model->frameCount()))
     __builtin_trap();
+  for (const dt::ModelLod& lod : dt::BuildModelLods(*model, dt::GlModelPass::kLodShares)) {
+    if (lod.indices.size() % 3 != 0 || lod.indices.size() >= model->indices().size())
+      __builtin_trap();
+    for (std::uint16_t i : lod.indices)
+      if (i >= verts) __builtin_trap();
+  }
   return 0;
 }

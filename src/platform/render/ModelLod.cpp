@@ -17,7 +17,9 @@ constexpr int kMaxSampledFrames = 128;
 std::uint64_t CellKey(const float* p, float cell) {
   std::uint64_t key = 0;
   for (int k = 0; k < 3; ++k) {
-    const auto i = static_cast<std::int64_t>(std::floor(p[k] / cell));
+    // Clamped: a model a hair's width across has cells far smaller than its coordinates.
+    const double q = std::clamp(std::floor(static_cast<double>(p[k]) / cell), -1e15, 1e15);
+    const auto i = static_cast<std::int64_t>(q);
     key = (key << 21) | (static_cast<std::uint64_t>(i) & 0x1fffff);
   }
   return key;
