@@ -381,11 +381,7 @@ bool LevelPilot::CarLeg() {
   // A level that parks the player's car at its stand starts with a drive; the stand is
   // looked for once the level's objects are out.
   if (!carLooked_) {
-    LevelManager* lm = LevelManager::Instance.get();
-    const std::size_t i = static_cast<std::size_t>(level_ - 1);
-    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
-        !lm->Levels[i].Level_Object->activeInHierarchy())
-      return false;
+    if (!LevelObjectsOut()) return false;
     carLooked_ = true;
     if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
       const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
@@ -456,38 +452,19 @@ void LevelPilot::DriveCar(GameObject& car) {
     }
     return;
   }
-  const Vector3 pos = car.transform().position();
-  const Vector3 goal = finish_->transform().position();
-  if (frame_ >= replanAt_ || path_.empty() || (goal - goal_).magnitude() > 3) {
-    goal_ = goal;
-    replanAt_ = frame_ + kReplanFrames;
-    NavMeshPath path;
-    if (NavMesh::CalculatePath(pos, goal, path) && path.status == NavMeshPathStatus::PathComplete)
-      path_ = path.corners;
-    else
-      path_ = {goal};
-  }
-  while (path_.size() > 1) {
-    Vector3 d = path_.front() - pos;
-    d.y = 0;
-    if (d.magnitude() > kLookAhead) break;
-    path_.erase(path_.begin());
-  }
-  Vector3 to = (path_.empty() ? goal : path_.front()) - pos;
-  to.y = 0;
-  const float error = Wrap(Heading(to) - Heading(car.transform().forward()));
   const float speed = Vector3::Dot(body ? body->velocity() : Vector3{}, car.transform().forward());
-  // Slower into bends and near the goal.
-  const float wanted = std::clamp(kCruise - std::abs(error) * 0.2f, 4.0f, kCruise);
-  const float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
-  stick_.Move(std::clamp(error / 25.0f, -1.0f, 1.0f), pedal);
+  Steer(car.transform(), speed, finish_->transform().position(), kCruise, false);
 }
 
-}  // namespace dt
+bool LevelPilot::LevelObjectsOut() const {
+  const LevelManager* lm = LevelManager::Instance.get();
+  const std::size_t i = static_cast<std::size_t>(level_ - 1);
+  return lm && i < lm->Levels.size() && lm->Levels[i].Level_Object &&
+         lm->Levels[i].Level_Object->activeInHierarchy();
+}
 
-namespace dt {
-
-void LevelPilot::Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise) {
+void LevelPilot::Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise,
+                       bool holdBack) {
   const Vector3 pos = vehicle.position();
   if (frame_ >= replanAt_ || path_.empty() || (goal - goal_).magnitude() > 3) {
     goal_ = goal;
@@ -510,7 +487,7 @@ void LevelPilot::Steer(const Transform& vehicle, float speed, const Vector3& goa
   const float wanted = std::clamp(cruise - std::abs(error) * 0.2f, 4.0f, cruise);
   float pedal = speed < wanted ? 1.0f : (speed > wanted + 3 ? -1.0f : 0.0f);
   // A moving body just ahead (a street car crossing, a queue): hold back as a driver would.
-  if (BodyAhead(vehicle, speed)) pedal = speed > 1 ? -1.0f : 0.0f;
+  if (holdBack && BodyAhead(vehicle, speed)) pedal = speed > 1 ? -1.0f : 0.0f;
   stick_.Move(std::clamp(error / 25.0f, -1.0f, 1.0f), pedal);
 }
 
@@ -527,11 +504,7 @@ bool LevelPilot::BodyAhead(const Transform& vehicle, float speed) const {
 
 bool LevelPilot::BikeLeg() {
   if (!bikeLooked_) {
-    LevelManager* lm = LevelManager::Instance.get();
-    const std::size_t i = static_cast<std::size_t>(level_ - 1);
-    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
-        !lm->Levels[i].Level_Object->activeInHierarchy())
-      return false;
+    if (!LevelObjectsOut()) return false;
     bikeLooked_ = true;
     if (BikeExit* b = world_.FindObjectOfType<BikeExit>()) bike_ = &b->gameObject();
   }
@@ -592,23 +565,19 @@ void LevelPilot::RideBike(GameObject& bike) {
       stick_.Move(0, speed > 0.3f ? -1.0f : 0.0f);
       return;
     }
-    Steer(bike.transform(), speed, *standAt_, kRideCruise * 0.6f);
+    Steer(bike.transform(), speed, *standAt_, kRideCruise * 0.6f, true);
     return;
   }
   if (!finish_) {
     stick_.Move(0, 0);
     return;
   }
-  Steer(bike.transform(), speed, finish_->transform().position(), kRideCruise);
+  Steer(bike.transform(), speed, finish_->transform().position(), kRideCruise, true);
 }
 
 bool LevelPilot::VanLeg() {
   if (!vanLooked_) {
-    LevelManager* lm = LevelManager::Instance.get();
-    const std::size_t i = static_cast<std::size_t>(level_ - 1);
-    if (!lm || i >= lm->Levels.size() || !lm->Levels[i].Level_Object ||
-        !lm->Levels[i].Level_Object->activeInHierarchy())
-      return false;
+    if (!LevelObjectsOut()) return false;
     vanLooked_ = true;
     if (VanControl* v = world_.FindObjectOfType<VanControl>()) {
       Transform* t = &v->transform();

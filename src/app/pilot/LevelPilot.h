@@ -86,8 +86,12 @@ class LevelPilot {
   // does), then waits at the take-over place for a traffic car, takes it over and leaves the
   // prepared car to CarLeg, bound for the parking zone. False while there is nothing of it.
   bool VanLeg();
-  // Throttle and steer towards `goal` along the navigation mesh, at `cruise` m/s.
-  void Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise);
+  // Throttle and steer towards `goal` along the navigation mesh, at `cruise` m/s; when
+  // `holdBack`, braking for a body just ahead.
+  void Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise,
+             bool holdBack);
+  // Whether the level's own objects are out (legs look for their vehicle only then).
+  bool LevelObjectsOut() const;
 
   World& world_;
   PilotStick stick_;
