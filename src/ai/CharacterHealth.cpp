@@ -1,6 +1,7 @@
 #include "ai/CharacterHealth.h"
 
 #include "ai/EnemyBehaviour.h"
+#include "level/LevelRules.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -8,19 +9,12 @@
 #include "platform/kits/EventHub.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Slider.h"
-#include "state/GameManager.h"
 #include "state/Preferences.h"
 
 void CharacterHealth::Describe(dt::Meta<CharacterHealth>& m) {
   m.inherit<dt::Health>();
   m.field("damageMessage", &CharacterHealth::damageMessage);
   m.field("deathMessage", &CharacterHealth::deathMessage);
-}
-
-float CharacterHealth::MaxHealthForLevel(int level) {
-  if (level == 1) return 30;
-  if (level > 3) return 70;
-  return 50;
 }
 
 EnemyBehaviour* CharacterHealth::Owner() const {
@@ -30,7 +24,10 @@ EnemyBehaviour* CharacterHealth::Owner() const {
 void CharacterHealth::Awake() {
   EnemyBehaviour* owner = Owner();
   dt::Slider* bar = owner ? owner->healthBar.get() : nullptr;
-  if (bar) maxHealth = MaxHealthForLevel(GameManager::Instance().CurrentLevel);
+  // A gunman with a health bar takes the hit points his level gives its gunmen.
+  if (const LevelRules* rules = LevelRules::Of(gameObject());
+      bar && rules && rules->enemyHealth > 0)
+    maxHealth = rules->enemyHealth;
   dt::Health::Awake();  // current health and shield from the maxima, spawn time
   if (bar) {
     bar->maxValue = maxHealth;

@@ -17,9 +17,6 @@ class CharacterHealth : public dt::Health {
 
   static void Describe(dt::Meta<CharacterHealth>& m);
 
-  // Enemy maximum health for a level when the enemy shows a health bar.
-  static float MaxHealthForLevel(int level);
-
   void Awake() override;
   void Damage(float amount, const dt::Vector3& point, const dt::Vector3& force, float radius,
               dt::GameObject* attacker) override;

@@ -3,7 +3,7 @@
 #include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
-#include "level/LevelManager.h"
+#include "level/Objective.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -27,12 +27,10 @@ constexpr float kCivilianBodyTime = 2;
 
 void EnemyBehaviour::Describe(dt::Meta<EnemyBehaviour>& m) {
   m.field("Distance", &EnemyBehaviour::Distance);
-  m.field("Bagpos", &EnemyBehaviour::Bagpos);
   m.field("shootRange", &EnemyBehaviour::shootRange);
   m.field("isDead", &EnemyBehaviour::isDead);
   m.field("isOnce", &EnemyBehaviour::isOnce);
   m.field("health", &EnemyBehaviour::health);
-  m.field("Objective", &EnemyBehaviour::Objective);
   m.field("healthBar", &EnemyBehaviour::healthBar);
   m.message("Damage", static_cast<void (EnemyBehaviour::*)(float)>(&EnemyBehaviour::Damage));
 }
@@ -102,6 +100,13 @@ void EnemyBehaviour::HideMarker() {
   if (dt::MinimapMarker* marker = gameObject().GetComponent<dt::MinimapMarker>()) marker->Hide();
 }
 
+void EnemyBehaviour::RunOver(const dt::GameObject& hit) {
+  EnemyBehaviour* civilian = hit.GetComponentInParent<EnemyBehaviour>();
+  if (!civilian || !civilian->IsCivilian()) return;
+  civilian->isDead = true;
+  civilian->isOnce = true;
+}
+
 void EnemyBehaviour::CivilianDeath() {
   const int r = dt::Random::Range(0, 2);
   if (dt::Animator* an = gameObject().GetComponentInChildren<dt::Animator>())
@@ -118,24 +123,15 @@ void EnemyBehaviour::EnemyDeath() {
   if (dt::SphereCollider* s = go.GetComponentInChildren<dt::SphereCollider>(true))
     s->SetEnabled(false);
 
-  GameManager& gm = GameManager::Instance();
-  dt::Log::Info("levle: " + std::to_string(gm.CurrentLevel) + "  " + std::to_string(gm.Objectives));
-  LevelManager* level = LevelManager::Instance.get();
-  if (!level)
-    dt::Log::Error("EnemyBehaviour on '" + go.Path() +
-                   "': no LevelManager in this scene; the death is counted without a level check");
-  if (gm.CurrentLevel == 3 && gm.Objectives == 2 && level)
-    if (dt::GameObject* atm = level->ATMTrigger.get()) atm->SetActive(true);
   if (dt::Animation* a = go.GetComponentInChildren<dt::Animation>())
     a->Play("DieBackShootStanding");
   if (CorpseFall* fall = go.GetComponent<CorpseFall>()) fall->Fall();
-  gm.Objectives -= 1;
-  if (level) level->LevelCheck();
+  // A gunman the level counts reports his death to its rules, which keep the count, show
+  // what his death reveals and ask for the outcome.
+  if (::Objective* objective = ::Objective::Of(go)) objective->Complete();
 
   if (dt::Slider* bar = healthBar.get()) bar->gameObject().SetActive(false);
   if (dt::AudioSource* s = go.GetComponent<dt::AudioSource>()) s->Play();
-  if (Objective && (gm.CurrentLevel == 2 || gm.CurrentLevel == 4) && gm.Objectives == 1)
-    if (dt::GameObject* bag = Bagpos.get()) bag->SetActive(true);
   HideMarker();
   if (dt::CapsuleCollider* capsule = go.GetComponent<dt::CapsuleCollider>())
     go.world().Destroy(capsule);

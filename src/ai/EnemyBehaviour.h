@@ -1,6 +1,6 @@
 #pragma once
 // Hurt and death reactions of an enemy gunman or a civilian (tag "Civilian"): a wounded
-// civilian flees, and an enemy's death counts down the level's objectives.
+// civilian flees, and an enemy's death completes his objective, when the level counts him.
 #include "platform/core/Reflection.h"
 
 namespace dt {
@@ -11,12 +11,10 @@ class Slider;
 class EnemyBehaviour : public dt::Behaviour {
  public:
   float Distance = 0;
-  dt::Ref<dt::GameObject> Bagpos;
   float shootRange = 40;
   bool isDead = false;
   bool isOnce = false;
   dt::Ref<dt::Health> health;
-  bool Objective = false;
   dt::Ref<dt::Slider> healthBar;
 
   static void Describe(dt::Meta<EnemyBehaviour>& m);
@@ -28,6 +26,9 @@ class EnemyBehaviour : public dt::Behaviour {
   void Damage(float Damage);
   // Called by the health component for each hit on the living character.
   void Damage();
+  // A vehicle struck `hit`: the civilian it belongs to (tag "Civilian", on it or an
+  // ancestor) dies on his next step. Anything else is left alone.
+  static void RunOver(const dt::GameObject& hit);
 
  private:
   bool IsCivilian() const;

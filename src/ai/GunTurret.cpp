@@ -4,6 +4,7 @@
 
 #include "ai/RifleScript.h"
 #include "ai/TerrorBehaviour1.h"
+#include "level/LevelRules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,7 +13,6 @@
 #include "platform/kits/ObjectPool.h"
 #include "platform/kits/Projectile.h"
 #include "platform/physics/Collider.h"
-#include "state/GameManager.h"
 
 using dt::Vector3;
 
@@ -49,6 +49,8 @@ void GunTurret::Awake() {
   lastFireTime_ = -fireDelay_;
   sqrFireRange_ = fireRange * fireRange;
   isfire = gameObject().GetComponentInParent<TerrorBehaviour1>();
+  const LevelRules* rules = LevelRules::Of(gameObject());
+  firesInZone_ = rules && rules->turretsFireInZone;
   engaged_ = false;
 }
 
@@ -92,8 +94,7 @@ Vector3 GunTurret::AimPoint() const {
 bool GunTurret::Permitted() const {
   const TerrorBehaviour1* owner = isfire.get();
   if (!owner) return false;
-  const int level = GameManager::Instance().CurrentLevel;
-  return owner->isfire || level == 7 || level == 9 || level == 10;
+  return owner->isfire || firesInZone_;
 }
 
 void GunTurret::Update() {

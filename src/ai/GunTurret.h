@@ -53,6 +53,8 @@ class GunTurret : public dt::Behaviour {
 
  private:
   bool Permitted() const;
+  // The level lets its turrets fire whenever the player is in their zone.
+  bool firesInZone_ = false;
   void Fire();
   void StopTargeting();
   void ReportOnce(bool& flag, const std::string& what);

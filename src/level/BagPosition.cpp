@@ -1,20 +1,22 @@
 #include "level/BagPosition.h"
 
+#include "level/Objective.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "state/GameManager.h"
 
 void BagPosition::Describe(dt::Meta<BagPosition>&) {}
 
 void BagPosition::OnTriggerEnter(dt::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
-  // One bag, one objective: a second collider of the player (or the car it drives) touching
-  // it in the same pass must not count it again.
-  if (taken_) return;
-  taken_ = true;
-  GameManager& gm = GameManager::Instance();
-  gm.Objectives -= 1;
-  gm.LevelCheck();
+  // The bag's objective counts once, however many colliders of the player (or the car he
+  // drives) touch it.
+  if (Objective* objective = Objective::Of(gameObject())) {
+    objective->Complete();
+  } else if (!reported_) {
+    reported_ = true;
+    dt::Log::Error("BagPosition on '" + gameObject().Path() + "': the bag carries no Objective");
+  }
 }
 
 REGISTER_COMPONENT(BagPosition);

@@ -1,6 +1,6 @@
 #pragma once
-// The bag at the end of a level: walking (or driving) into it counts the last objective and
-// asks the level controller for the outcome. It lies hidden until an enemy's death shows it.
+// The bag at the end of a level: walking (or driving) into it completes its objective. It lies
+// hidden until the level's rules reveal it.
 #include "platform/core/Reflection.h"
 
 namespace dt {
@@ -14,5 +14,5 @@ class BagPosition : public dt::Behaviour {
   void OnTriggerEnter(dt::Collider& other) override;
 
  private:
-  bool taken_ = false;
+  bool reported_ = false;
 };

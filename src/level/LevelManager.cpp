@@ -36,6 +36,11 @@ void LevelManager::SetActive(const Ref<dt::GameObject>& go, bool active) {
   if (dt::GameObject* g = go.get()) g->SetActive(active);
 }
 
+bool LevelManager::IsFinalLevel() {
+  const Level_Data* r = CurrentRecord();
+  return r && r->FinalLevel;
+}
+
 Level_Data* LevelManager::CurrentRecord() {
   if (Current >= 1 && Current <= static_cast<int>(Levels.size()))
     return &Levels[static_cast<size_t>(Current - 1)];
@@ -82,7 +87,9 @@ void LevelManager::Start() {
     }
   }
   ShowInstruction();
-  if (Current != 1) ShowWholeInstruction();
+  // A level that opens with a cutscene shows its briefing when the cutscene ends.
+  const Level_Data* r = CurrentRecord();
+  if (!r || !r->OpeningCutscene) ShowWholeInstruction();
 }
 
 void LevelManager::ShopDetourFirstItemOwned() {
@@ -123,8 +130,15 @@ void LevelManager::BuyWeaponSuccessfully(int weaponNo) {
 void LevelManager::ActivateLevel() {
   Level_Data* r = CurrentRecord();
   if (!r) return;
-  SetActive(r->Level_Object, true);
+  // The record's count first; the level's own rules recount it from its objectives as the
+  // level comes alive, and say so when the two disagree.
   GameManager::Instance().Objectives = r->Objective;
+  SetActive(r->Level_Object, true);
+  if (GameManager::Instance().Objectives != r->Objective)
+    dt::Log::Error("LevelManager on '" + gameObject().Path() + "': level " +
+                   std::to_string(Current) + "'s record counts " + std::to_string(r->Objective) +
+                   " objectives, its level file " +
+                   std::to_string(GameManager::Instance().Objectives));
   LevelTime = r->Level_Time;
   dt::Log::Say("Level " + std::to_string(Current) + ": " + r->Instruction + " (objectives " +
                std::to_string(r->Objective) + ")");
@@ -275,7 +289,7 @@ dt::Sequence LevelManager::LevelCompleted() {
     UpdateLevel();
     BucksCheck();
   }
-  SetActive(GameManager::Instance().CurrentLevel == 10 ? FinalComplete : LevelComplete, true);
+  SetActive(IsFinalLevel() ? FinalComplete : LevelComplete, true);
 }
 
 dt::Sequence LevelManager::LevelFailedSequence() {
@@ -317,7 +331,7 @@ void LevelManager::BucksCheck() {
   Preferences::Instance().SetTotalBucks(TimeBucks + HealthBucks +
                                         500.0f * static_cast<float>(heads));
   // The lines count up on the panel that will show: the last level's has its own.
-  const bool last = GameManager::Instance().CurrentLevel == 10;
+  const bool last = IsFinalLevel();
   StartSequence("CoinsAdjustwait",
                 CoinsAdjustwait(last ? FinalHealthBonus : HealthBonus, HealthBucks, 0));
   StartSequence("CoinsAdjustwait",
@@ -369,7 +383,8 @@ dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int
 
 void LevelManager::NextLevel() {
   GameManager& gm = GameManager::Instance();
-  if (gm.CurrentLevel % 3 != 0 && Current != 10) {
+  const Level_Data* r = CurrentRecord();
+  if (r && !r->BackToSelection && !r->FinalLevel) {
     Preferences::Instance().SetLevel(Preferences::Instance().Level() + 1);
     gm.CurrentLevel += 1;
     SetActive(LoadingScreen, true);
@@ -403,22 +418,7 @@ void LevelManager::retriveup() {
 }
 
 void LevelManager::FailedInformation() {
-  switch (Current) {
-    case 3:
-      SetActive(Level3FailedInfo, true);
-      break;
-    case 5:
-      SetActive(Level5FailedInfo, true);
-      break;
-    case 7:
-      SetActive(Level7FailedInfo, true);
-      break;
-    case 10:
-      SetActive(Level10FailedInfo, true);
-      break;
-    default:
-      break;
-  }
+  if (const Level_Data* r = CurrentRecord()) SetActive(r->FailedInfo, true);
 }
 
 void LevelManager::Describe(dt::Meta<LevelManager>& m) {
@@ -427,10 +427,6 @@ void LevelManager::Describe(dt::Meta<LevelManager>& m) {
   m.field("LevelComplete", &LevelManager::LevelComplete);
   m.field("FinalComplete", &LevelManager::FinalComplete);
   m.field("LevelFailed", &LevelManager::LevelFailed);
-  m.field("Level3FailedInfo", &LevelManager::Level3FailedInfo);
-  m.field("Level5FailedInfo", &LevelManager::Level5FailedInfo);
-  m.field("Level7FailedInfo", &LevelManager::Level7FailedInfo);
-  m.field("Level10FailedInfo", &LevelManager::Level10FailedInfo);
   m.field("Instruction_Panel", &LevelManager::Instruction_Panel);
   m.field("LoadingScreen", &LevelManager::LoadingScreen);
   m.field("GameExit", &LevelManager::GameExit);
@@ -463,7 +459,6 @@ void LevelManager::Describe(dt::Meta<LevelManager>& m) {
   m.field("FillBar", &LevelManager::FillBar);
   m.field("joystickbg", &LevelManager::joystickbg);
   m.field("joystick", &LevelManager::joystick);
-  m.field("ATMTrigger", &LevelManager::ATMTrigger);
   m.field("wS", &LevelManager::wS);
   m.field("shopPoint", &LevelManager::shopPoint);
   m.field("sM", &LevelManager::sM);

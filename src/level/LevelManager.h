@@ -72,7 +72,6 @@ class LevelManager : public dt::Behaviour {
   dt::Ref<dt::GameObject> Player_Main;
   std::vector<dt::Ref<dt::GameObject>> Players;
   dt::Ref<dt::GameObject> LevelComplete, FinalComplete, LevelFailed;
-  dt::Ref<dt::GameObject> Level3FailedInfo, Level5FailedInfo, Level7FailedInfo, Level10FailedInfo;
   dt::Ref<dt::GameObject> Instruction_Panel, LoadingScreen, GameExit, CoundDownSFX;
   dt::Ref<dt::GameObject> VladCar, VladCar_L2, storyDialog, fistDialog, NotEnoughDilog;
   dt::Ref<dt::Text> Instruction_txt, Timer, HealthBonus, TimeBonus, HeadShootBonus, TotalBucks;
@@ -89,7 +88,6 @@ class LevelManager : public dt::Behaviour {
   float LevelTime = 0;
   std::shared_ptr<dt::AsyncOperation> async;
   dt::Ref<dt::Image> FillBar, joystickbg, joystick;
-  dt::Ref<dt::GameObject> ATMTrigger;
   dt::Ref<weaponselector> wS;
   dt::Ref<dt::MinimapMarker> shopPoint;  // the shop on the minimap, enabled for the detour
   dt::Ref<StoreManager> sM;
@@ -112,6 +110,7 @@ class LevelManager : public dt::Behaviour {
   void ShopDetourFirstItemOwned();
   bool ShopDetourPlacement();
   void SetActive(const dt::Ref<dt::GameObject>& go, bool active);
+  bool IsFinalLevel();
   void ShowTime();
   void ShowBalance(int balance);
   void OnBackKey();

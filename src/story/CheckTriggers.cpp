@@ -1,12 +1,10 @@
 #include "story/CheckTriggers.h"
 
-#include "level/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
-#include "state/GameManager.h"
 #include "story/myDialogSystem.h"
 
 void CheckTriggers::Describe(dt::Meta<CheckTriggers>& m) {
@@ -38,14 +36,15 @@ void CheckTriggers::OnDisable() {
   listener_ = 0;
 }
 
-void CheckTriggers::CompleteLevel() {
-  GameManager& gm = GameManager::Instance();
-  gm.Objectives = 0;
-  if (LevelManager* lm = LevelManager::Instance.get()) {
-    lm->LevelCheck();
-  } else {
-    dt::Log::Error("CheckTriggers: no level controller in this scene; the level stays open");
+void CheckTriggers::CompleteObjective(Objective::Way way) {
+  if (Objective* objective = Objective::Of(gameObject())) {
+    objective->Complete(way);
+    return;
   }
+  if (!reportedObjective_)
+    dt::Log::Error("CheckTriggers on '" + gameObject().Path() +
+                   "': the zone carries no Objective; the level stays open");
+  reportedObjective_ = true;
 }
 
 void CheckTriggers::HideMarker() {
@@ -85,7 +84,7 @@ void CheckTriggers::OnTriggerEnter(dt::Collider& other) {
   if (role == "Boss") {
     OpenStory(1);
   } else if (role == "drop" || role == "carParked") {
-    CompleteLevel();
+    CompleteObjective(Objective::CurrentWay());
   } else if (role == "atm") {
     SetActive(ATMCutScene, true);
     o.SetActive(false);
@@ -110,7 +109,7 @@ void CheckTriggers::ActiveObject() {
     SetActive(dropPos, true);
     gameObject().SetActive(false);
   }
-  if (GangstersCutscene && GameManager::Instance().CurrentLevel == 4) {
+  if (GangstersCutscene) {
     SetActive(GangstersCutscene, true);
     Invoke("EndCutscene", kGangstersDelay);
   }
@@ -123,7 +122,7 @@ void CheckTriggers::EndCutscene() {
 }
 
 void CheckTriggers::CutsceneEnded() {
-  CompleteLevel();
+  CompleteObjective(Objective::Way::Any);
 }
 
 REGISTER_COMPONENT(CheckTriggers);

@@ -1,8 +1,9 @@
 #pragma once
 // A mission zone. The zone's own tag decides what the player's entry (on foot, or in the
-// vehicle he drives) does: open a story dialog, complete the level, play the cash-machine
-// cutscene, offer a parked car. While enabled, every zone also hands over its mission
+// vehicle he drives) does: open a story dialog, complete the zone's objective, play the
+// cash-machine cutscene, offer a parked car. While enabled, every zone also hands over its mission
 // objects at the end of any dialog.
+#include "level/Objective.h"
 #include "platform/core/Reflection.h"
 
 namespace dt {
@@ -27,10 +28,12 @@ class CheckTriggers : public dt::Behaviour {
 
  private:
   void OpenStory(int story);
-  static void CompleteLevel();
+  // Completes the zone's own objective, if reached in a way that counts there.
+  void CompleteObjective(Objective::Way way);
   void ShowCarDoor();
   void HideMarker();
 
   int listener_ = 0;
   bool reportedDialog_ = false;
+  bool reportedObjective_ = false;
 };

@@ -1,8 +1,7 @@
 #include "story/GameTutorial.h"
 
+#include "level/Objective.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Time.h"
-#include "state/GameManager.h"
 
 void GameTutorial::Describe(dt::Meta<GameTutorial>& m) {
   m.field("Instruction", &GameTutorial::Instruction);
@@ -26,7 +25,8 @@ void GameTutorial::Awake() {
 void GameTutorial::ShowInstruction(int count) {
   if (!nextMsg || count != x) return;
   x = count + 1;
-  dt::Time::timeScale = 1;
+  // The time scale is left to whoever holds the game (a dialog, the pause menu): a step
+  // taken under one must not start the world behind it.
   if (dt::GameObject* p = MsgPanel.get()) p->SetActive(false);
   SetStep(count - 1, false);
   nextMsg = false;
@@ -36,9 +36,7 @@ void GameTutorial::ShowInstruction(int count) {
 dt::Sequence GameTutorial::ShowNextMsg(int k) {
   co_await Wait(kNextDelay);
   if (k == static_cast<int>(Instruction.size())) {
-    GameManager& gm = GameManager::Instance();
-    gm.Objectives -= 1;
-    gm.LevelCheck();
+    if (Objective* objective = Objective::Of(gameObject())) objective->Complete();
     co_return;
   }
   if (dt::GameObject* p = MsgPanel.get()) p->SetActive(true);

@@ -15,17 +15,17 @@ void HelpingInstructions::OnEnable() {
 }
 
 void HelpingInstructions::ShowInstructions() {
-  if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(true);
   const int count = static_cast<int>(instructions.size());
-  if (index < count)
-    if (dt::Text* t = instructionText.get())
-      t->text = instructions[static_cast<std::size_t>(index)];
-  index += 1;
+  // Every hint has its turn on screen, the last one too; the call after it hides the panel
+  // and stops the timer (a re-enabled panel starts its own).
   if (index >= count) {
-    // Nothing is left to show: the timer stops too (a re-enabled panel starts its own).
     CancelInvoke("ShowInstructions");
     gameObject().SetActive(false);
+    return;
   }
+  if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(true);
+  if (dt::Text* t = instructionText.get()) t->text = instructions[static_cast<std::size_t>(index)];
+  index += 1;
 }
 
 REGISTER_COMPONENT(HelpingInstructions);

@@ -5,7 +5,6 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
-#include "state/GameManager.h"
 
 void ManageCutsene::Describe(dt::Meta<ManageCutsene>& m) {
   m.field("FightScene", &ManageCutsene::FightScene);
@@ -32,11 +31,8 @@ void ManageCutsene::SetAll(bool active) {
 }
 
 void ManageCutsene::Awake() {
-  if (GameManager::Instance().CurrentLevel == 1) {
-    StartSequence("ShowCutscene", ShowCutscene());
-  } else {
-    gameObject().SetActive(false);
-  }
+  // The cutscene belongs to its level's objects: it wakes only when that level is played.
+  StartSequence("ShowCutscene", ShowCutscene());
 }
 
 dt::Sequence ManageCutsene::ShowCutscene() {

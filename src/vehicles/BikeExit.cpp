@@ -1,6 +1,8 @@
 #include "vehicles/BikeExit.h"
 
 #include "ai/EnemyBehaviour.h"
+#include "level/LevelRules.h"
+#include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -27,7 +29,6 @@ constexpr float kDarken = 0.2f;
 constexpr float kClearIn = 0.3f;
 constexpr float kClearOut = 5;
 // The level whose bike camera follows the bike itself.
-constexpr int kChaseLevel = 7;
 }  // namespace
 
 void BikeExit::Describe(dt::Meta<BikeExit>& m) {
@@ -202,7 +203,9 @@ dt::Sequence BikeExit::In() {
   }
   SetActive(HumanControls, false);
   SetListener(true);
-  if (cam && gm.CurrentLevel == kChaseLevel) cam->Follow(&transform());
+  // A chase level keeps the camera on the bike itself.
+  const LevelRules* rules = LevelRules::Of(gameObject());
+  if (cam && rules && rules->bikeCameraFollowsBike) cam->Follow(&transform());
 }
 
 dt::Sequence BikeExit::Out() {
@@ -262,15 +265,8 @@ void BikeExit::HurtRider(float amount) {
 }
 
 void BikeExit::OnCollisionEnter(const dt::Collision& c) {
-  const dt::Collider* col = c.collider.get();
-  if (!col || col->gameObject().name() != "Collider") return;
-  dt::Transform* up = col->transform().parent();
-  for (int i = 0; i < 2 && up; ++i) up = up->parent();
-  if (!up || !up->gameObject().CompareTag("Civilian")) return;
-  if (auto* civilian = up->gameObject().GetComponent<EnemyBehaviour>()) {
-    civilian->isDead = true;
-    civilian->isOnce = true;
-  }
+  // Whatever collider of a civilian the vehicle strikes runs him over.
+  if (const dt::Collider* col = c.collider.get()) EnemyBehaviour::RunOver(col->gameObject());
 }
 
 void BikeExit::OnTriggerEnter(dt::Collider& other) {
@@ -278,10 +274,11 @@ void BikeExit::OnTriggerEnter(dt::Collider& other) {
   // The bike's body and its reach both meet the finish point: it counts once.
   if (finishedAt_ == &other.gameObject()) return;
   finishedAt_ = &other.gameObject();
-  GameManager& gm = GameManager::Instance();
-  gm.Objectives -= 1;
+  Objective* objective = Objective::Of(other.gameObject());
+  // Frozen where it counted; a finish point already done, or one that wants another way
+  // of reaching it, lets the vehicle pass.
+  if (!objective || !objective->Complete(Objective::Way::Bike)) return;
   if (auto* rb = gameObject().GetComponent<dt::Rigidbody>()) rb->isKinematic = true;
-  if (!((gm.CurrentLevel == 2 || gm.CurrentLevel == 3) && gm.car)) gm.LevelCheck();
 }
 
 REGISTER_COMPONENT(BikeExit);

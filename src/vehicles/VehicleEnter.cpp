@@ -1,6 +1,7 @@
 #include "vehicles/VehicleEnter.h"
 
 #include "level/LevelManager.h"
+#include "level/Objective.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -128,12 +129,17 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
     SetActive(myDialogSystem, true);
     SetActive(currentpart, false);
     SetActive(nextpart, true);
-    GameCurrency::Instance().SetCurrency(kFriendReward);
+    // Marco pays once per saved game, not on every visit: the reward and the flag that
+    // retires it are committed together, so a crash keeps both or neither.
+    dt::SettingsStore& store = dt::SettingsStore::Instance();
+    if (store.GetInt(kFriendKey, 0) != kFriendDone) {
+      dt::SettingsStore::Batch batch;
+      GameCurrency::Instance().SetCurrency(kFriendReward);
+      store.SetInt(kFriendKey, kFriendDone);
+      store.Save();
+    }
     if (dt::Text* t = TotalBucks.get())
       t->text = "$ " + std::to_string(GameCurrency::Instance().Currency());
-    dt::SettingsStore& store = dt::SettingsStore::Instance();
-    store.SetInt(kFriendKey, kFriendDone);
-    store.Save();
   }
   if (o.CompareTag("points")) {
     RemoveMarker(o);
@@ -179,11 +185,14 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
       Vehicle = &o.transform();
     }
   } else if (o.CompareTag("FinishPoint")) {
-    RemoveMarker(o);
-    if (dt::Rigidbody* body = gameObject().GetComponent<dt::Rigidbody>()) body->isKinematic = true;
-    gm.Objectives -= 1;
-    const bool carRun = (gm.CurrentLevel == 2 || gm.CurrentLevel == 3) && gm.car;
-    if (!carRun) gm.LevelCheck();
+    // The finish point's objective counts once, by whichever way reaches it first that
+    // counts there (the car before the walk that follows it, say).
+    Objective* objective = Objective::Of(o);
+    if (objective && objective->Complete(Objective::Way::Foot)) {
+      RemoveMarker(o);
+      if (dt::Rigidbody* body = gameObject().GetComponent<dt::Rigidbody>())
+        body->isKinematic = true;
+    }
   }
   if (o.CompareTag("FiringStart")) {
     RemoveMarker(o);

@@ -1,6 +1,7 @@
 #include "vehicles/VehicleExit.h"
 
 #include "ai/EnemyBehaviour.h"
+#include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -210,15 +211,8 @@ dt::Sequence VehicleExit::Out() {
 }
 
 void VehicleExit::OnCollisionEnter(const dt::Collision& c) {
-  const dt::Collider* col = c.collider.get();
-  if (!col || col->gameObject().name() != "Collider") return;
-  dt::Transform* up = col->transform().parent();
-  for (int i = 0; i < 2 && up; ++i) up = up->parent();
-  if (!up || !up->gameObject().CompareTag("Civilian")) return;
-  if (auto* civilian = up->gameObject().GetComponent<EnemyBehaviour>()) {
-    civilian->isDead = true;
-    civilian->isOnce = true;
-  }
+  // Whatever collider of a civilian the vehicle strikes runs him over.
+  if (const dt::Collider* col = c.collider.get()) EnemyBehaviour::RunOver(col->gameObject());
 }
 
 void VehicleExit::OnTriggerEnter(dt::Collider& other) {
@@ -226,10 +220,12 @@ void VehicleExit::OnTriggerEnter(dt::Collider& other) {
   // The car's body and its reach both meet the finish point: it counts once.
   if (finishedAt_ == &other.gameObject()) return;
   finishedAt_ = &other.gameObject();
-  GameManager& gm = GameManager::Instance();
-  gm.Objectives -= 1;
+  // (The class's own `Objective` flag is its sprite's; the level's objective is ::Objective.)
+  ::Objective* objective = ::Objective::Of(other.gameObject());
+  // Frozen where it counted; a finish point already done, or one that wants another way
+  // of reaching it, lets the vehicle pass.
+  if (!objective || !objective->Complete(::Objective::Way::Car)) return;
   if (auto* rb = gameObject().GetComponent<dt::Rigidbody>()) rb->isKinematic = true;
-  if (!((gm.CurrentLevel == 2 || gm.CurrentLevel == 3) && gm.car)) gm.LevelCheck();
 }
 
 REGISTER_COMPONENT(VehicleExit);

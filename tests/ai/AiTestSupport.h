@@ -9,6 +9,7 @@
 #include "ai/EnemyBehaviour.h"
 #include "ai/TerrorBehaviour1.h"
 #include "level/LevelManager.h"
+#include "level/LevelRules.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Asset.h"
 #include "platform/core/SceneLoader.h"
@@ -25,10 +26,20 @@ class AiFixture : public dt::test::GameFixture {
     const auto* tpl = dt::AssetRegistry::Get().Find<dt::Template>("templates/enemies/" + name);
     EXPECT_NE(tpl, nullptr) << name;
     std::string error;
-    dt::GameObject* go =
-        dt::SceneLoader::InstantiateTemplate(world, *tpl, position, {}, nullptr, &error);
+    dt::GameObject* go = dt::SceneLoader::InstantiateTemplate(
+        world, *tpl, position, {}, level_ ? &level_->transform() : nullptr, &error);
     EXPECT_NE(go, nullptr) << error;
     return *go;
+  }
+  // A level's root, inactive: enemies made after it are its objects, and its rules count
+  // them once the test activates it, as the level controller does.
+  LevelRules& LevelRoot(float enemyHealth = 0) {
+    dt::GameObject& go = Spawn("Level");
+    go.SetActive(false);
+    level_ = &go;
+    LevelRules& rules = go.AddComponent<LevelRules>();
+    rules.enemyHealth = enemyHealth;
+    return rules;
   }
   // The level controller the enemy deaths report to (Levels left empty: no level record).
   LevelManager& Controller() {
@@ -63,6 +74,7 @@ class AiFixture : public dt::test::GameFixture {
   static CharacterHealth& HealthOf(dt::GameObject& enemy) {
     return *enemy.GetComponentInChildren<CharacterHealth>(true);
   }
+  dt::GameObject* level_ = nullptr;
   static dt::Animation& AnimOf(dt::GameObject& enemy) {
     return *enemy.GetComponentInChildren<dt::Animation>(true);
   }

@@ -32,35 +32,39 @@ float PosedTop(const dt::ModelRenderer& r) {
   return top;
 }
 
-TEST_F(EnemyHealthTest, MaximumHealthFollowsTheLevelOnlyWithAHealthBar) {
+TEST_F(EnemyHealthTest, MaximumHealthFollowsTheLevelsRuleOnlyWithAHealthBar) {
+  // The shipped levels give 30, 50 and 70; 0 leaves the gunman his own.
+  const float own = [&] {
+    dt::GameObject& probe = Make("gunman_stationary");
+    return HealthOf(probe).maxHealth;
+  }();
   const struct {
-    int level;
+    float rule;
     float withBar;
-  } cases[] = {{1, 30}, {2, 50}, {3, 50}, {4, 70}, {7, 70}, {10, 70}};
+  } cases[] = {{30, 30}, {50, 50}, {70, 70}, {0, own}};
   for (const auto& c : cases) {
-    GameManager::Instance().CurrentLevel = c.level;
+    LevelRoot(c.rule);
     dt::GameObject& enemy = Make("gunman_stationary");
+    dt::GameObject& plain = Spawn("Plain", {}, &level_->transform());
+    plain.AddComponent<EnemyBehaviour>();
+    plain.AddComponent<CharacterHealth>().maxHealth = 120;
+    level_->SetActive(true);
     CharacterHealth& h = HealthOf(enemy);
-    EXPECT_EQ(h.maxHealth, c.withBar) << "level " << c.level;
+    EXPECT_EQ(h.maxHealth, c.withBar) << "rule " << c.rule;
     EXPECT_EQ(h.currentHealth, c.withBar);
     dt::Slider* bar = enemy.GetComponent<EnemyBehaviour>()->healthBar.get();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maxValue, c.withBar);
     EXPECT_EQ(bar->value(), c.withBar);
-
     // Without a bar the scene's maximum stands.
-    dt::GameObject& plain = Spawn("Plain");
-    plain.SetActive(false);
-    plain.AddComponent<EnemyBehaviour>();
-    plain.AddComponent<CharacterHealth>().maxHealth = 120;
-    plain.SetActive(true);
-    EXPECT_EQ(plain.GetComponent<CharacterHealth>()->currentHealth, 120) << "level " << c.level;
+    EXPECT_EQ(plain.GetComponent<CharacterHealth>()->currentHealth, 120) << "rule " << c.rule;
   }
 }
 
 TEST_F(EnemyHealthTest, ShieldAbsorbsFirstAndBarFollowsHealth) {
-  GameManager::Instance().CurrentLevel = 2;
+  LevelRoot(50);
   dt::GameObject& enemy = Make("gunman_stationary");
+  level_->SetActive(true);
   CharacterHealth& h = HealthOf(enemy);
   h.currentShield = 15;
   Step();
@@ -85,19 +89,19 @@ TEST_F(EnemyHealthTest, ShieldAbsorbsFirstAndBarFollowsHealth) {
   EXPECT_EQ(p.GetComponent<CharacterHealth>()->currentShield, 40);
 }
 
-TEST_F(EnemyHealthTest, KillLowersObjectivesOnceAndAsksForTheOutcome) {
+TEST_F(EnemyHealthTest, KillCompletesHisObjectiveOnceAndAsksForTheOutcome) {
   GameManager& gm = GameManager::Instance();
-  gm.CurrentLevel = 1;
   Controller();
-  gm.Objectives = 2;
   dt::GameObject& target = Player({0, 0, 50});
+  LevelRoot(30);
   dt::GameObject& a = Gunman("gunman_stationary", target);
   dt::GameObject& b = Gunman("gunman_stationary", target, {5, 0, 0});
+  level_->SetActive(true);
+  EXPECT_EQ(gm.Objectives, 2) << "the level counts its two gunmen";
   Step();
   Hit(a, 100);
   Step(2);
   EXPECT_EQ(gm.Objectives, 1);
-  EXPECT_TRUE(log.Contains("levle: 1  2"));
   EnemyBehaviour& eb = *a.GetComponent<EnemyBehaviour>();
   EXPECT_TRUE(eb.isDead);
   EXPECT_FALSE(eb.isOnce);
@@ -108,6 +112,8 @@ TEST_F(EnemyHealthTest, KillLowersObjectivesOnceAndAsksForTheOutcome) {
   EXPECT_TRUE(a.activeSelf()) << "the body stays";
   Step(20);
   EXPECT_FALSE(HealthOf(a).gameObject().activeSelf()) << "hit box deactivated 0.2 s later";
+  Hit(a, 100);  // a corpse shot again
+  Step(2);
   EXPECT_EQ(gm.Objectives, 1) << "counted once";
   EXPECT_FALSE(gm.GameStatus.has_value());
 
@@ -163,44 +169,6 @@ TEST_F(EnemyHealthTest, DeadGunmanFallsAndNoLongerStopsShotsOrThePlayer) {
     Step();
   }
   EXPECT_GT(target.transform().position().x, 6.5f);
-}
-
-TEST_F(EnemyHealthTest, CashMachineTriggerAndBagDependOnLevelAndCount) {
-  const struct {
-    int level;
-    int objectivesBefore;
-    bool objective;
-    bool atm;
-    bool bag;
-  } cases[] = {
-      {3, 2, false, true, false}, {3, 3, false, false, false}, {2, 2, false, false, false},
-      {2, 2, true, false, true},  {4, 2, true, false, true},   {4, 3, true, false, false},
-      {3, 2, true, true, false},  {5, 2, true, false, false},
-  };
-  for (const auto& c : cases) {
-    GameManager::ResetInstanceForTests();
-    GameManager& gm = GameManager::Instance();
-    gm.CurrentLevel = c.level;
-    LevelManager& lm = Controller();
-    dt::GameObject& atm = Spawn("ATM");
-    atm.SetActive(false);
-    lm.ATMTrigger = &atm;
-    dt::GameObject& bag = Spawn("Bag");
-    bag.SetActive(false);
-    gm.Objectives = c.objectivesBefore;
-    dt::GameObject& target = Player({0, 0, 80});
-    dt::GameObject& enemy = Gunman("gunman_stationary", target);
-    EnemyBehaviour& eb = *enemy.GetComponent<EnemyBehaviour>();
-    eb.Objective = c.objective;
-    eb.Bagpos = &bag;
-    Step();
-    Hit(enemy, 100);
-    Step(2);
-    EXPECT_EQ(atm.activeSelf(), c.atm) << "level " << c.level << " count " << c.objectivesBefore;
-    EXPECT_EQ(bag.activeSelf(), c.bag)
-        << "level " << c.level << " count " << c.objectivesBefore << " objective " << c.objective;
-    world.UnloadScene();
-  }
 }
 
 TEST_F(EnemyHealthTest, CivilianFleesOnceAtTenAndIsNeverKilledByHealth) {

@@ -23,7 +23,7 @@ class GunTurretTest : public AiFixture {
     tb.SetEnabled(false);
     tb.isfire = isfire;
     gunman = &g;
-    return *g.GetComponentInChildren<GunTurret>();
+    return *g.GetComponentInChildren<GunTurret>(true);
   }
   std::vector<dt::Projectile*> Flying() {
     std::vector<dt::Projectile*> out;
@@ -107,20 +107,29 @@ TEST_F(GunTurretTest, ASecondPlayerIsIgnoredAndItsOwnDeathEventEndsTargeting) {
   EXPECT_EQ(gun.shotsFired(), shots);
 }
 
-TEST_F(GunTurretTest, PermissionByOwnerAndLevel) {
+TEST_F(GunTurretTest, PermissionByOwnerAndTheLevelsRule) {
+  // Outside any level, in a level whose turrets wait for the fight, in one whose turrets
+  // fire whenever the player is in their zone.
+  enum class Where { NoLevel, Waits, FiresInZone };
   const struct {
-    int level;
+    Where where;
     bool isfire;
     bool fires;
-  } cases[] = {{1, false, false}, {5, false, false}, {7, false, true},
-               {9, false, true},  {10, false, true}, {1, true, true}};
+  } cases[] = {{Where::NoLevel, false, false},
+               {Where::Waits, false, false},
+               {Where::FiresInZone, false, true},
+               {Where::NoLevel, true, true},
+               {Where::Waits, true, true}};
   for (const auto& c : cases) {
-    GameManager::Instance().CurrentLevel = c.level;
+    level_ = nullptr;
+    if (c.where != Where::NoLevel) LevelRoot().turretsFireInZone = c.where == Where::FiresInZone;
     dt::GameObject& player = Player({10, 0, 0});
     GunTurret& gun = Gun(player, c.isfire);
+    if (level_) level_->SetActive(true);
     const dt::Quaternion before = gun.transform().rotation();
     StepSeconds(0.5);
-    EXPECT_EQ(gun.shotsFired() > 0, c.fires) << "level " << c.level << " isfire " << c.isfire;
+    EXPECT_EQ(gun.shotsFired() > 0, c.fires)
+        << "case " << static_cast<int>(c.where) << " isfire " << c.isfire;
     if (!c.fires) {
       EXPECT_EQ(gun.transform().rotation(), before) << "no turning without permission";
     }
@@ -128,9 +137,10 @@ TEST_F(GunTurretTest, PermissionByOwnerAndLevel) {
   }
 
   // Without an owner it never fires, whatever the level.
-  GameManager::Instance().CurrentLevel = 7;
+  LevelRoot().turretsFireInZone = true;
   dt::GameObject& player = Player({10, 0, 0});
   GunTurret& gun = Gun(player, true);
+  level_->SetActive(true);
   gun.isfire.reset();
   StepSeconds(0.5);
   EXPECT_EQ(gun.shotsFired(), 0);

@@ -60,7 +60,8 @@ class SquadTest : public AiFixture {
     const auto* tpl = dt::AssetRegistry::Get().Find<dt::Template>("templates/life/squad_agent");
     EXPECT_NE(tpl, nullptr);
     std::string error;
-    dt::GameObject* go = dt::SceneLoader::InstantiateTemplate(world, *tpl, at, {}, nullptr, &error);
+    dt::GameObject* go = dt::SceneLoader::InstantiateTemplate(
+        world, *tpl, at, {}, level_ ? &level_->transform() : nullptr, &error);
     EXPECT_NE(go, nullptr) << error;
     return *go;
   }
@@ -141,8 +142,11 @@ TEST_F(SquadTest, PlayerGettingRoundTheCoverDrivesTheAgentOut) {
 }
 
 TEST_F(SquadTest, InvulnerableForFiveSecondsThenDiesBlinksDropsLootAndCounts) {
-  GameManager::Instance().Objectives = 2;
+  LevelRoot();
   dt::GameObject& a = Agent({0, 0, -28});
+  Agent({0, 0, -60});
+  level_->SetActive(true);
+  EXPECT_EQ(GameManager::Instance().Objectives, 2) << "each agent is an objective";
   dt::Renderer& body = *a.GetComponent<InvincibilityCloak>()->targetRenderer;
   const dt::Material* normal = a.GetComponent<InvincibilityCloak>()->normalMaterial;
   Step();

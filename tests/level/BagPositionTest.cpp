@@ -1,9 +1,11 @@
-// The bag: the player's touch counts the last objective and wins the level; nothing else
-// touching it counts, and a second touch does not count it twice.
+// The bag: the player's touch completes its objective (the last one wins the level); nothing
+// else touching it counts, and a second touch does not count it twice.
 #include <gtest/gtest.h>
 
 #include "level/BagPosition.h"
 #include "level/LevelManager.h"
+#include "level/LevelRules.h"
+#include "level/Objective.h"
 #include "platform/physics/BoxCollider.h"
 #include "state/GameManager.h"
 #include "support/GameFixture.h"
@@ -16,9 +18,16 @@ class BagPositionTest : public dt::test::GameFixture {
     dt::GameObject& gc = Spawn("GameController");
     gc.SetTag("GameController");
     gc.AddComponent<LevelManager>();
-    dt::GameObject& b = Spawn("Bag");
+    // A level of two objectives: the bag and one other.
+    dt::GameObject& level = Spawn("Level");
+    level.SetActive(false);
+    level.AddComponent<LevelRules>();
+    dt::GameObject& b = Spawn("Bag", {}, &level.transform());
     b.AddComponent<dt::BoxCollider>().isTrigger = true;
     bag = &b.AddComponent<BagPosition>();
+    b.AddComponent<Objective>().kind = "bag";
+    other = &Spawn("Gunman", {}, &level.transform()).AddComponent<Objective>();
+    level.SetActive(true);
     Step();
   }
   dt::Collider& Toucher(const std::string& name, const std::string& tag) {
@@ -27,12 +36,12 @@ class BagPositionTest : public dt::test::GameFixture {
     return o.AddComponent<dt::BoxCollider>();
   }
   BagPosition* bag;
+  Objective* other;
 };
 
 TEST_F(BagPositionTest, OnlyThePlayerTakesTheBagAndOnlyOnce) {
   GameManager& gm = GameManager::Instance();
-  gm.CurrentLevel = 2;
-  gm.Objectives = 2;
+  ASSERT_EQ(gm.Objectives, 2);
   bag->OnTriggerEnter(Toucher("Civilian", "Untagged"));
   bag->OnTriggerEnter(Toucher("Enemy", "Enemy"));
   EXPECT_EQ(gm.Objectives, 2) << "only the player (or the car he drives) takes the bag";
@@ -48,8 +57,8 @@ TEST_F(BagPositionTest, OnlyThePlayerTakesTheBagAndOnlyOnce) {
 
 TEST_F(BagPositionTest, TheLastObjectiveWinsTheLevel) {
   GameManager& gm = GameManager::Instance();
-  gm.CurrentLevel = 4;
-  gm.Objectives = 1;
+  other->Complete();
+  ASSERT_EQ(gm.Objectives, 1);
   bag->OnTriggerEnter(Toucher("Player1", "Player"));
   EXPECT_EQ(gm.Objectives, 0);
   EXPECT_EQ(gm.GameStatus.value_or(""), "Win");

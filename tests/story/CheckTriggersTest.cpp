@@ -16,7 +16,6 @@ class CheckTriggersTest : public StoryFixture {
   CheckTriggersTest() {
     lm = &Controller(4);
     Step();
-    GameManager::Instance().Objectives = 4;
   }
   CheckTriggers& Zone(const std::string& tag, Transform* parent = nullptr) {
     GameObject& z = Spawn("Zone" + tag, {}, parent);
@@ -38,45 +37,62 @@ class CheckTriggersTest : public StoryFixture {
 };
 
 TEST_F(CheckTriggersTest, EachTagReactsToThePlayerOnly) {
+  using Way = Objective::Way;
   struct Case {
     const char* tag;
+    bool objective;  // the zone is the level's one objective
+    Way by;          // the way it asks for
+    bool driving;    // the player drives a car as he enters
     bool completes;  // the level is won at once
     int story;       // the story opened, or -1
   };
   const Case cases[] = {
-      {"drop", true, -1},      {"carParked", true, -1}, {"Boss", false, 1},
-      {"gangsters", false, 2}, {"Untagged", false, -1}, {"Respawn", false, -1},
+      {"drop", true, Way::Any, false, true, -1},
+      {"carParked", true, Way::Car, true, true, -1},
+      {"carParked", true, Way::Car, false, false, -1},  // walked in: only a car parks
+      {"Boss", false, Way::Any, false, false, 1},
+      {"gangsters", false, Way::Any, false, false, 2},
+      {"Untagged", false, Way::Any, false, false, -1},
+      {"Respawn", false, Way::Any, false, false, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tag);
+    SCOPED_TRACE(std::string(c.tag) + (c.driving ? " driving" : ""));
     GameManager& gm = GameManager::Instance();
     gm.GameStatus.reset();
-    gm.Objectives = 4;
     gm.storyNo = -1;
-    CheckTriggers& z = Zone(c.tag);
+    gm.car = c.driving;
+    GameObject& level = LevelRoot();
+    CheckTriggers& z = Zone(c.tag, &level.transform());
+    if (c.objective) z.gameObject().AddComponent<Objective>().by = c.by;
     myDialogSystem& d = Dialog(std::string("Dialog") + c.tag, {"a"}, 2);
     z.Dilaogsystem = &d.gameObject();
     MinimapMarker& marker = Spawn("Marker", {}, &z.transform()).AddComponent<MinimapMarker>();
     marker.Show();
+    level.SetActive(true);
+    const int open = gm.Objectives;
     z.OnTriggerEnter(Toucher("Enemy"));
     EXPECT_FALSE(gm.GameStatus);
     EXPECT_FALSE(d.gameObject().activeSelf());
     z.OnTriggerEnter(Toucher("Player"));  // on foot or in the car he drives
     EXPECT_EQ(gm.GameStatus.value_or(""), c.completes ? "Win" : "");
-    EXPECT_EQ(gm.Objectives, c.completes ? 0 : 4);
+    EXPECT_EQ(gm.Objectives, c.completes ? 0 : open);
     EXPECT_EQ(d.gameObject().activeSelf(), c.story >= 0);
     EXPECT_EQ(gm.storyNo, c.story);
     EXPECT_EQ(marker.visible, c.story < 0) << "a story zone hides its marker";
+    level.SetActive(false);
   }
+  GameManager::Instance().car = false;
 }
 
 TEST_F(CheckTriggersTest, TheCashMachinePlaysItsCutsceneThenCompletes) {
-  GameManager::Instance().CurrentLevel = 3;
-  CheckTriggers& z = Zone("atm");
+  GameObject& level = LevelRoot();
+  CheckTriggers& z = Zone("atm", &level.transform());
+  z.gameObject().AddComponent<Objective>().kind = "zone";
   ParticleSystem& sparkle = Spawn("Sparkle", {}, &z.transform()).AddComponent<ParticleSystem>();
-  sparkle.Play();
   GameObject& cut = Hidden("AtmCut");
   z.ATMCutScene = &cut;
+  level.SetActive(true);
+  sparkle.Play();
   Collider& player = Toucher("Player");
   z.OnTriggerEnter(player);
   EXPECT_TRUE(cut.activeSelf());
@@ -129,24 +145,21 @@ TEST_F(CheckTriggersTest, EveryEnabledZoneHandsOverAtTheEndOfAnyDialog) {
   EXPECT_FALSE(carried.activeSelf());
 }
 
-TEST_F(CheckTriggersTest, TheGangsterCutscenePlaysOnlyInLevelFour) {
-  for (int level : {3, 4}) {
-    SCOPED_TRACE(level);
-    GameManager::Instance().CurrentLevel = level;
-    GameObject& meet = Spawn("Meeting");
-    CheckTriggers& z = Zone("gangsters", &meet.transform());
-    GameObject& cut = Hidden("GangCut");
-    GameObject& gang = Hidden("Gang");
-    z.GangstersCutscene = &cut;
-    z.Gangsters = &gang;
-    myDialogSystem::DialogEnded.Raise();
-    EXPECT_EQ(cut.activeSelf(), level == 4);
-    StepSeconds(3.1);
-    EXPECT_FALSE(cut.activeSelf());
-    EXPECT_EQ(gang.activeSelf(), level == 4);
-    EXPECT_EQ(meet.activeSelf(), level != 4) << "the zone's parent goes with the cutscene";
-    meet.SetActive(false);
-  }
+// The zone's data decides: a zone given a cutscene plays it after the dialog, then shows
+// the gangsters and leaves with its meeting.
+TEST_F(CheckTriggersTest, TheGangsterCutscenePlaysThenTheGangstersAppear) {
+  GameObject& meet = Spawn("Meeting");
+  CheckTriggers& z = Zone("gangsters", &meet.transform());
+  GameObject& cut = Hidden("GangCut");
+  GameObject& gang = Hidden("Gang");
+  z.GangstersCutscene = &cut;
+  z.Gangsters = &gang;
+  myDialogSystem::DialogEnded.Raise();
+  EXPECT_TRUE(cut.activeSelf());
+  StepSeconds(3.1);
+  EXPECT_FALSE(cut.activeSelf());
+  EXPECT_TRUE(gang.activeSelf());
+  EXPECT_FALSE(meet.activeSelf()) << "the zone's parent goes with the cutscene";
 }
 
 }  // namespace

@@ -122,16 +122,6 @@ TEST_F(CutsceneTest, SkipDuringTheFightGoesStraightToTheLastScene) {
   EXPECT_TRUE(dialogs->activeSelf());
 }
 
-TEST_F(CutsceneTest, OutsideLevelOneTheManagerSwitchesItselfOff) {
-  Build(2);
-  EXPECT_FALSE(root->activeSelf());
-  EXPECT_EQ(cam->farClipPlane, 300);
-  EXPECT_TRUE(controls->activeSelf());
-  EXPECT_EQ(hud->alpha(), 1);
-  StepSeconds(12);
-  EXPECT_FALSE(police->activeSelf());
-}
-
 TEST_F(CutsceneTest, PoliceCarsDriveOnlyWhileTheirSceneRuns) {
   GameObject& scene = Spawn("Police");
   scene.SetActive(false);

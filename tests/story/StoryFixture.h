@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "level/LevelManager.h"
+#include "level/LevelRules.h"
+#include "level/Objective.h"
 #include "platform/ui/Text.h"
 #include "story/myDialogSystem.h"
 #include "support/GameFixture.h"
@@ -37,6 +39,15 @@ class StoryFixture : public GameFixture {
     lm.Levels = {record};
     lm.HelpingIns = hints;
     return lm;
+  }
+
+  // A level's root, inactive: what the test puts under it is the level's, and its rules
+  // count the objectives once the test activates it, as the level controller does.
+  GameObject& LevelRoot() {
+    GameObject& level = Spawn("Level");
+    level.SetActive(false);
+    level.AddComponent<LevelRules>();
+    return level;
   }
 
   Text& TextWidget(const std::string& name, Transform* parent = nullptr) {

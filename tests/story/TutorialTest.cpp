@@ -12,12 +12,15 @@ namespace {
 
 class TutorialTest : public StoryFixture {
  protected:
-  GameTutorial& Tutorial(int steps) {
-    Controller(2);
+  // A tutorial of `steps` steps in a level that counts it and `others` more objectives.
+  GameTutorial& Tutorial(int steps, int others = 1) {
+    Controller(others + 1);
     Step();
-    GameManager::Instance().Objectives = 2;
-    GameObject& go = Spawn("Tutorial");
-    go.SetActive(false);
+    GameObject& level = LevelRoot();
+    for (int i = 0; i < others; ++i)
+      Spawn("Other", {}, &level.transform()).AddComponent<Objective>();
+    GameObject& go = Spawn("Tutorial", {}, &level.transform());
+    go.AddComponent<Objective>().kind = "tutorial";
     GameTutorial& t = go.AddComponent<GameTutorial>();
     panel = &Spawn("MsgPanel", {}, &go.transform());
     panel->SetActive(false);
@@ -28,7 +31,8 @@ class TutorialTest : public StoryFixture {
       t.Instruction.push_back(&s);
       stepPanels.push_back(&s);
     }
-    go.SetActive(true);
+    level.SetActive(true);
+    EXPECT_EQ(GameManager::Instance().Objectives, others + 1);
     return t;
   }
   GameObject* panel = nullptr;
@@ -41,9 +45,11 @@ TEST_F(TutorialTest, StepsGoInOrderAndTheLastCountsOneObjective) {
   EXPECT_TRUE(stepPanels[0]->activeSelf());
   t.ShowInstruction(2);  // the wrong step is ignored
   EXPECT_TRUE(stepPanels[0]->activeSelf());
+  // A step taken while a dialog holds the game leaves the game held.
   Time::timeScale = 0;
   t.ShowInstruction(1);
-  EXPECT_EQ(Time::timeScale, 1) << "an accepted step lets the game run";
+  EXPECT_EQ(Time::timeScale, 0) << "the tutorial does not start the world under a dialog";
+  Time::timeScale = 1;
   t.ShowInstruction(1);
   t.ShowInstruction(2);  // no panel up: ignored
   EXPECT_FALSE(panel->activeSelf());
@@ -61,8 +67,7 @@ TEST_F(TutorialTest, StepsGoInOrderAndTheLastCountsOneObjective) {
 }
 
 TEST_F(TutorialTest, ASingleStepTutorialCompletesItsObjectiveThreeSecondsAfterTheAction) {
-  GameTutorial& t = Tutorial(1);
-  GameManager::Instance().Objectives = 1;
+  GameTutorial& t = Tutorial(1, 0);
   t.ShowInstruction(1);
   StepSeconds(2.9);
   EXPECT_EQ(GameManager::Instance().Objectives, 1);
@@ -104,7 +109,7 @@ TEST_F(TutorialTest, ThePlayersControlsTellTheTutorialEachActionAsItStarts) {
   EXPECT_EQ(GameManager::Instance().Objectives, 1);
 }
 
-TEST_F(TutorialTest, HintsRotateEveryTenSecondsAndTheLastHidesThePanel) {
+TEST_F(TutorialTest, HintsRotateEveryTenSecondsTheLastOneTooThenThePanelHides) {
   GameObject& go = Spawn("Hints");
   go.SetActive(false);
   GameObject& frame = Spawn("Frame", {}, &go.transform());
@@ -119,8 +124,11 @@ TEST_F(TutorialTest, HintsRotateEveryTenSecondsAndTheLastHidesThePanel) {
   StepSeconds(10);
   EXPECT_EQ(h.instructionText->text, "second");
   EXPECT_TRUE(go.activeSelf());
-  StepSeconds(10);  // 22 s: the third is set and hidden in the same call
+  StepSeconds(10);  // 22 s: the third has its ten seconds on screen as well
   EXPECT_EQ(h.instructionText->text, "third");
+  EXPECT_TRUE(go.activeSelf());
+  EXPECT_TRUE(frame.activeSelf());
+  StepSeconds(10);  // 32 s: nothing left, the panel goes
   EXPECT_FALSE(go.activeSelf());
   go.SetActive(true);
   StepSeconds(2.05);

@@ -3,6 +3,8 @@
 // the bike and back; crashes, hits and finish points on the bike.
 #include <gtest/gtest.h>
 
+#include "level/LevelRules.h"
+#include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kits/Minimap.h"
@@ -221,14 +223,16 @@ TEST_F(BikeExitTest, TheBikeButtonsHandThePlayerOntoTheBikeAndOffAgainBehindFade
   EXPECT_LT(fader->alpha(), 0.05f);
 }
 
-TEST_F(BikeExitTest, TheBikeCameraFollowsTheBikeInLevel7AndTheBikesSetUpElsewhere) {
+TEST_F(BikeExitTest, TheBikeCameraFollowsTheBikeInAChaseLevelAndTheBikesSetUpElsewhere) {
+  GameObject& chase = Spawn("ChaseLevel");
+  chase.AddComponent<LevelRules>().bikeCameraFollowsBike = true;
   struct Case {
-    int level;
+    bool chase;  // the bike belongs to a level whose rule keeps the camera on the bike
     const char* name;
     int setup;  // -1: the bike itself
   };
-  for (const Case c : {Case{7, "Bike2", -1}, Case{4, "Bike2", 1}, Case{4, "Bike3", 2}}) {
-    GameManager::Instance().CurrentLevel = c.level;
+  for (const Case c : {Case{true, "Bike2", -1}, Case{false, "Bike2", 1}, Case{false, "Bike3", 2}}) {
+    bike->transform().SetParent(c.chase ? &chase.transform() : nullptr, true);
     bike->SetName(c.name);
     if (!bike->activeSelf()) Begin();
     rig->transform().SetPosition({20, 0, 0});
@@ -236,7 +240,7 @@ TEST_F(BikeExitTest, TheBikeCameraFollowsTheBikeInLevel7AndTheBikesSetUpElsewher
     GetOn();
     StepSeconds(1);
     const dt::Transform* want = c.setup < 0 ? &bike->transform() : follow->targets[c.setup].get();
-    EXPECT_EQ(follow->following(), want) << c.level << " " << c.name;
+    EXPECT_EQ(follow->following(), want) << c.chase << " " << c.name;
     Press("BExit");
     StepSeconds(2);
     ASSERT_FALSE(be->opened);
@@ -260,22 +264,27 @@ TEST_F(BikeExitTest, ACrashThrowsTheRiderOff) {
   EXPECT_TRUE(Parked());
 }
 
-// In level 2 a driven car's finish point only counts; a bike's always runs the outcome check.
-TEST_F(BikeExitTest, AFinishPointCountsOnceAndChecksTheOutcomeEvenInTheCarLevels) {
-  GameObject& finish = Spawn("FinishPoint", {0, 0, 25});
+// A finish point ridden into completes its objective once and asks for the outcome.
+TEST_F(BikeExitTest, AFinishPointCountsOnceAndChecksTheOutcome) {
+  GameObject& level = Spawn("Level");
+  level.SetActive(false);
+  level.AddComponent<LevelRules>();
+  Spawn("Other", {}, &level.transform()).AddComponent<Objective>();
+  GameObject& finish = Spawn("FinishPoint", {0, 0, 25}, &level.transform());
   finish.SetTag("FinishPoint");
   auto& box = finish.AddComponent<dt::BoxCollider>();
   box.isTrigger = true;
   box.size = {10, 3, 3};
+  finish.AddComponent<Objective>().by = Objective::Way::Bike;
+  level.SetActive(true);
   GameManager& gm = GameManager::Instance();
-  gm.CurrentLevel = 2;
-  gm.Objectives = 3;
+  ASSERT_EQ(gm.Objectives, 2);
   Begin();
   GetOn();
   StepSeconds(1.5);
   SetAxis("Vertical", 1);
   StepSeconds(4);
-  EXPECT_EQ(gm.Objectives, 2) << "the bike's body and its reach count once";
+  EXPECT_EQ(gm.Objectives, 1) << "the bike's body and its reach count once";
   EXPECT_TRUE(bike->GetComponent<dt::Rigidbody>()->isKinematic) << "held in the finish point";
   EXPECT_LT(bike->transform().position().z, 30);
   EXPECT_TRUE(log.Contains("LevelCheck")) << "the outcome check ran";

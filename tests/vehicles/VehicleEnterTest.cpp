@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelManager.h"
+#include "level/LevelRules.h"
+#include "level/Objective.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -107,7 +109,7 @@ TEST_F(VehicleEnterTest, CreationHidesTheEnterButtons) {
   EXPECT_TRUE(On(current)) << "friend point not reached yet";
 }
 
-TEST_F(VehicleEnterTest, FriendPointPaysEveryEntryAndSwapsThePartsOnLaterEnables) {
+TEST_F(VehicleEnterTest, FriendPointPaysOncePerSaveAndSwapsThePartsOnLaterEnables) {
   Begin();
   dt::GameObject& friendPoint = Contact("part1", "Untagged", true);
   const int before = GameCurrency::Instance().Currency();
@@ -122,7 +124,8 @@ TEST_F(VehicleEnterTest, FriendPointPaysEveryEntryAndSwapsThePartsOnLaterEnables
   EXPECT_EQ(friendPoint.GetComponent<dt::MinimapMarker>(), nullptr) << "marker removed";
 
   Enter(friendPoint);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), before + 2000) << "paid again";
+  EXPECT_EQ(GameCurrency::Instance().Currency(), before + 1000) << "Marco pays once per save";
+  EXPECT_TRUE(On(dialog));
 
   // Getting out of a vehicle re-enables the player: the parts swap again.
   current->SetActive(true);
@@ -184,34 +187,37 @@ TEST_F(VehicleEnterTest, ShopButtonFollowsTheShopTrigger) {
   EXPECT_FALSE(On(shop));
 }
 
-TEST_F(VehicleEnterTest, FinishPointCountsAndAsksForTheOutcomeExceptCarRunsOfLevelsTwoAndThree) {
+// A finish point walked into completes its objective once, however often it is re-entered
+// (stepping in and out wins nothing), and only where walking counts.
+TEST_F(VehicleEnterTest, FinishPointCountsOnceOnFootWhereWalkingCounts) {
   dt::GameObject& gc = Spawn("GameController");
   gc.SetTag("GameController");
   gc.AddComponent<LevelManager>();
   Begin();
-  const struct {
-    int level;
-    bool car;
-    const char* status;
-  } cases[] = {{1, false, "Win"},
-               {2, true, nullptr},
-               {3, true, nullptr},
-               {3, false, "Win"},
-               {4, true, "Win"}};
-  for (const auto& c : cases) {
+  using Way = Objective::Way;
+  for (const Way by : {Way::Any, Way::Foot, Way::Bike, Way::Car}) {
+    SCOPED_TRACE(static_cast<int>(by));
     GameManager& gm = GameManager::Instance();
     gm.GameStatus.reset();
-    gm.CurrentLevel = c.level;
-    gm.car = c.car;
-    gm.Objectives = 1;
+    dt::GameObject& level = Spawn("Level");
+    level.SetActive(false);
+    level.AddComponent<LevelRules>();
+    Spawn("Gunman", {}, &level.transform()).AddComponent<Objective>();
+    dt::GameObject& finish = Contact("Finish", "FinishPoint");
+    finish.transform().SetParent(&level.transform(), true);
+    finish.AddComponent<Objective>().by = by;
+    level.SetActive(true);
+    ASSERT_EQ(gm.Objectives, 2);
     player->GetComponent<dt::Rigidbody>()->isKinematic = false;
-    Enter(Contact("Finish", "FinishPoint"));
-    EXPECT_EQ(gm.Objectives, 0) << c.level;
-    EXPECT_TRUE(player->GetComponent<dt::Rigidbody>()->isKinematic);
-    if (c.status)
-      EXPECT_EQ(gm.GameStatus.value_or(""), c.status) << c.level << " " << c.car;
-    else
-      EXPECT_FALSE(gm.GameStatus) << c.level << " " << c.car;
+    const bool counts = by == Way::Any || by == Way::Foot;
+    for (int entry = 0; entry < 3; ++entry) {
+      Enter(finish);
+      Leave(finish);
+    }
+    EXPECT_EQ(gm.Objectives, counts ? 1 : 2);
+    EXPECT_EQ(player->GetComponent<dt::Rigidbody>()->isKinematic, counts);
+    EXPECT_FALSE(gm.GameStatus) << "the gunman is still open";
+    level.SetActive(false);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ai/EnemyBehaviour.h"
+#include "level/LevelRules.h"
+#include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
@@ -275,57 +277,68 @@ TEST_F(VehicleExitTest, ADecidedLevelSilencesBothSoundsEveryFrame) {
   EXPECT_FALSE(carSound->activeSelf());
 }
 
-TEST_F(VehicleExitTest, AFinishPointFreezesTheCarAndChecksTheLevelExceptInLevelsTwoAndThree) {
-  struct Case {
-    int level;
-    bool driving;  // the game state's car flag
-    bool checks;
-  } cases[] = {{2, true, false}, {3, true, false}, {2, false, true}, {5, true, true}};
+// A finish point driven into completes its objective once and freezes the car there; one
+// that asks for another way (the bike chase's) lets the car pass.
+TEST_F(VehicleExitTest, AFinishPointCountsOnceFreezesTheCarAndChecksTheLevel) {
+  using Way = ::Objective::Way;
   Begin();
-  for (const Case& c : cases) {
+  for (const Way by : {Way::Any, Way::Car, Way::Bike, Way::Foot}) {
+    SCOPED_TRACE(static_cast<int>(by));
     GameManager& gm = GameManager::Instance();
-    gm.CurrentLevel = c.level;
-    gm.car = c.driving;
-    gm.Objectives = 3;
+    gm.car = true;
     car->GetComponent<dt::Rigidbody>()->isKinematic = false;
     log.Clear();
-    GameObject& finish = Spawn("Finish");
+    GameObject& level = Spawn("Level");
+    level.SetActive(false);
+    level.AddComponent<LevelRules>();
+    Spawn("Other", {}, &level.transform()).AddComponent<::Objective>();
+    GameObject& finish = Spawn("Finish", {}, &level.transform());
     finish.SetTag("FinishPoint");
     auto& zone = finish.AddComponent<dt::BoxCollider>();
     zone.isTrigger = true;
+    finish.AddComponent<::Objective>().by = by;
+    level.SetActive(true);
     ve->OnTriggerEnter(zone);
     ve->OnTriggerEnter(zone);  // the car's body and its reach both meet it
-    EXPECT_EQ(gm.Objectives, 2) << c.level << ": counted once";
-    EXPECT_TRUE(car->GetComponent<dt::Rigidbody>()->isKinematic) << c.level;
+    const bool counts = by == Way::Any || by == Way::Car;
+    EXPECT_EQ(gm.Objectives, counts ? 1 : 2) << "counted once";
+    EXPECT_EQ(car->GetComponent<dt::Rigidbody>()->isKinematic, counts);
     // No level controller here: a check shows as its report.
-    EXPECT_EQ(log.Contains("LevelCheck"), c.checks) << c.level << " " << c.driving;
-    world.Destroy(&finish);
+    EXPECT_EQ(log.Contains("LevelCheck"), counts);
+    world.Destroy(&level);
     Step();
   }
 }
 
 TEST_F(VehicleExitTest, DrivingIntoACivilianKillsHimButNotSomeoneElse) {
   Begin();
-  // A civilian's hit box sits three levels below him, as the character models put it.
-  auto person = [&](const char* tag, float x) {
+  // A civilian's collider may sit on him (the walkers of the streets) or deep in his model.
+  auto person = [&](const char* tag, float x, bool nested) {
     GameObject& root = Spawn("Walker", {x, 0, 12});
     root.SetTag(tag);
     auto& eb = root.AddComponent<EnemyBehaviour>();
     eb.SetEnabled(false);  // only the flags matter here
-    GameObject& a = Spawn("Armature", {}, &root.transform());
-    GameObject& b = Spawn("Hips", {}, &a.transform());
-    GameObject& box = Spawn("Collider", {x, 1, 12}, &b.transform());
-    box.AddComponent<dt::BoxCollider>().size = {0.6f, 2, 0.6f};
+    GameObject* holder = &root;
+    if (nested) {
+      GameObject& a = Spawn("Armature", {}, &root.transform());
+      GameObject& b = Spawn("Hips", {}, &a.transform());
+      holder = &Spawn("Collider", {x, 0, 12}, &b.transform());
+    }
+    auto& box = holder->AddComponent<dt::BoxCollider>();
+    box.size = {0.6f, 2, 0.6f};
+    box.center = {0, 1, 0};
     return &eb;
   };
-  EnemyBehaviour* civilian = person("Civilian", 0);
-  EnemyBehaviour* guard = person("Enemy", 30);
+  EnemyBehaviour* civilian = person("Civilian", 0, true);
+  EnemyBehaviour* walker = person("Civilian", -0.6f, false);
+  EnemyBehaviour* guard = person("Enemy", 30, true);
   GetIn();
   StepSeconds(1.2);
   SetAxis("Vertical", 0.6f);
   StepSeconds(4);
   EXPECT_TRUE(civilian->isDead);
   EXPECT_TRUE(civilian->isOnce);
+  EXPECT_TRUE(walker->isDead) << "a collider on the civilian himself counts too";
   EXPECT_FALSE(guard->isDead);
 }
 

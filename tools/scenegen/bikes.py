@@ -55,6 +55,8 @@ def bike(oid, position, yaw, name="Bike"):
         "Vehicle": ref(oid), "characters": [ref("/player")],
         "BikeCharacters": [ref(r["id"]) for r in riders],
         "TrafficSpawn": ref("/trafficSpawn"),
+        # The on-foot HUD goes while riding.
+        "HumanControls": ref("/playerHud"),
     }
     return obj(oid, name, tag="Vehicle", position=list(position), rotation=[0, yaw, 0],
                components=[
@@ -126,7 +128,8 @@ def level7():
     turret = missions.variant("life/turret_post", "ring_turret_post", fast_turret)
     targets = [ref("/" + t) for t in missions.player_characters()]
     out = [bike("bike7", L7_BIKE, 180),
-           missions.finish_point(7, L7_FINISH, size=(city.STREET, 3, 4))]
+           # The chase is won riding: a rider who walks the rest of the way is not done.
+           missions.finish_point(7, L7_FINISH, size=(city.STREET, 3, 4), by="Bike")]
     for k, z in enumerate(L7_TURRETS):
         out.append({"id": f"l7turret{k}", "name": f"TurretPost{k + 1}", "template": turret,
                     "position": [INNER_KERB, city.CURB, z], "rotation": [0, 270, 0],
@@ -154,7 +157,8 @@ def van():
         for k, (x, z) in enumerate(L8_GUNMEN, start=1):
             g = missions.gunman(f"l8gunman{k}", f"VanGunman{k}", (x, vehicles.GROUND, z),
                                 270 if x < 0 else 90 if x > 0 else 0,
-                                "templates/" + missions.STATIONARY)[0]
+                                "templates/" + missions.STATIONARY,
+                                extra=[missions.in_group("ambush")])[0]
             g["active"] = False
             gunmen.append(g)
     trigger = obj("l8vanTrigger", "AmbushReach", layer=city.IGNORE_RAYCAST_LAYER, components=[
@@ -163,6 +167,8 @@ def van():
                                            "size": [w + 5, 3, length + 9]}},
         {"type": "VanControl", "fields": {
             f"enemy{k}": ref(g["id"]) for k, g in enumerate(gunmen, start=1)}}])
+    # The same reach starts the fight: the gunmen who step out shoot.
+    fight = missions.zone(missions.FIRING_ZONE, "l8firingZone", (0, 0, 1.5), (w + 5, 3, length + 9))
     points = [obj(f"l8van{k}", "VanPoint", position=[x, 0, z])
               for k, (x, z) in enumerate(L8_VAN_ROUTE)]
     body = obj("l8van", "ArmouredVan", position=list(L8_VAN_START), rotation=[0, 90, 0],
@@ -179,7 +185,7 @@ def van():
             "sensorMask": ~((1 << city.IGNORE_RAYCAST_LAYER))}},
         {"type": "MinimapMarker", "fields": {"color": [1, 0.4, 0.1, 1]}},
     ], children=[vehicle_models.model("l8vanBody", "armoured_van", length, vehicles.GROUND, obj),
-                 trigger] + gunmen)
+                 trigger, fight] + gunmen)
     return points + [body]
 
 
@@ -212,9 +218,15 @@ def level8():
                                            "size": [4, 3, 10]}},
         {"type": "collisionwithTargetPlace", "fields": {
             "btnCarEnter": ref("l8takeoverButton"), "drivenCar": ref("l8car")}}])
-    parked = story.zone("l8parked", "CarParked", "carParked", L8_PARKED, (6, 3, 8),
-                        extra=[story.pad("#40c0ffff", (6, 3, 8))])
+    # Shown once the ambush is over, and only a car parked in it counts.
+    parked = story.zone("l8parked", "CarParked", "carParked", L8_PARKED, (6, 3, 8), active=False,
+                        extra=[story.pad("#40c0ffff", (6, 3, 8)),
+                               missions.objective("zone", by="Car")])
     return van() + [button, place, driven_car(), parked]
+
+
+def reveals(n):
+    return [missions.reveal(["ambush"], show=["l8parked"])] if n == 8 else []
 
 
 def level_children(n):

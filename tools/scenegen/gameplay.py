@@ -50,6 +50,18 @@ LEVELS = [
 # towards the level's first goal.
 SPAWN_YAW = {1: 180, 2: 180, 3: 180, 4: 180, 5: 90, 6: 180, 7: 180, 8: 180, 9: 90, 10: 180}
 
+# What sets each level apart, as data the game reads (no level numbers in the code):
+# the hit points of its gunmen that show a health bar; its turret posts firing whenever the
+# player is in their zone; the bike camera on the bike; an opening cutscene before the
+# briefing; "Next" back to level selection; the final level.
+ENEMY_HEALTH = {1: 30, 2: 50, 3: 50}  # every later level: 70
+LATE_ENEMY_HEALTH = 70
+TURRETS_FIRE_IN_ZONE = {7, 9, 10}
+BIKE_CAMERA_ON_BIKE = {7}
+OPENING_CUTSCENE = {1}
+BACK_TO_SELECTION = {3, 6, 9}
+FINAL_LEVEL = 10
+
 HINTS = {
     3: "Take cover behind the cars when the guards open fire.",
     5: "Enemies are on the roofs: hold Aim to pick them off.",
@@ -63,6 +75,7 @@ GC = "gameController"
 #   roots() -> list of root objects to add to the scene
 #   level_children(n) -> list of objects to put under Level<n> (its mission content)
 #   controller_fields() -> dict of extra LevelManager fields
+#   reveals(n) -> list of level n's reveals: {"when": [groups], "show": [refs], "hide": [refs]}
 #   player() -> the player root (id "player"), replacing the placeholder below
 #   player_components() -> components to put on the player root (fields of a component the
 #       root already has are merged into it)
@@ -96,7 +109,7 @@ def level_objects():
     roots = []
     for n, (_, _, _, spawn) in enumerate(LEVELS, start=1):
         content = [c for part in from_parts("level_children", n) for c in part]
-        root = obj(f"level{n}", f"Level{n}", active=False, children=[
+        root = obj(f"level{n}", f"Level{n}", active=False, components=[level_rules(n)], children=[
             obj(f"spawn{n}", f"SpawnPoint{n}", position=list(spawn),
                 rotation=[0, SPAWN_YAW.get(n, 0), 0]),
         ] + content)
@@ -105,12 +118,27 @@ def level_objects():
     return obj("levels", "Levels", children=roots)
 
 
+def level_rules(n):
+    """The level's rules on its root: its tuning, and the reveals its content modules give
+    (`reveals(n)`: objects shown once groups of objectives are done)."""
+    fields = {"enemyHealth": ENEMY_HEALTH.get(n, LATE_ENEMY_HEALTH),
+              "turretsFireInZone": n in TURRETS_FIRE_IN_ZONE,
+              "bikeCameraFollowsBike": n in BIKE_CAMERA_ON_BIKE,
+              "reveals": [r for part in from_parts("reveals", n) for r in part]}
+    return {"type": "LevelRules", "fields": fields}
+
+
 def records():
     out = []
     for n, (objective, line, _, _) in enumerate(LEVELS, start=1):
-        out.append({"Level_Object": ref(f"level{n}"), "Spawn_Point": ref(f"level{n}/spawn{n}"),
-                    "Objective": objective, "Level_Time": 0,
-                    "WholeInstruction": ref(f"briefing{n}"), "Instruction": line})
+        r = {"Level_Object": ref(f"level{n}"), "Spawn_Point": ref(f"level{n}/spawn{n}"),
+             "Objective": objective, "Level_Time": 0,
+             "WholeInstruction": ref(f"briefing{n}"), "Instruction": line,
+             "OpeningCutscene": n in OPENING_CUTSCENE, "BackToSelection": n in BACK_TO_SELECTION,
+             "FinalLevel": n == FINAL_LEVEL}
+        if n in HINTS:
+            r["FailedInfo"] = ref(f"hint{n}")
+        out.append(r)
     return out
 
 
@@ -255,8 +283,6 @@ def controller():
         "Player_Main": ref("player"),
         "LevelComplete": ref("levelComplete"), "FinalComplete": ref("finalComplete"),
         "LevelFailed": ref("levelFailed"),
-        "Level3FailedInfo": ref("hint3"), "Level5FailedInfo": ref("hint5"),
-        "Level7FailedInfo": ref("hint7"), "Level10FailedInfo": ref("hint10"),
         "Instruction_Panel": ref("instructionPanel"), "LoadingScreen": ref("loadingScreen"),
         "Instruction_txt": ref("instructionText"), "Timer": ref("timer"),
         "HealthBonus": ref("healthBonus"), "TimeBonus": ref("timeBonus"),

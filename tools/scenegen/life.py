@@ -357,6 +357,8 @@ def agent_template():
             "muzzle": ref("muzzle"), "eyeHeight": 1.7, "crouchEyeHeight": 0.9,
             "burstShots": AGENT_BURST, "peekInterval": AGENT_PEEK, "spreadDegrees": 3}},
         {"type": "EnemyBehaviour"},
+        # Each agent is one of the level's objectives.
+        {"type": "Objective", "fields": {"kind": "enemy"}},
         {"type": "InvincibilityCloak", "fields": {
             "targetRenderer": ref("model", "ModelRenderer"), "materialIndex": 0,
             "normalMaterial": {"asset": AGENT_TINT},

@@ -91,6 +91,26 @@ def boss(root):
                                   skin="models/people/boss_head.jpg")
 
 
+def objective(kind, group=None, by=None):
+    """What a level counts: the component that the level's rules keep the count of."""
+    fields = {"kind": kind}
+    if group:
+        fields["group"] = group
+    if by:
+        fields["by"] = by
+    return {"type": "Objective", "fields": fields}
+
+
+def in_group(group):
+    """For an instance of a template that counts already (a gunman, a finish point): puts
+    its objective in a group that a reveal waits for."""
+    return {"type": "Objective", "fields": {"group": group}}
+
+
+def reveal(when, show=(), hide=()):
+    return {"when": list(when), "show": [ref(o) for o in show], "hide": [ref(o) for o in hide]}
+
+
 def zone(tpl, oid, centre, size):
     """A trigger box from its template, resized; the template's box rises from its origin.
     Zones sit on the layer that hit-scans skip, so shots fly through them."""
@@ -104,8 +124,15 @@ def firing_zone(n, centre, size):
     return zone(FIRING_ZONE, f"firingZone{n}", centre, size)
 
 
-def finish_point(n, centre, size=(6, 3, 6)):
+def finish_point(n, centre, size=(6, 3, 6), group=None, by=None):
+    """A finish point from its template (which counts it); `by` asks for one way of reaching
+    it ("Foot", "Car", "Bike")."""
     o = zone(FINISH_POINT, f"finishPoint{n}", centre, size)
+    if group or by:
+        f = in_group(group)["fields"] if group else {}
+        if by:
+            f["by"] = by
+        o["components"].append({"type": "Objective", "fields": f})
     # A low glowing pad, so the player sees where to go.
     o["components"].append({"type": "MeshRenderer", "fields": {
         "shape": "Cylinder", "size": [size[0], 0.05, size[2]], "center": [0, 0.05, 0],

@@ -396,7 +396,8 @@ def tutorial():
         {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
         {"type": "Canvas", "fields": {"sortingOrder": 4}},
         {"type": "GameTutorial", "fields": {
-            "Instruction": [ref(s["id"]) for s in steps], "MsgPanel": ref("tutorialPanel")}}],
+            "Instruction": [ref(s["id"]) for s in steps], "MsgPanel": ref("tutorialPanel")}},
+        missions.objective("tutorial")],
         children=[panel] + steps)
 
 
@@ -437,10 +438,11 @@ def level3():
     out = [
         hint_panel(3),
         # Across the street and both sidewalks: nobody reaches the plaza without passing it.
-        missions.finish_point(3, (street, 0, cz + 14), (city.STREET + 2 * city.SIDEWALK + 2, 3, 4)),
+        missions.finish_point(3, (street, 0, cz + 14), (city.STREET + 2 * city.SIDEWALK + 2, 3, 4),
+                              group="bankStrip"),
         missions.firing_zone(3, (street - 9, y, cz), (6, 3, 10)),
         zone("atmZone", "CashMachineTrigger", "atm", atm, (3, 2.5, 2.4), active=False,
-             fields={"ATMCutScene": ref("atmCutscene")},
+             fields={"ATMCutScene": ref("atmCutscene")}, extra=[missions.objective("zone")],
              children=[obj("atmSparkle", "Sparkle", position=[0, 1.2, 0], components=[
                  {"type": "ParticleSystem", "fields": {
                      "loop": True, "playOnAwake": True, "emissionRate": 14,
@@ -457,8 +459,9 @@ def level3():
     ]
     if missions.have(missions.STATIONARY):
         tpl = "templates/" + missions.STATIONARY
-        out += missions.gunman("l3guard1", "BankGuard1", (cx + 12, y, cz - 2), 90, tpl)
-        out += missions.gunman("l3guard2", "BankGuard2", (cx + 4, y, cz + 2), 90, tpl)
+        guard = [missions.in_group("guards")]
+        out += missions.gunman("l3guard1", "BankGuard1", (cx + 12, y, cz - 2), 90, tpl, extra=guard)
+        out += missions.gunman("l3guard2", "BankGuard2", (cx + 4, y, cz + 2), 90, tpl, extra=guard)
     return out
 
 
@@ -482,8 +485,7 @@ def level4():
                 routes=[[(px, 0, pz - 3), (px + 2, 0, pz - 1)],
                         [(px - 2, 0, pz + 2), (px, 0, pz + 4)],
                         [(px + 1, 0, pz - 4), (px - 1, 0, pz)]],
-                extra=[{"type": "EnemyBehaviour", "fields": {
-                    "Objective": True, "Bagpos": ref("l4bag")}}])
+                extra=[missions.in_group("gangsters")])
     return [
         hint_panel(4),
         missions.firing_zone(4, (x, 0, meet - 2), (14, 3, 8)),
@@ -510,7 +512,7 @@ def level4():
             position=[x, 0, cross + 8], components=[
                 {"type": "BoxCollider", "fields": {"size": [2.5, 2, 2.5], "center": [0, 1, 0],
                                                     "isTrigger": True}},
-                {"type": "BagPosition"},
+                {"type": "BagPosition"}, missions.objective("bag"),
                 {"type": "MeshRenderer", "fields": {"overrideColor": True,
                 "shape": "Box", "size": [0.6, 0.35, 0.35],
                                                      "center": [0, 0.35, 0],
@@ -545,13 +547,22 @@ def level6():
                                                  "center": [0, 0.18, 0], "color": "#4a3a20ff"}}]),
         obj("l6drop", "DropPoint", active=False, children=[
             zone("dropZone", "DropTrigger", "drop", L6_DROP, (6, 3, 6),
-                 extra=[pad([1, 0.85, 0.2, 0.6], (6, 3, 6))],
+                 extra=[pad([1, 0.85, 0.2, 0.6], (6, 3, 6)), missions.objective("zone")],
                  children=[marker("dropMarker", [1, 0.85, 0.2, 1])]),
         ]),
     ]
 
 
 LEVELS = {1: level1, 3: level3, 4: level4, 6: level6}
+
+# The cash machine opens once both guards are down and the bank's strip was reached, in
+# either order; the bag once every gangster is down.
+REVEALS = {3: [missions.reveal(["guards", "bankStrip"], show=["atmZone"])],
+           4: [missions.reveal(["gangsters"], show=["l4bag"])]}
+
+
+def reveals(n):
+    return REVEALS.get(n, [])
 
 
 # --- the gameplay scene's hooks ---------------------------------------------------------------
@@ -578,8 +589,7 @@ def roots():
 
 
 def controller_fields():
-    return {"HelpingIns": ref("level1/hints1"), "ATMTrigger": ref("level3/atmZone"),
-            "storyDialog": ref(DIALOG)}
+    return {"HelpingIns": ref("level1/hints1"), "storyDialog": ref(DIALOG)}
 
 
 def player_components():

@@ -85,6 +85,8 @@ def car(n):
         "VehcileControls": ref("drivingControls"), "Vehicle": ref(oid),
         "characters": [ref("player")], "Carsound": ref(oid + "Sound"),
         "TrafficSpawn": ref("trafficSpawn"),
+        # The on-foot HUD (ammunition, the weapon's picture, the assists) goes while driving.
+        "HumanControls": ref("playerHud"),
     }
     return obj(oid, NAMES[n], tag="Vehicle", active=False, position=list(HIDDEN), components=[
         {"type": "Rigidbody", "fields": {"mass": spec["mass"], "angularDrag": 0.3}},
@@ -270,7 +272,7 @@ def level2():
             components=[
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.6, 2, 1.6],
                                                    "center": [0, 1, 0]}},
-                {"type": "BagPosition"},
+                {"type": "BagPosition"}, missions.objective("bag"),
                 {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.6, 0.35, 0.3],
                                                     "center": [0, 0.35, 0], "color": "#5a3a1aff",
                                                     "overrideColor": True}},
@@ -278,7 +280,7 @@ def level2():
     ]
     if not missions.have(missions.STATIONARY):
         return out
-    marked = [{"type": "EnemyBehaviour", "fields": {"Objective": True, "Bagpos": ref("l2bag")}}]
+    marked = [missions.in_group("dockGunmen")]
     for k, p in enumerate(L2_GUNMEN, start=1):
         out += missions.gunman(f"l2gunman{k}", f"DockGunman{k}", p, 270,
                                "templates/" + missions.STATIONARY, extra=marked)
@@ -300,3 +302,9 @@ def level3():
 
 def level_children(n):
     return level2() if n == 2 else level3() if n == 3 else []
+
+
+def reveals(n):
+    # The bag shows once the three dock gunmen are down, whether or not the car reached
+    # the docks' finish point first.
+    return [missions.reveal(["dockGunmen"], show=["l2bag"])] if n == 2 else []

@@ -6,6 +6,7 @@
 #include "ai/EnemyBehaviour.h"
 #include "level/BagPosition.h"
 #include "level/LevelManager.h"
+#include "level/Objective.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
@@ -122,6 +123,11 @@ void LevelPilot::FindEnemies() {
       for (const char* role : {"atm", "gangsters", "Boss", "drop", "carParked"})
         if (go->CompareTag(role)) goals_.push_back(go.get());
   }
+}
+
+bool LevelPilot::Done(const GameObject& goal) {
+  const Objective* objective = goal.GetComponent<Objective>();
+  return objective && objective->done();
 }
 
 bool LevelPilot::Alive(const GameObject& enemy) const {
@@ -292,10 +298,11 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   // A bag that an enemy's death has shown comes before the finish point.
   if (!quarry)
     if (BagPosition* bag = world_.FindObjectOfType<BagPosition>()) quarry = &bag->gameObject();
-  if (!quarry && finish_ && finish_->activeInHierarchy()) quarry = finish_.get();
+  // A finish point already counted (the car reached it) is not walked to again.
+  if (!quarry && finish_ && finish_->activeInHierarchy() && !Done(*finish_)) quarry = finish_.get();
   if (!quarry)
     for (const Ref<GameObject>& ref : goals_)
-      if (GameObject* g = ref.get(); g && g->activeInHierarchy())
+      if (GameObject* g = ref.get(); g && g->activeInHierarchy() && !Done(*g))
         if (const float d = (g->transform().position() - pos).magnitude(); d < nearest) {
           nearest = d;
           quarry = g;

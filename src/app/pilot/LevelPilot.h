@@ -63,6 +63,8 @@ class LevelPilot {
   // reload by themselves only while the auto-reload assist has charges.
   void ReloadWhenEmpty();
   bool Alive(const GameObject& enemy) const;
+  // Whether a place the level counts (a finish point, a zone) is counted already.
+  static bool Done(const GameObject& goal);
   // Fights the target while he is in sight; false when there is nobody to fight.
   bool Fight(const Vector3& eye, const Vector3& view);
   // Where to walk when nobody is in sight: the nearest living enemy or the finish point.

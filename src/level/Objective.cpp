@@ -1,0 +1,40 @@
+#include "level/Objective.h"
+
+#include "level/LevelRules.h"
+#include "platform/core/GameObject.h"
+#include "state/GameManager.h"
+
+void Objective::Describe(dt::Meta<Objective>& m) {
+  m.field("kind", &Objective::kind);
+  m.field("group", &Objective::group);
+  m.field("by", &Objective::by);
+}
+
+Objective* Objective::Of(dt::GameObject& go) {
+  return go.GetComponent<Objective>();
+}
+
+Objective::Way Objective::CurrentWay() {
+  const GameManager& gm = GameManager::Instance();
+  return gm.car ? Way::Car : gm.bike ? Way::Bike : Way::Foot;
+}
+
+LevelRules* Objective::rules() const {
+  return rules_.get();
+}
+
+void Objective::SetRules(LevelRules* rules) {
+  rules_ = rules;
+}
+
+bool Objective::Complete(Way way) {
+  if (done_ || !Accepts(way)) return false;
+  done_ = true;
+  // Only the level being played listens: a level whose objects are inactive has no say.
+  LevelRules* rules = rules_ ? rules_.get() : LevelRules::Of(gameObject());
+  if (rules && rules->enabled() && rules->gameObject().activeInHierarchy())
+    rules->ObjectiveDone(*this);
+  return true;
+}
+
+REGISTER_COMPONENT(Objective);
