@@ -54,10 +54,10 @@ void AutoAimScript::Checkmindistance() {
   }
   ObjectEnemy = &best->gameObject();
   body_ = BodyOf(*best);
-  if (oldobj != ObjectEnemy) {
-    dt::Log::Info("Print");
-    oldobj = ObjectEnemy;
-  }
+  // The target is chosen again four times a second: only a change is worth a line.
+  if (oldobj == ObjectEnemy) return;
+  dt::Log::Info("Print");
+  oldobj = ObjectEnemy;
   dt::Log::Info(best->gameObject().name() + "    " + best->gameObject().Path());
 }
 

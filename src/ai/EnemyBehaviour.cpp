@@ -44,8 +44,14 @@ void EnemyBehaviour::Start() {
   if (dt::Animation* a = gameObject().GetComponentInChildren<dt::Animation>()) a->Play("idle");
 }
 
-void EnemyBehaviour::Damage(float /*Damage*/) {
-  Damage();
+void EnemyBehaviour::Damage(float Damage) {
+  dt::Health* h = health.get();
+  if (!h) h = gameObject().GetComponentInChildren<dt::Health>();
+  if (!h) {
+    this->Damage();
+    return;
+  }
+  h->Damage(Damage, transform().position(), dt::Vector3::zero(), 0, nullptr);
 }
 
 void EnemyBehaviour::Damage() {

@@ -22,7 +22,8 @@ class EnemyBehaviour : public dt::Behaviour {
   void Start() override;
   void Update() override;
 
-  // The "Damage" message of weapons and explosions; the amount is not used.
+  // The "Damage" message of explosions and melee strikes: the amount goes to the health
+  // component below, as a bullet's does, which then calls the hurt reaction.
   void Damage(float Damage);
   // Called by the health component for each hit on the living character.
   void Damage();

@@ -16,10 +16,12 @@ void HealthPickup::Describe(dt::Meta<HealthPickup>& m) {
 
 void HealthPickup::OnTriggerEnter(dt::Collider& other) {
   if (!other.CompareTag("Player")) return;
-  player = other.gameObject().GetComponentInParent<playercontroller>();
+  playercontroller* pc = other.gameObject().GetComponentInParent<playercontroller>();
+  if (!pc || !pc->isActiveAndEnabled()) return;
+  player = pc;
   // The sound outlives the pack, which goes at once.
   if (dt::AudioSource* a = audio.get()) a->PlayOneShotDetached(a->clip);
-  if (playercontroller* pc = player.get()) pc->AddHealth(kHeal);
+  pc->AddHealth(kHeal);
   gameObject().world().Destroy(&gameObject());
 }
 

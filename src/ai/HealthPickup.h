@@ -1,5 +1,6 @@
 #pragma once
-// A health pack: the player who walks into it gets 50 health back, and it is gone.
+// A health pack: the player who walks into it gets 50 health back, and it is gone. A driven
+// vehicle (tagged "Player" too) or anyone else leaves it lying.
 #include "platform/core/Reflection.h"
 
 namespace dt {

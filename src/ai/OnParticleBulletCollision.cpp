@@ -11,9 +11,7 @@ void OnParticleBulletCollision::OnParticleCollision(dt::GameObject& other) {
   if (other.CompareTag("Player")) dt::Log::Info("Hit : " + other.name());
   if (!other.CompareTag("PatrolAi")) return;
   Patrol* guard = other.GetComponent<Patrol>();
-  if (!guard || guard->health <= 0) return;
-  guard->health -= damage;
-  if (guard->health <= 0) guard->OnHit();
+  if (guard) guard->TakeDamage(damage);
 }
 
 REGISTER_COMPONENT(OnParticleBulletCollision);

@@ -1,5 +1,7 @@
 #include "ai/Patrol.h"
 
+#include <cmath>
+
 #include "ai/GunScript.h"
 #include "level/LevelManager.h"
 #include "platform/anim/Animator.h"
@@ -33,6 +35,7 @@ void Patrol::Describe(dt::Meta<Patrol>& m) {
   m.field("AIState", &Patrol::AIState);
   m.field("isDead", &Patrol::isDead);
   m.method("OnHit", &Patrol::OnHit);
+  m.message("Damage", &Patrol::Damage);
   m.method("FindState", &Patrol::FindState);
   m.method("Chase", &Patrol::Chase);
   m.method("Retrieve", &Patrol::Retrieve);
@@ -184,6 +187,16 @@ void Patrol::OnHit() {
   dt::Log::Error("hideeee");
   go.world().Destroy(&go, kBodyTime);
   go.world().Destroy(this);
+}
+
+void Patrol::TakeDamage(int amount) {
+  if (isDead || health <= 0) return;
+  health -= amount;
+  if (health <= 0) OnHit();
+}
+
+void Patrol::Damage(float amount) {
+  TakeDamage(static_cast<int>(std::lround(amount)));
 }
 
 void Patrol::OnTriggerEnter(dt::Collider& other) {

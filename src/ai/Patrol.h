@@ -1,8 +1,8 @@
 #pragma once
 // A guard who walks a loop of waypoints, chases the player who comes near, stops at attack
 // range and shoots (a melee guard just stands there), and goes back to his round when the
-// player gets away. Hits come from "Hitbox" colliders entering his trigger and from
-// particle bullets.
+// player gets away. Hits come from "Hitbox" colliders entering his trigger, from particle
+// bullets, and from the "Damage" message of explosions and melee strikes.
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -38,6 +38,11 @@ class Patrol : public dt::Behaviour {
   void OnTriggerEnter(dt::Collider& other) override;
 
   void OnHit();
+  // Takes `amount` from his hit points while he has any; the hit that empties them is the
+  // fatal OnHit. Particle bullets and the "Damage" message both come here.
+  void TakeDamage(int amount);
+  // "Damage" (explosions, melee strikes).
+  void Damage(float amount);
   void FindState();
   void Chase();
   void Retrieve();

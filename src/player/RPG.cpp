@@ -1,7 +1,6 @@
 #include "player/RPG.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "player/weaponselector.h"
 
@@ -19,7 +18,7 @@ void RPG::Describe(dt::Meta<RPG>& m) {
 }
 
 void RPG::fire() {
-  if (dt::Time::timeScale < 0.1f || AnimationPlaying()) return;
+  if (!ReadyToShoot()) return;
   Kick(-0.05f, -0.01f);
   StartSequence("MuzzleFlash", MuzzleFlash(muzzle, muzzlesmoke));
   if (dt::GameObject* r = rocket.get()) r->SetActive(false);
@@ -30,7 +29,7 @@ void RPG::fire() {
   PlayClip(fireAnim, fireAnimSpeed);
   currentammo -= 1;
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
-  if (currentammo <= 0 && autoReload) reload();
+  if (currentammo <= 0) reload();
 }
 
 void RPG::StartReload() {

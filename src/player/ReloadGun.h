@@ -1,7 +1,9 @@
 #pragma once
 // The auto-reload assist of the gameplay screen: on from the scene's start while charges
-// remain, it lets the listed firearms reload an empty magazine by themselves (each reload
-// then uses up a charge) and turns that off for good once the charges are gone.
+// remain, it switches the listed firearms' automatic reload on (each reload they start then
+// uses up a charge) and off for good once the charges are gone. The firearms reload an
+// empty magazine whether it is on or not; the launcher, whose reload is its own, is not
+// listed.
 #include <vector>
 
 #include "platform/core/GameObject.h"

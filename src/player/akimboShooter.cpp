@@ -1,7 +1,6 @@
 #include "player/akimboShooter.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Time.h"
 #include "player/weaponselector.h"
 
 void akimboShooter::Describe(dt::Meta<akimboShooter>& m) {
@@ -27,7 +26,7 @@ void akimboShooter::Awake() {
 }
 
 void akimboShooter::fire() {
-  if (dt::Time::timeScale < 0.1f || AnimationPlaying()) return;
+  if (!ReadyToShoot()) return;
   Kick(-0.05f, -0.01f);
   const bool second = fireleft;
   const dt::Ref<dt::GameObject>& gunMuzzle = second ? muzzle2 : muzzle1;
@@ -42,7 +41,7 @@ void akimboShooter::fire() {
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
   StartSequence(second ? "ShellSequence2" : "ShellSequence1",
                 ShellSequence(shellejectdelay, second ? shellPos2 : shellPos1));
-  if (currentammo <= 0 && autoReload) reload();
+  if (currentammo <= 0) reload();
 }
 
 REGISTER_COMPONENT(akimboShooter);

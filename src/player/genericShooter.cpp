@@ -14,7 +14,6 @@
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "player/weaponselector.h"
-#include "state/GameManager.h"
 #include "state/Preferences.h"
 
 using dt::Vector3;
@@ -132,6 +131,15 @@ void genericShooter::Start() {
 }
 
 void genericShooter::OnDisable() {
+  // A throw or a strike cut short by a switch or by putting the weapon away ends here: its
+  // sequence dies with the weapon, and would leave the weapon retracted and the shared
+  // thrower or melee object out for good.
+  if (retract) {
+    StopSequence("ThrowSequence");
+    StopSequence("MeleeSequence");
+    EndThrowOrStrike(grenadethrower);
+    EndThrowOrStrike(meleeweapon);
+  }
   // A reload cut short by putting the weapon away restarts when it is drawn again; until
   // then the player may switch and climb.
   if (!isreloading) return;
@@ -148,6 +156,10 @@ void genericShooter::AddClips(std::initializer_list<const dt::AnimationClip*> cl
 bool genericShooter::AnimationPlaying() const {
   const dt::Animation* a = myanimation.get();
   return a && a->isPlaying();
+}
+
+bool genericShooter::ReadyToShoot() const {
+  return dt::Time::timeScale >= kPausedScale && !AnimationPlaying() && currentammo >= 1;
 }
 
 bool genericShooter::PlayClip(const dt::AnimationClip* clip, float playSpeed) {
@@ -262,7 +274,7 @@ void genericShooter::Update() {
       canreload = false;
       const dt::AudioSource* s = myAudioSource.get();
       if (Pressed(keys.fire) && s && !s->isPlaying()) PlayOnce(emptySound);
-    } else if (autoReload) {
+    } else {
       reload();
     }
   }
@@ -307,7 +319,7 @@ void genericShooter::PoseStep(bool running, float d) {
 }
 
 void genericShooter::fire() {
-  if (dt::Time::timeScale < kPausedScale || AnimationPlaying()) return;
+  if (!ReadyToShoot()) return;
   Shoot(-0.05f, -0.01f, nullptr, 0);
 }
 
@@ -345,13 +357,13 @@ void genericShooter::Shoot(float kickMin, float kickMax, const dt::AudioClip* so
   currentammo -= 1;
   if (weaponselector* inv = inventory.get()) inv->StoreCurrentWeaponAmmo(currentammo + ammo);
   StartSequence("ShellSequence", ShellSequence(shellejectdelay, shellPos));
-  if (currentammo <= 0 && autoReload) reload();
+  if (currentammo <= 0) reload();
 }
 
 void genericShooter::reload() {
   if (AnimationPlaying() || !canreload || isreloading) return;
-  // Every reload started while the auto-reload assist is on uses up one of its charges.
-  if (GameManager::Instance().isAutoReload) {
+  // Every reload started while the auto-reload assist is on for this gun uses up a charge.
+  if (autoReload) {
     Preferences& prefs = Preferences::Instance();
     if (prefs.AutoReload() > 0) prefs.SetAutoReload(prefs.AutoReload() - 1);
   }
@@ -373,6 +385,8 @@ void genericShooter::BeginReload(const dt::AnimationClip* anim, const dt::AudioC
 
 void genericShooter::pickAmmo(int inventoryAmmo) {
   ammo += inventoryAmmo;
+  // A weapon that ran fully dry had given up reloading; rounds in reserve bring it back.
+  if (ammo > 0) canreload = true;
   if (weaponselector* inv = inventory.get()) {
     inv->UpdateCurrentWeaponAmmo(ammo);
     inv->StoreCurrentWeaponAmmo(currentammo + ammo);
@@ -472,10 +486,7 @@ dt::Sequence genericShooter::ThrowSequence() {
     wait = DefaultClipLength(*thrower);
   }
   co_await Wait(wait);
-  retract = false;
-  canaim = true;
-  canfire = true;
-  if (dt::GameObject* g = grenadethrower.get()) g->SetActive(false);
+  EndThrowOrStrike(grenadethrower);
 }
 
 dt::Sequence genericShooter::MeleeSequence() {
@@ -490,10 +501,14 @@ dt::Sequence genericShooter::MeleeSequence() {
     wait = DefaultClipLength(*strike);
   }
   co_await Wait(wait);
+  EndThrowOrStrike(meleeweapon);
+}
+
+void genericShooter::EndThrowOrStrike(dt::Ref<dt::GameObject>& part) {
   retract = false;
   canaim = true;
   canfire = true;
-  if (dt::GameObject* m = meleeweapon.get()) m->SetActive(false);
+  if (dt::GameObject* g = part.get()) g->SetActive(false);
 }
 
 REGISTER_COMPONENT(genericShooter);

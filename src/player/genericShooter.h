@@ -69,9 +69,9 @@ class genericShooter : public dt::Behaviour {
   bool canreload = true;
   bool retract = false;
   bool isreloading = false;
-  // An empty magazine reloads by itself; off, it waits for "Reload" (the auto-reload
-  // assist switches it).
-  bool autoReload = true;
+  // Set by the auto-reload assist while it has charges: each reload this gun starts then
+  // uses up a charge. An empty magazine with rounds in reserve reloads either way.
+  bool autoReload = false;
   dt::Ref<dt::GameObject> grenadethrower;
   dt::Ref<dt::GameObject> meleeweapon;
   dt::Ref<dt::GameObject> rayfirer;
@@ -93,7 +93,7 @@ class genericShooter : public dt::Behaviour {
   void doRetract();
   // "doNormal": the draw routine.
   void doNormal();
-  // Adds rounds to the reserve and tells the inventory.
+  // Adds rounds to the reserve and tells the inventory; a gun that ran dry may reload again.
   void pickAmmo(int inventoryAmmo);
   // One shot (nothing while paused or while a weapon clip plays).
   virtual void fire();
@@ -135,6 +135,8 @@ class genericShooter : public dt::Behaviour {
   void AddClips(std::initializer_list<const dt::AnimationClip*> clips);
   bool PlayClip(const dt::AnimationClip* clip, float playSpeed = 1);
   bool AnimationPlaying() const;
+  // Whether a shot may go now: not paused, no weapon clip playing, a round in the magazine.
+  bool ReadyToShoot() const;
   void PlayOnce(const dt::AudioClip* clip);
   dt::Sequence MuzzleFlash(dt::Ref<dt::GameObject> flash, dt::Ref<dt::GameObject> smoke);
   dt::Sequence ShellSequence(float delay, dt::Ref<dt::GameObject> at);
@@ -146,6 +148,9 @@ class genericShooter : public dt::Behaviour {
   dt::Sequence ThrowSequence();
   dt::Sequence MeleeSequence();
   void ReportOnce(bool& flag, const std::string& what);
+
+  // Puts the weapon back in hand after a throw or a strike, finished or cut short.
+  void EndThrowOrStrike(dt::Ref<dt::GameObject>& part);
 
   dt::Ref<dt::Camera> mainCamera_;
   bool reportedCamera_ = false;

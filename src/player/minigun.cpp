@@ -98,7 +98,7 @@ void minigun::AfterPose() {
 }
 
 void minigun::fire() {
-  if (dt::Time::timeScale < 0.1f || AnimationPlaying() || barrelsrotatespeed < kFiringSpeed) return;
+  if (!ReadyToShoot() || barrelsrotatespeed < kFiringSpeed) return;
   Shoot(-0.05f, -0.01f, fireSound, 0.1f);
 }
 

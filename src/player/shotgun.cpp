@@ -1,7 +1,6 @@
 #include "player/shotgun.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Time.h"
 #include "player/playercontroller.h"
 #include "player/weaponselector.h"
 
@@ -40,7 +39,7 @@ void shotgun::OnDisable() {
 
 void shotgun::fire() {
   // The shot and its pump are one step: no second shot between the two clips.
-  if (dt::Time::timeScale < 0.1f || AnimationPlaying() || shooting_) return;
+  if (!ReadyToShoot() || shooting_) return;
   Kick(-0.05f, -0.01f);
   shooting_ = true;
   StartSequence("ShotSequence", ShotSequence());

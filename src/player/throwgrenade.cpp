@@ -29,6 +29,7 @@ void throwgrenade::throwstuff() {
   dt::Animation* anim = myanimation.get();
   if (!inv || (anim && anim->isPlaying()) || inv->grenade <= 0) return;
   inv->grenade -= 1;
+  inHand_ = true;
   StartSequence("Release", Release(ejectdelay));
   if (dt::AudioSource* s = myAudioSource.get()) {
     s->clip = throwSound;
@@ -38,8 +39,15 @@ void throwgrenade::throwstuff() {
   if (anim) anim->Play("throwAnim");
 }
 
+void throwgrenade::OnDisable() {
+  if (!inHand_) return;
+  inHand_ = false;
+  if (weaponselector* inv = inventory.get()) inv->grenade += 1;
+}
+
 dt::Sequence throwgrenade::Release(float delay) {
   co_await Wait(delay);
+  inHand_ = false;
   if (!projectile) co_return;
   const dt::Transform& t = transform();
   dt::Ref<dt::GameObject> thrown =

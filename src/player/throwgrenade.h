@@ -25,9 +25,13 @@ class throwgrenade : public dt::Behaviour {
   static void Describe(dt::Meta<throwgrenade>& m);
 
   void Awake() override;
+  // A throw put away before the grenade left the hand gives the grenade back.
+  void OnDisable() override;
   // "throwstuff": one throw if a grenade is left and no throw is under way.
   void throwstuff();
 
  private:
   dt::Sequence Release(float delay);
+
+  bool inHand_ = false;  // taken from the inventory, not yet released
 };

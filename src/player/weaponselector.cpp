@@ -58,17 +58,19 @@ void weaponselector::LoadSavedAmmo() {
   bulletKeys_.assign(Weapons.size(), std::string());
   for (std::size_t i = 0; i < ammoKeys.size() && i < Weapons.size(); ++i)
     if (!ammoKeys[i].empty()) bulletKeys_[i] = ammoKeys[i] + "Bullets";
-  // Each firearm adds its own starting reserve on its first draw.
+  // Each firearm adds its own starting reserve on its first draw. A count below zero (saved
+  // by an older build that let empty guns fire) means none left.
   for (std::size_t i = 0; i < bulletKeys_.size() && i < WeaponsAmmo.size(); ++i)
     if (!bulletKeys_[i].empty())
-      WeaponsAmmo[i] = dt::SettingsStore::Instance().GetInt(bulletKeys_[i], WeaponsAmmo[i]);
+      WeaponsAmmo[i] =
+          std::max(0, dt::SettingsStore::Instance().GetInt(bulletKeys_[i], WeaponsAmmo[i]));
 }
 
 void weaponselector::StoreCurrentWeaponAmmo(int rounds) {
   if (currentweapon < 0 || currentweapon >= static_cast<int>(bulletKeys_.size())) return;
   const std::string& key = bulletKeys_[static_cast<std::size_t>(currentweapon)];
   if (key.empty()) return;
-  dt::SettingsStore::Instance().SetInt(key, rounds);
+  dt::SettingsStore::Instance().SetInt(key, std::max(0, rounds));
   ammoUnsaved_ = true;
 }
 

@@ -1,15 +1,18 @@
 #include "state/WeaponItemBO.h"
 
+#include <algorithm>
+
 #include "platform/store/SettingsStore.h"
 
 void WeaponItemBO::setBullets(int count) const {
   auto& store = dt::SettingsStore::Instance();
-  store.SetInt(BulletsKey(), count);
+  store.SetInt(BulletsKey(), std::max(0, count));
   store.Save();
 }
 
 int WeaponItemBO::getBullets() const {
-  return dt::SettingsStore::Instance().GetInt(BulletsKey(), 0);
+  // A count below zero (saved by an older build that let empty guns fire) means none left.
+  return std::max(0, dt::SettingsStore::Instance().GetInt(BulletsKey(), 0));
 }
 
 void WeaponItemBO::Describe(dt::Meta<WeaponItemBO>& m) {

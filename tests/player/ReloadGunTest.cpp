@@ -8,12 +8,11 @@ namespace {
 using player_test::SavedState;
 using player_test::WeaponFixture;
 
-// The rig's firearms wait for "Reload" unless the assist is on.
+// The assist only counts charges: an empty gun reloads whether it is on or not.
 class ReloadGunTest : public WeaponFixture {
  protected:
   void Enter(int charges) {
     Preferences::Instance().SetAutoReload(charges);
-    for (genericShooter* g : shooters) g->autoReload = false;
     assist = &Spawn("hud").AddComponent<ReloadGun>();
     for (genericShooter* g : shooters) assist->guns.emplace_back(g);
     Begin();
@@ -29,38 +28,36 @@ class ReloadGunTest : public WeaponFixture {
   ReloadGun* assist = nullptr;
 };
 
-TEST_F(ReloadGunTest, WithoutChargesItStaysOffAllSceneAndEmptyGunsWaitForReload) {
+TEST_F(ReloadGunTest, WithoutChargesItStaysOffAllSceneAndEmptyGunsStillReload) {
   Enter(0);
   Preferences::Instance().SetAutoReload(5);  // bought during the level: too late
   LastShot();
   EXPECT_FALSE(GameManager::Instance().isAutoReload);
-  EXPECT_FALSE(Shooter(0).isreloading);
-  EXPECT_EQ(Preferences::Instance().AutoReload(), 5);
-  Press("Reload");
-  Step(2);
-  EXPECT_TRUE(Shooter(0).isreloading);
+  EXPECT_FALSE(Shooter(0).autoReload);
+  EXPECT_TRUE(Shooter(0).isreloading) << "an empty gun reloads by itself";
   EXPECT_EQ(Preferences::Instance().AutoReload(), 5) << "charges go only while it is on";
 }
 
-TEST_F(ReloadGunTest, TheLastChargeReloadsOnceThenTheAssistTurnsOff) {
+TEST_F(ReloadGunTest, TheLastChargeGoesOnTheNextReloadThenTheAssistTurnsOff) {
   Enter(1);
   EXPECT_TRUE(assist->isAutoReload);
   EXPECT_TRUE(GameManager::Instance().isAutoReload);
   EXPECT_TRUE(Shooter(1).autoReload);
   LastShot();
-  EXPECT_TRUE(Shooter(0).isreloading) << "an empty gun reloads by itself";
+  EXPECT_TRUE(Shooter(0).isreloading);
   EXPECT_EQ(Preferences::Instance().AutoReload(), 0);
   Step();
   EXPECT_FALSE(GameManager::Instance().isAutoReload);
   EXPECT_FALSE(assist->isAutoReload);
   EXPECT_FALSE(Shooter(0).autoReload);
   StepSeconds(kReload + 0.1);
-  LastShot();
-  EXPECT_FALSE(Shooter(0).isreloading);
-  // Charges bought now do not bring it back within the scene.
+  // Charges bought now do not bring it back within the scene, and reloads spend none.
   Preferences::Instance().SetAutoReload(3);
+  LastShot();
+  EXPECT_TRUE(Shooter(0).isreloading) << "without the assist the gun reloads all the same";
   Step(5);
   EXPECT_FALSE(GameManager::Instance().isAutoReload);
+  EXPECT_EQ(Preferences::Instance().AutoReload(), 3);
 }
 
 }  // namespace

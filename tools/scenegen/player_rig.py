@@ -527,9 +527,6 @@ def weapon(n, w):
         "recoilCamera": ref("playerCamera"), "rayfirer": ref(wid + "Ray"),
         "player": ref("player"),
         "grenadethrower": ref("grenadeThrower"), "meleeweapon": ref("meleeWeapon"),
-        # The auto-reload assist turns this on while it has charges; the launcher, which has
-        # no reload button, always reloads by itself.
-        "autoReload": kind == "RPG",
     }
     clips = [f"anims/weapons/{k}_{p}" for p in ("fire", "reload", "ready", "hide")]
     body = []  # the gun's looks are its model, a child (gun_model)

@@ -172,7 +172,7 @@ Vector3 LevelPilot::Muzzle(const Vector3& eye) {
   return ray ? ray->transform().position() : eye;
 }
 
-void LevelPilot::ReloadWhenEmpty() {
+void LevelPilot::FindGun() {
   genericShooter* gun = gun_.get();
   if ((!gun || !gun->isActiveAndEnabled()) && frame_ % kGoRetryFrames == 0) {
     gun = nullptr;
@@ -183,8 +183,6 @@ void LevelPilot::ReloadWhenEmpty() {
       }
     gun_ = gun;
   }
-  stick_.HoldReload(gun && gun->isActiveAndEnabled() && gun->currentammo < 1 && gun->ammo > 0 &&
-                    !gun->isreloading);
 }
 
 GameObject* LevelPilot::PickTarget(const Vector3& eye) {
@@ -336,7 +334,7 @@ void LevelPilot::Drive() {
   const Vector3 pos = player_->transform().position();
   const Vector3 eye = camera_->transform().position();
   const Vector3 view = camera_->transform().forward();
-  ReloadWhenEmpty();
+  FindGun();
   if (Fight(eye, view)) return;
 
   // Nobody in sight: walk to the nearest living enemy, or to the finish point.

@@ -59,9 +59,9 @@ class LevelPilot {
   bool Clear(const Vector3& from, const Vector3& to, const GameObject& enemy) const;
   // Where the drawn weapon's shots start; the eye while no weapon is drawn.
   Vector3 Muzzle(const Vector3& eye);
-  // Presses "Reload" while the gun in hand is empty and has rounds left: the firearms
-  // reload by themselves only while the auto-reload assist has charges.
-  void ReloadWhenEmpty();
+  // Keeps `gun_` on the drawn firearm (its reach decides how close the fight is taken). An
+  // empty gun reloads by itself; the pilot never presses "Reload".
+  void FindGun();
   bool Alive(const GameObject& enemy) const;
   // Whether a place the level counts (a finish point, a zone) is counted already.
   static bool Done(const GameObject& goal);
