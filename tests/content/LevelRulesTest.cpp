@@ -1,6 +1,7 @@
 // The levels' rules on the shipped level data: what every level counts adds up to its record,
 // and every road through a level (the planned order, each goal first, goals re-entered, on
-// foot where a vehicle is planned, standing still) ends won, or leaves the level winnable.
+// foot where a vehicle is planned, standing still) ends won, or leaves the level winnable:
+// finished by the handlers, and by the level pilot taking over from there.
 // The roads are played through the actors' own contact and damage handlers: a gunman dies
 // of damage to his hit box, the player's collider enters the bag and the zones, the car's
 // and the bike's enter the finish points.
@@ -12,8 +13,10 @@
 
 #include "ai/CharacterHealth.h"
 #include "ai/EnemyBehaviour.h"
+#include "app/pilot/LevelPilot.h"
 #include "content/ContentFixture.h"
 #include "level/BagPosition.h"
+#include "level/LevelRoute.h"
 #include "level/LevelRules.h"
 #include "level/Objective.h"
 #include "story/CheckTriggers.h"
@@ -184,6 +187,22 @@ TEST_F(LevelRulesTest, EveryLevelsObjectivesExistAddUpAndCanBeReached) {
     }
     for (const LevelReveal& r : rules->reveals)
       for (const std::string& g : r.when) EXPECT_TRUE(groups.count(g)) << "group " << g;
+    // The route names the level's own objects and groups; the levels with a vehicle to take
+    // (or a take-over) have one, the others are fought through and walked.
+    const LevelRoute* route = root->GetComponent<LevelRoute>();
+    EXPECT_EQ(route != nullptr, level == 2 || level == 3 || level == 7 || level == 8);
+    for (const LevelStep& step : route ? route->steps : std::vector<LevelStep>{}) {
+      for (const GameObject* named : {step.at.get(), step.press.get()}) {
+        if (named) {
+          EXPECT_TRUE(named->transform().IsChildOf(root->transform())) << named->Path();
+        }
+      }
+      if (step.verb == LevelStep::Verb::Fight) {
+        EXPECT_TRUE(groups.count(step.group)) << step.group;
+      } else if (step.verb != LevelStep::Verb::Exit) {
+        EXPECT_NE(step.at.get(), nullptr);
+      }
+    }
     world.UnloadScene();
   }
   // The level's own rules that the code used to know by number.
@@ -222,6 +241,22 @@ TEST_P(LevelRoadTest, EndsWonOrLeavesTheLevelWinnable) {
   for (const Do& d : r.end) Perform(d);
   EXPECT_TRUE(Won()) << "objectives left " << GameManager::Instance().Objectives;
   EXPECT_EQ(GameManager::Instance().Objectives, 0);
+}
+
+// From wherever the road left the level, a player can still finish it: the pilot takes
+// over there and wins, along the level's route and its hunt.
+TEST_P(LevelRoadTest, ThePilotFinishesTheLevelFromWhereTheRoadLeftIt) {
+  const Road& r = GetParam();
+  if (r.won) GTEST_SKIP() << "decided by the road itself";
+  Start(r.level);
+  for (const Do& d : r.road) Perform(d);
+  LevelPilot pilot(world);
+  pilot.Begin(r.level);
+  for (int i = 0; i < static_cast<int>(200 / kFrame) && !LevelPilot::LevelOver(); ++i) {
+    pilot.Drive();
+    Step();
+  }
+  EXPECT_TRUE(Won()) << "objectives left " << GameManager::Instance().Objectives;
 }
 
 const Do kFinish{Act::Walk, "FinishPoint"};

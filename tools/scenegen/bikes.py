@@ -28,6 +28,7 @@ HIDE = vehicles.HIDDEN
 WEAPON_LAYER = vehicles.WEAPON_LAYER
 RIDE_HEIGHT = 0.35  # the bike's origin above the road
 BIKE_LENGTH = 2.1
+TAKEOVER_KERB = 3  # where a take-over is waited for: off the lane, beside the prepared car (m)
 # Per character (in character order): the rider's look.
 RIDERS = (("civilian_man", "civilian_man_b"), ("civilian_man", "civilian_man"),
           ("civilian_woman", "civilian_woman"))
@@ -223,6 +224,19 @@ def level8():
                         extra=[story.pad("#40c0ffff", (6, 3, 8)),
                                missions.objective("zone", by="Car")])
     return van() + [button, place, driven_car(), parked]
+
+
+def level_route(n):
+    if n == 7:
+        # On the bike from the start into the finish point, in the saddle all the way.
+        return [missions.step("Enter", "bike7"), missions.step("DriveTo", "finishPoint7")]
+    if n == 8:
+        # Up to the van until it stops, the ambush fought, a traffic car taken over from the
+        # kerb beside the prepared one, which is then driven into the parking zone.
+        return [missions.step("WalkTo", "l8vanTrigger"), missions.step("Fight", group="ambush"),
+                missions.step("WaitAt", "l8car", offset=(TAKEOVER_KERB, 0, 0), press="l8takeoverButton"),
+                missions.step("Enter", "l8car"), missions.step("DriveTo", "l8parked")]
+    return []
 
 
 def reveals(n):

@@ -76,6 +76,8 @@ GC = "gameController"
 #   level_children(n) -> list of objects to put under Level<n> (its mission content)
 #   controller_fields() -> dict of extra LevelManager fields
 #   reveals(n) -> list of level n's reveals: {"when": [groups], "show": [refs], "hide": [refs]}
+#   level_route(n) -> level n's route, the steps a player takes in order (missions.step); the
+#       module that builds a level's vehicles or mission writes its whole route
 #   player() -> the player root (id "player"), replacing the placeholder below
 #   player_components() -> components to put on the player root (fields of a component the
 #       root already has are merged into it)
@@ -109,13 +111,20 @@ def level_objects():
     roots = []
     for n, (_, _, _, spawn) in enumerate(LEVELS, start=1):
         content = [c for part in from_parts("level_children", n) for c in part]
-        root = obj(f"level{n}", f"Level{n}", active=False, components=[level_rules(n)], children=[
+        root = obj(f"level{n}", f"Level{n}", active=False, components=level_components(n), children=[
             obj(f"spawn{n}", f"SpawnPoint{n}", position=list(spawn),
                 rotation=[0, SPAWN_YAW.get(n, 0), 0]),
         ] + content)
         write(os.path.join("data", level_file(n) + ".json"), {"objects": [root]})
         roots.append({"id": f"level{n}", "name": f"Level{n}", "template": level_file(n)})
     return obj("levels", "Levels", children=roots)
+
+
+def level_components(n):
+    """The level's rules, and its route when a module gives one (without a route the level
+    is played by fighting whoever is there and walking to what it still counts)."""
+    steps = [s for part in from_parts("level_route", n) for s in part]
+    return [level_rules(n)] + ([{"type": "LevelRoute", "fields": {"steps": steps}}] if steps else [])
 
 
 def level_rules(n):

@@ -111,6 +111,21 @@ def reveal(when, show=(), hide=()):
     return {"when": list(when), "show": [ref(o) for o in show], "hide": [ref(o) for o in hide]}
 
 
+def step(verb, at=None, group=None, offset=None, press=None):
+    """One step of a level's route: "WalkTo", "Fight", "Enter", "DriveTo", "Exit", "WaitAt"
+    (see LevelRoute), at the level object `at`."""
+    s = {"verb": verb}
+    if at:
+        s["at"] = ref(at)
+    if group:
+        s["group"] = group
+    if offset:
+        s["offset"] = list(offset)
+    if press:
+        s["press"] = ref(press)
+    return s
+
+
 def zone(tpl, oid, centre, size):
     """A trigger box from its template, resized; the template's box rises from its origin.
     Zones sit on the layer that hit-scans skip, so shots fly through them."""

@@ -304,6 +304,15 @@ def level_children(n):
     return level2() if n == 2 else level3() if n == 3 else []
 
 
+def level_route(n):
+    # The player's own car from the stand to the docks (2) or the bank's strip (3), and out;
+    # the fight and the walk to what is left follow.
+    if n not in (2, 3):
+        return []
+    return [missions.step("Enter", f"l{n}stand"), missions.step("DriveTo", f"finishPoint{n}"),
+            missions.step("Exit")]
+
+
 def reveals(n):
     # The bag shows once the three dock gunmen are down, whether or not the car reached
     # the docks' finish point first.

@@ -6,6 +6,8 @@
 #include "ai/EnemyBehaviour.h"
 #include "level/BagPosition.h"
 #include "level/LevelManager.h"
+#include "level/LevelRoute.h"
+#include "level/LevelRules.h"
 #include "level/Objective.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
@@ -21,11 +23,9 @@
 #include "state/Preferences.h"
 #include "story/CheckTriggers.h"
 #include "vehicles/BikeExit.h"
-#include "vehicles/VanControl.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
 #include "vehicles/VehicleStand.h"
-#include "vehicles/collisionwithTargetPlace.h"
 
 namespace dt {
 namespace {
@@ -88,8 +88,10 @@ void LevelPilot::Begin(int level) {
   standAt_.reset();
   story_.Reset();
   shopper_.Reset();
-  car_ = bike_ = van_ = takeOver_ = Ref<GameObject>();
-  drove_ = carLooked_ = bikeLooked_ = vanLooked_ = rode_ = stepOut_ = false;
+  route_.reset();
+  vehicle_ = ridden_ = Ref<GameObject>();
+  step_ = 0;
+  routeLooked_ = pressed_ = rode_ = stepOut_ = false;
   walkedAt_ = stuckCheckAt_ = detourUntil_ = 0;
   level_ = level;
   tapAt_ = 0;
@@ -267,6 +269,9 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
 std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   huntingEnemy_ = false;
   if (standAt_) return standAt_;
+  const LevelStep* step = CurrentStep();
+  if (step && step->verb == LevelStep::Verb::WalkTo && step->at)
+    return step->at->transform().position();
   // The gunmen wait for the firing zone: walked into first, as the level means it to be,
   // when the way in (from the gun shop) does not lead through it.
   if (!GameManager::Instance().isGameStart) {
@@ -289,10 +294,9 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
     FindEnemies();
     if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
   }
-  // The ambush van is walked up to until it has stopped.
-  if (!quarry && van_)
-    if (const auto* v = van_->GetComponentInChildren<VanControl>(true); v && !v->once)
-      quarry = van_.get();
+  // A fight waits for its enemies where the route says they come.
+  if (!quarry && step && step->verb == LevelStep::Verb::Fight)
+    return step->at ? std::optional(step->at->transform().position()) : std::nullopt;
   // A bag that an enemy's death has shown comes before the finish point.
   if (!quarry)
     if (BagPosition* bag = world_.FindObjectOfType<BagPosition>()) quarry = &bag->gameObject();
@@ -324,7 +328,7 @@ void LevelPilot::Drive() {
   if (shopper_.Shop(stick_)) return;
   // A cutscene, a dialog or a tutorial step comes first.
   if (story_.Read(stick_)) return;
-  if (CarLeg() || BikeLeg() || VanLeg()) return;
+  if (FollowRoute()) return;
   // In a vehicle or dead: hands off.
   if (!player_->activeInHierarchy()) {
     stick_.Release();
@@ -382,83 +386,265 @@ Vector3 LevelPilot::Unstuck(const Vector3& pos, const Vector3& ahead) {
   return Vector3::Cross(Vector3::up(), along) * detourSide_ + along * 0.2f;
 }
 
-bool LevelPilot::CarLeg() {
-  // A level that parks the player's car at its stand starts with a drive; the stand is
-  // looked for once the level's objects are out.
-  if (!carLooked_) {
+const LevelStep* LevelPilot::CurrentStep() const {
+  const LevelRoute* route = route_.get();
+  return route && step_ < route->steps.size() ? &route->steps[step_] : nullptr;
+}
+
+bool LevelPilot::FollowRoute() {
+  using Verb = LevelStep::Verb;
+  if (!routeLooked_) {
     if (!LevelObjectsOut()) return false;
-    carLooked_ = true;
-    if (const VehicleStand* stand = world_.FindObjectOfType<VehicleStand>()) {
-      const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
-      if (n >= 1 && n <= static_cast<int>(stand->vehicles.size()))
-        car_ = stand->vehicles[static_cast<std::size_t>(n - 1)].get();
-    }
+    routeLooked_ = true;
+    const LevelManager* lm = LevelManager::Instance.get();
+    route_ =
+        lm->Levels[static_cast<std::size_t>(level_ - 1)].Level_Object->GetComponent<LevelRoute>();
   }
-  GameObject* car = car_.get();
-  if (drove_ || !car) return false;
-  if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
-  if (!finish_) return false;
-  auto* exit = car->GetComponent<VehicleExit>();
-  const auto* body = car->GetComponent<Rigidbody>();
-  if (!player_->activeInHierarchy()) {
-    if ((!exit || !exit->opened) && frame_ % kGoRetryFrames == 0) {
-      // Got into another car than the one at the stand (a street car whose door was
-      // nearer): that one is driven to the finish instead.
-      for (const auto& go : world_.objects())
-        if (auto* x = go->GetComponent<VehicleExit>(); x && x->opened && go->activeInHierarchy()) {
-          car_ = car = go.get();
-          exit = x;
-          body = go->GetComponent<Rigidbody>();
-          break;
-        }
-    }
-    if (!exit || !exit->opened) return false;
-    DriveCar(*car);
-    return true;
+  const LevelRoute* route = route_.get();
+  if (!route) return false;
+  for (const LevelStep* done = CurrentStep(); done && StepDone(*done); done = CurrentStep()) {
+    ++step_;
+    pressed_ = false;
+    path_.clear();
   }
-  // On foot: done once the car stands frozen in the finish point.
-  if (body && body->isKinematic) {
-    drove_ = true;
+  const LevelStep* step = CurrentStep();
+  if (!step) return false;
+  // Holding still, only the route's leading vehicle steps are taken.
+  if (standAt_ && step->verb != Verb::Enter && step->verb != Verb::DriveTo &&
+      step->verb != Verb::Exit) {
+    step_ = route->steps.size();
     return false;
   }
-  const Vector3 pos = player_->transform().position();
-  const Vector3 centre = car->transform().position();
-  const Vector3 side = car->transform().right() *
-                       (Vector3::Dot(pos - centre, car->transform().right()) >= 0 ? 1.0f : -1.0f);
-  const Vector3 door = centre + side * kDoorReach;
-  auto* enter = player_->GetComponent<VehicleEnter>();
-  // Only at this car's door: a walk from the gun shop passes the doors of other cars.
-  const bool atDoor = (door - pos).magnitude() < 2 * kDoorReach;
-  if (atDoor && enter && enter->CarDoor && enter->CarDoor->activeSelf() && frame_ >= tapAt_) {
-    static const InputButton kEnter = Input::Button("Enter");
-    Move({});
-    stick_.Tap(kEnter);
-    tapAt_ = frame_ + kTapFrames;
-    return true;
+  const bool onFoot = player_->activeInHierarchy();
+  switch (step->verb) {
+    case Verb::WalkTo:
+    case Verb::Fight:
+      return false;  // the hunt's walk, which reads the step
+    case Verb::Enter:
+      if (!onFoot) return false;  // getting in
+      GetIn(*VehicleOf(*step->at));
+      return true;
+    case Verb::DriveTo: {
+      GameObject* ridden = Ridden();
+      if (!ridden) {
+        // Thrown off (or out for another reason): back in first.
+        GameObject* v = vehicle_.get();
+        if (!onFoot || !v || !v->activeInHierarchy()) return false;
+        GetIn(*v);
+        return true;
+      }
+      // A level that ends in the saddle is ridden to where the player is to stand instead.
+      const bool exitAfter =
+          step_ + 1 < route->steps.size() && route->steps[step_ + 1].verb == Verb::Exit;
+      if (standAt_ && !exitAfter)
+        DriveTo(*ridden, *standAt_, true);
+      else
+        DriveTo(*ridden, step->at->transform().position(), false);
+      return true;
+    }
+    case Verb::Exit:
+      if (GameObject* ridden = Ridden()) {
+        GetOut(*ridden);
+        return true;
+      }
+      return false;
+    case Verb::WaitAt:
+      if (!onFoot) return false;
+      WaitBeside(*step);
+      return true;
   }
-  Vector3 to = door - pos;
-  to.y = 0;
-  const Vector3 view = camera_->transform().forward();
-  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
-  Move(to.magnitude() > 0.3f ? to : Vector3{});
+  return false;
+}
+
+bool LevelPilot::StepDone(const LevelStep& step) {
+  using Verb = LevelStep::Verb;
+  GameObject* at = step.at.get();
+  const bool onFoot = player_->activeInHierarchy();
+  switch (step.verb) {
+    case Verb::WalkTo: {
+      if (!at || Done(*at)) return true;
+      if (!onFoot) return false;
+      const Vector3 pos = player_->transform().position();
+      // Into a zone (a trigger box, which may move with its van), or up to a thing.
+      for (const Collider* c : at->GetComponents<Collider>())
+        if (c->isTrigger && c->registered()) {
+          const Bounds b = c->bounds();
+          return pos.x >= b.min().x && pos.x <= b.max().x && pos.z >= b.min().z &&
+                 pos.z <= b.max().z;
+        }
+      Vector3 to = at->transform().position() - pos;
+      to.y = 0;
+      return to.magnitude() < kStopReach;
+    }
+    case Verb::Fight: {
+      const LevelRules* rules = route_ ? route_->gameObject().GetComponent<LevelRules>() : nullptr;
+      return !rules || rules->GroupDone(step.group);
+    }
+    case Verb::Enter:
+      if (!at || !VehicleOf(*at)) return true;  // nothing to get into (no vehicle chosen)
+      if (GameObject* ridden = Ridden()) {
+        // Maybe another car than the one meant (a street car's door was nearer): that one
+        // is driven on.
+        vehicle_ = ridden;
+        rode_ = true;
+        return true;
+      }
+      return false;
+    case Verb::DriveTo: {
+      if (!at || Done(*at)) return true;
+      const GameObject* ridden = Ridden();
+      const auto* body = ridden ? ridden->GetComponent<Rigidbody>() : nullptr;
+      return body && body->isKinematic;  // frozen where it was driven to
+    }
+    case Verb::Exit:
+      return onFoot;
+    case Verb::WaitAt: {
+      // Pressed, and what the button brings is out (a press that missed is made again).
+      const GameObject* press = step.press.get();
+      if (press && press->activeInHierarchy()) return false;
+      if (pressed_ && at && !at->activeInHierarchy()) pressed_ = false;
+      return pressed_;
+    }
+  }
   return true;
 }
 
-void LevelPilot::DriveCar(GameObject& car) {
-  const auto* body = car.GetComponent<Rigidbody>();
-  const auto* exit = car.GetComponent<VehicleExit>();
-  static const InputButton kExit = Input::Button("Exit");
-  if (body && body->isKinematic) {
-    // At the finish: let go, and get out once the car takes the button.
-    stick_.Move(0, 0);
-    if (!exit->temp && frame_ >= tapAt_) {
-      stick_.Tap(kExit);
-      tapAt_ = frame_ + kTapFrames;
+GameObject* LevelPilot::Ridden() {
+  if (player_->activeInHierarchy()) return nullptr;
+  const auto in = [](const GameObject& go) {
+    const auto* car = go.GetComponent<VehicleExit>();
+    const auto* bike = go.GetComponent<BikeExit>();
+    return (car && car->opened) || (bike && bike->opened);
+  };
+  if (GameObject* r = ridden_.get(); r && r->activeInHierarchy() && in(*r)) return r;
+  ridden_.reset();
+  // Only while getting in, or dead: the vehicle found is kept while it is driven.
+  for (const auto& go : world_.objects())
+    if (go->activeInHierarchy() && in(*go)) {
+      ridden_ = go.get();
+      break;
     }
+  return ridden_.get();
+}
+
+GameObject* LevelPilot::VehicleOf(GameObject& at) {
+  if (const VehicleStand* stand = at.GetComponent<VehicleStand>()) {
+    const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
+    if (n < 1 || n > static_cast<int>(stand->vehicles.size())) return nullptr;
+    return stand->vehicles[static_cast<std::size_t>(n - 1)].get();
+  }
+  return at.GetComponent<VehicleExit>() || at.GetComponent<BikeExit>() ? &at : nullptr;
+}
+
+bool LevelPilot::IsBike(const GameObject& vehicle) {
+  return vehicle.GetComponent<BikeExit>() != nullptr;
+}
+
+void LevelPilot::Face(const Vector3& to) {
+  const Vector3 view = camera_->transform().forward();
+  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
+}
+
+void LevelPilot::GetIn(GameObject& vehicle) {
+  const bool bike = IsBike(vehicle);
+  const Vector3 pos = player_->transform().position();
+  const Vector3 centre = vehicle.transform().position();
+  const Vector3 right = vehicle.transform().right();
+  const Vector3 side = right * (Vector3::Dot(pos - centre, right) >= 0 ? 1.0f : -1.0f);
+  const Vector3 door = centre + side * (bike ? kSaddleReach : kDoorReach);
+  const auto* enter = player_->GetComponent<VehicleEnter>();
+  const GameObject* button =
+      enter ? (bike ? enter->BikeEnter.get() : enter->CarDoor.get()) : nullptr;
+  const bool shown = button && button->activeSelf();
+  // A car's door only when at it: a walk from the gun shop passes the doors of other cars.
+  const bool there = bike || (door - pos).magnitude() < 2 * kDoorReach;
+  if (shown && there && frame_ >= tapAt_) {
+    static const InputButton kEnter = Input::Button("Enter");
+    static const InputButton kBEnter = Input::Button("BEnter");
+    Move({});
+    stick_.Tap(bike ? kBEnter : kEnter);
+    tapAt_ = frame_ + kTapFrames;
+    stepOut_ = false;
     return;
   }
-  const float speed = Vector3::Dot(body ? body->velocity() : Vector3{}, car.transform().forward());
-  Steer(car.transform(), speed, finish_->transform().position(), kCruise, false);
+  if (bike) {
+    // Thrown off beside the bike, the button comes only on walking up to it again: step
+    // out of its reach first, then back to the saddle.
+    Vector3 away = pos - centre;
+    away.y = 0;
+    if (!shown && rode_ && away.magnitude() < kRemountReach) stepOut_ = true;
+    if (stepOut_) {
+      if (away.magnitude() <= kRemountReach + 2) {
+        Move(away.magnitude() > 0.1f ? away : side);
+        return;
+      }
+      stepOut_ = false;
+    }
+  }
+  Vector3 to = door - pos;
+  to.y = 0;
+  Face(to);
+  Move(to.magnitude() > 0.3f ? to : Vector3{});
+}
+
+namespace {
+float ForwardSpeed(const GameObject& vehicle) {
+  if (const auto* ride = vehicle.GetComponent<BikeController>()) return ride->speed();
+  const auto* body = vehicle.GetComponent<Rigidbody>();
+  return body ? Vector3::Dot(body->velocity(), vehicle.transform().forward()) : 0.0f;
+}
+}  // namespace
+
+void LevelPilot::DriveTo(GameObject& vehicle, const Vector3& goal, bool stop) {
+  const bool bike = IsBike(vehicle);
+  const float speed = ForwardSpeed(vehicle);
+  const float cruise = bike ? kRideCruise : kCruise;
+  if (!stop) {
+    Steer(vehicle.transform(), speed, goal, cruise, bike);
+    return;
+  }
+  Vector3 left = goal - vehicle.transform().position();
+  left.y = 0;
+  if (left.magnitude() < kStopReach || (left.magnitude() < 3 * kStopReach && speed < 1)) {
+    // There: brake to a stop and wait.
+    stick_.Move(0, speed > 0.3f ? -1.0f : 0.0f);
+    return;
+  }
+  Steer(vehicle.transform(), speed, goal, cruise * 0.6f, true);
+}
+
+void LevelPilot::GetOut(GameObject& vehicle) {
+  const float speed = ForwardSpeed(vehicle);
+  if (std::abs(speed) > 1) {
+    stick_.Move(0, speed > 0 ? -1.0f : 1.0f);
+    return;
+  }
+  stick_.Move(0, 0);
+  const auto* car = vehicle.GetComponent<VehicleExit>();
+  const auto* bike = vehicle.GetComponent<BikeExit>();
+  // Not while the get-in guard still runs: the vehicle would not take the button.
+  if ((car && car->temp) || (bike && bike->temp) || frame_ < tapAt_) return;
+  static const InputButton kExit = Input::Button("Exit");
+  static const InputButton kBExit = Input::Button("BExit");
+  stick_.Tap(bike ? kBExit : kExit);
+  tapAt_ = frame_ + kTapFrames;
+}
+
+void LevelPilot::WaitBeside(const LevelStep& step) {
+  if (GameObject* button = step.press.get();
+      button && button->activeInHierarchy() && frame_ >= tapAt_) {
+    Move({});
+    UI::Click(world_, button->name());
+    pressed_ = true;
+    tapAt_ = frame_ + kTapFrames;
+    return;
+  }
+  const Transform& t = step.at->transform();
+  const Vector3 wait = t.position() + t.TransformDirection(step.offset);
+  Vector3 to = wait - player_->transform().position();
+  to.y = 0;
+  Face(to);
+  Move(to.magnitude() > 0.5f ? to : Vector3{});
 }
 
 bool LevelPilot::LevelObjectsOut() const {
@@ -505,128 +691,6 @@ bool LevelPilot::BodyAhead(const Transform& vehicle, float speed) const {
     return false;
   const Rigidbody* body = hit.rigidbody.get();
   return body && !body->isKinematic && &body->transform() != &vehicle;
-}
-
-bool LevelPilot::BikeLeg() {
-  if (!bikeLooked_) {
-    if (!LevelObjectsOut()) return false;
-    bikeLooked_ = true;
-    if (BikeExit* b = world_.FindObjectOfType<BikeExit>()) bike_ = &b->gameObject();
-  }
-  GameObject* bike = bike_.get();
-  if (!bike) return false;
-  if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
-  auto* exit = bike->GetComponent<BikeExit>();
-  if (!player_->activeInHierarchy()) {
-    if (!exit || !exit->opened) return false;
-    rode_ = true;
-    RideBike(*bike);
-    return true;
-  }
-  // On foot beside the bike, or thrown off it: (back) to its side, and up.
-  const Vector3 pos = player_->transform().position();
-  const Vector3 centre = bike->transform().position();
-  const Vector3 side = bike->transform().right() *
-                       (Vector3::Dot(pos - centre, bike->transform().right()) >= 0 ? 1.0f : -1.0f);
-  auto* enter = player_->GetComponent<VehicleEnter>();
-  const bool button = enter && enter->BikeEnter && enter->BikeEnter->activeSelf();
-  if (button && frame_ >= tapAt_) {
-    static const InputButton kBEnter = Input::Button("BEnter");
-    Move({});
-    stick_.Tap(kBEnter);
-    tapAt_ = frame_ + kTapFrames;
-    stepOut_ = false;
-    return true;
-  }
-  // Thrown off beside the bike, the button comes only on walking up to it again: step
-  // out of its reach first, then back to the saddle.
-  Vector3 away = pos - centre;
-  away.y = 0;
-  if (!button && rode_ && away.magnitude() < kRemountReach) stepOut_ = true;
-  if (stepOut_) {
-    if (away.magnitude() > kRemountReach + 2) {
-      stepOut_ = false;
-    } else {
-      Move(away.magnitude() > 0.1f ? away : side);
-      return true;
-    }
-  }
-  Vector3 to = centre + side * kSaddleReach - pos;
-  to.y = 0;
-  const Vector3 view = camera_->transform().forward();
-  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
-  Move(to.magnitude() > 0.3f ? to : Vector3{});
-  return true;
-}
-
-void LevelPilot::RideBike(GameObject& bike) {
-  const auto* ride = bike.GetComponent<BikeController>();
-  const float speed = ride ? ride->speed() : 0.0f;
-  if (standAt_) {
-    Vector3 left = *standAt_ - bike.transform().position();
-    left.y = 0;
-    if (left.magnitude() < kStopReach || (left.magnitude() < 3 * kStopReach && speed < 1)) {
-      // There: brake to a stop and wait.
-      stick_.Move(0, speed > 0.3f ? -1.0f : 0.0f);
-      return;
-    }
-    Steer(bike.transform(), speed, *standAt_, kRideCruise * 0.6f, true);
-    return;
-  }
-  if (!finish_) {
-    stick_.Move(0, 0);
-    return;
-  }
-  Steer(bike.transform(), speed, finish_->transform().position(), kRideCruise, true);
-}
-
-bool LevelPilot::VanLeg() {
-  if (!vanLooked_) {
-    if (!LevelObjectsOut()) return false;
-    vanLooked_ = true;
-    if (VanControl* v = world_.FindObjectOfType<VanControl>()) {
-      Transform* t = &v->transform();
-      while (t->parent() && !t->gameObject().GetComponent<Rigidbody>()) t = t->parent();
-      van_ = &t->gameObject();
-    }
-    if (auto* place = world_.FindObjectOfType<collisionwithTargetPlace>())
-      takeOver_ = &place->gameObject();
-  }
-  // The walk to the van and the fight are the hunt's; the take-over comes after them.
-  const VanControl* van = van_ ? van_->GetComponentInChildren<VanControl>(true) : nullptr;
-  auto* place = takeOver_ ? takeOver_->GetComponent<collisionwithTargetPlace>() : nullptr;
-  if (!van || !van->once || !place || standAt_ || !player_->activeInHierarchy()) return false;
-  for (const Ref<GameObject>& e : enemies_)
-    if (e && Alive(*e)) return false;
-  GameObject* car = place->drivenCar.get();
-  if (!car) return false;
-  if (car->activeSelf()) {
-    // Taken over: the car is CarLeg's, bound for the parking zone.
-    if (car_ != car) {
-      car_ = car;
-      drove_ = false;
-      for (const Ref<GameObject>& g : goals_)
-        if (g && g->CompareTag("carParked")) finish_ = g.get();
-      path_.clear();
-    }
-    return false;
-  }
-  // Wait on the kerb beside the prepared car for a traffic car to pass the place.
-  GameObject* button = place->btnCarEnter.get();
-  if (button && button->activeInHierarchy() && frame_ >= tapAt_) {
-    Move({});
-    UI::Click(world_, button->name());
-    tapAt_ = frame_ + kTapFrames;
-    return true;
-  }
-  const Vector3 pos = player_->transform().position();
-  const Vector3 wait = car->transform().position() + car->transform().right() * kKerbWait;
-  Vector3 to = wait - pos;
-  to.y = 0;
-  const Vector3 view = camera_->transform().forward();
-  Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
-  Move(to.magnitude() > 0.5f ? to : Vector3{});
-  return true;
 }
 
 }  // namespace dt

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the running level of the gameplay scene on its own, through the virtual joystick
-// only: presses the briefing's Go, hunts the nearest living enemy along the navigation
-// mesh, turns the view onto him and fires while he is in the crosshair and in sight, and
-// walks to the finish point (or a mission zone, or the bag) once everyone is down. It
+// only: presses the briefing's Go, follows the level's route (its LevelRoute: walk to, get
+// in, drive to, get out, wait at, fight), hunts the nearest living enemy along the
+// navigation mesh, turns the view onto him and fires while he is in the crosshair and in
+// sight, and walks to the finish point (or a mission zone, or the bag) once everyone is down. It
 // watches the cutscenes, reads the dialogs and does the tutorial's steps as they show. It reads the
 // world as a player sees it (poses, lines of sight) and writes only input. The bench, the headless
 // demo and the content tests all play with it, so what a new level needs it to learn is taught
@@ -14,6 +15,7 @@
 #include "app/pilot/PilotShopper.h"
 #include "app/pilot/PilotStick.h"
 #include "app/pilot/PilotStoryReader.h"
+#include "level/LevelRoute.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -33,7 +35,9 @@ class LevelPilot {
   // level's enemies are looked up afresh on the next Drive(). Hunting is the default.
   void Begin(int level);
   // Instead of hunting, walks to `goal` and stands there without a shot: what a player
-  // who never fights would do (the level's gunmen should end it). Until the next Begin().
+  // who never fights would do (the level's gunmen should end it). The route's leading
+  // vehicle steps are still taken; a level that ends in the saddle rides to `goal` instead.
+  // Until the next Begin().
   void StandAt(const Vector3& goal) { standAt_ = goal; }
   // Writes the joystick state for the next frame. Call once before each frame.
   void Drive();
@@ -72,26 +76,33 @@ class LevelPilot {
   void Look(float yawError, float pitchError);
   void Move(const Vector3& towards);
   void PlanTo(const Vector3& goal);
-  // A level whose finish point is reached by car: walks to the car's door and gets in,
-  // drives it into the finish point and gets out there. False once that is done, or when
-  // the level has no car to drive.
-  bool CarLeg();
-  void DriveCar(GameObject& car);
-  // A level with a bike to ride (level 7): walks to the bike and mounts it, rides it into
-  // the finish point (or to the place given to StandAt, where it stops and waits). A rider
-  // thrown off walks back and mounts again. False when the level has no bike.
-  bool BikeLeg();
-  void RideBike(GameObject& bike);
-  // Whether a loose body (a car, a bike) stands in the vehicle's way just ahead.
-  bool BodyAhead(const Transform& vehicle, float speed) const;
-  // The ambush level (8): walks up to the van until it stops, fights its gunmen (the hunt
-  // does), then waits at the take-over place for a traffic car, takes it over and leaves the
-  // prepared car to CarLeg, bound for the parking zone. False while there is nothing of it.
-  bool VanLeg();
+  // The level's route (its LevelRoute), looked up once the level's objects are out. The
+  // steps done in a vehicle, or waited for, take the frame here (true); the walks and fights
+  // are the hunt's, which reads the current step.
+  bool FollowRoute();
+  const LevelStep* CurrentStep() const;
+  bool StepDone(const LevelStep& step);
+  // Walks to the door (car) or the saddle (bike) of `vehicle` and gets in.
+  void GetIn(GameObject& vehicle);
+  // Drives or rides the vehicle the player is in towards `goal`; with `stop`, brakes there
+  // and waits.
+  void DriveTo(GameObject& vehicle, const Vector3& goal, bool stop);
+  // Brakes and gets out once the vehicle lets the player go.
+  void GetOut(GameObject& vehicle);
+  // Stands beside the step's object until its button shows, and presses it.
+  void WaitBeside(const LevelStep& step);
+  // The vehicle the player is in now, looked for now and then; nullptr on foot.
+  GameObject* Ridden();
+  // The vehicle a step names: the object itself, or the player's own that a stand holds.
+  static GameObject* VehicleOf(GameObject& at);
+  static bool IsBike(const GameObject& vehicle);
   // Throttle and steer towards `goal` along the navigation mesh, at `cruise` m/s; when
   // `holdBack`, braking for a body just ahead.
   void Steer(const Transform& vehicle, float speed, const Vector3& goal, float cruise,
              bool holdBack);
+  // Whether a loose body (a car, a bike) stands in the vehicle's way just ahead.
+  bool BodyAhead(const Transform& vehicle, float speed) const;
+  void Face(const Vector3& to);
   // Whether the level's own objects are out (legs look for their vehicle only then).
   bool LevelObjectsOut() const;
 
@@ -116,19 +127,19 @@ class LevelPilot {
   std::vector<Vector3> path_;
   Vector3 goal_;
   std::optional<Vector3> standAt_;
-  // The level's car while it is still to be driven to the finish point.
-  Ref<GameObject> car_;
-  bool drove_ = false, carLooked_ = false;
-  // The level's bike, the ambush van and the take-over place, looked up once.
-  Ref<GameObject> bike_, van_, takeOver_;
-  bool bikeLooked_ = false, vanLooked_ = false;
+  // The route: its steps, the one played now, the vehicle its last Enter took (got into
+  // again by a rider thrown off), and whether a WaitAt's button was pressed.
+  Ref<LevelRoute> route_;
+  std::size_t step_ = 0;
+  bool routeLooked_ = false, pressed_ = false;
+  Ref<GameObject> vehicle_, ridden_;
   // The walk's way round what blocks it (see Unstuck).
   Vector3 Unstuck(const Vector3& pos, const Vector3& ahead);
   Vector3 stuckFrom_;
   long walkedAt_ = 0, stuckCheckAt_ = 0, detourUntil_ = 0;
   float detourSide_ = 1;
   bool huntingEnemy_ = false;  // the walk's goal is a living enemy
-  bool rode_ = false;          // has been on the bike this level
+  bool rode_ = false;          // has been in the route's vehicle this level
   bool stepOut_ = false;       // thrown off: walking out of the bike's reach to mount again
   int level_ = 0;
   long tapAt_ = 0;  // no second tap of a vehicle button before this frame
