@@ -30,7 +30,7 @@ const char* CommandLine::Usage() {
   return "usage: downtown [--headless] [--scene N] [--frames F] [--seed S] [--data-dir DIR]\n"
          "                [--level N] [--script FILE] [--record FILE] [--screenshot FILE]\n"
          "                [--fullscreen] [--window WxH] [--verbose] [--bench]\n"
-         "                [--data-root DIR] [--render-scale PERCENT]\n";
+         "                [--data-root DIR] [--render-scale PERCENT] [--pilot]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
@@ -74,6 +74,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       renderScalePercent = static_cast<int>(n);
     } else if (a == "--bench") {
       bench = true;
+    } else if (a == "--pilot") {
+      pilot = true;
     } else if (a == "--help" || a == "-h") {
       help = true;
     } else if (a == "--scene") {
@@ -119,6 +121,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       *error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (pilot && !script.empty()) {
+    *error = "--pilot and --script both play the game; give one of them";
+    return false;
   }
   return true;
 }

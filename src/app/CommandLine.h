@@ -31,6 +31,9 @@ struct CommandLine {
   // Measure instead of play: frame cost per level (--level: that one only; --frames: per
   // level, default 3600), scene loads and the settings store; prints a table.
   bool bench = false;
+  // The game plays itself (the level pilot): the --level given, or the whole game from the
+  // screen the run starts on. Saved progress is not touched unless --data-dir is given.
+  bool pilot = false;
 
   // False with `error` set on an unknown option or a bad value.
   bool Parse(const std::vector<std::string>& args, std::string* error);

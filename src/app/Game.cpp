@@ -9,10 +9,12 @@
 #include "app/Fail.h"
 #include "app/GameClock.h"
 #include "app/HeadlessRun.h"
+#include "app/PrivateDataDir.h"
 #include "app/Recording.h"
 #include "app/RunMode.h"
 #include "app/SceneAnnouncer.h"
 #include "app/WindowedRun.h"
+#include "app/pilot/GamePilot.h"
 #include "frontend/settings/PcSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -77,7 +79,16 @@ int RunGame(const CommandLine& cl) {
   if (ChooseRunMode(cl) == RunMode::Demo) return RunDemo(cl);
   if (cl.seed) Random::InitState(*cl.seed);
   const LogFileGuard logFile;
-  if (!OpenSavedState(cl)) return 1;
+  // A game that plays itself keeps its progress apart from the player's, unless told where.
+  std::optional<PrivateDataDir> pilotDir;
+  CommandLine opened = cl;
+  if (cl.pilot && cl.dataDir.empty()) {
+    pilotDir.emplace(std::filesystem::path{}, "downtown-pilot-");
+    if (!pilotDir->ok()) return Fail(pilotDir->error());
+    opened.dataDir = pilotDir->path().string();
+    Log::Say("pilot: the game plays itself; saved progress is not touched");
+  }
+  if (!OpenSavedState(opened)) return 1;
   if (cl.level > 0) GameManager::Instance().CurrentLevel = cl.level;
 
   std::optional<InputScript> script;
@@ -104,9 +115,14 @@ int RunGame(const CommandLine& cl) {
   const int scene = cl.sceneGiven ? cl.scene : cl.level > 0 ? kGameplayScene : 0;
   if (!world.LoadSceneNow(scene, &error)) return Fail(error);
   SceneAnnouncer scenes(world);
+  std::optional<GamePilot> pilot;
+  if (cl.pilot) pilot.emplace(world, cl.level);
 
-  int status =
-      window ? RunWindowed(cl, world, clock, *window, scenes) : RunHeadless(cl, world, scenes);
+  int status = window ? RunWindowed(cl, world, clock, *window, scenes, pilot ? &*pilot : nullptr)
+                      : RunHeadless(cl, world, scenes, pilot ? &*pilot : nullptr);
+  // A watcher may close the window before the end; a road the pilot could not finish fails.
+  if (pilot && status == 0 && pilot->Finished() && !pilot->Won())
+    status = Fail("the pilot could not finish the game");
   if (!cl.record.empty())
     if (const int s = SaveRecording(world, cl.record)) status = s;
   world.Quit();

@@ -11,7 +11,8 @@ namespace dt {
 RunMode ChooseRunMode(const CommandLine& cl) {
   // Nothing asked for and nowhere to show it: a demo that plays beats an unseen menu.
   const bool askedFor = cl.headless || cl.sceneGiven || cl.level > 0 || cl.frames >= 0 ||
-                        !cl.script.empty() || !cl.record.empty() || !cl.screenshot.empty();
+                        !cl.script.empty() || !cl.record.empty() || !cl.screenshot.empty() ||
+                        cl.pilot;
   if (askedFor) return RunMode::Play;
   if (!HasDisplay()) return RunMode::Demo;
   if (!DriverChosen())

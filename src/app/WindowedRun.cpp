@@ -13,6 +13,7 @@
 #include "app/GameClock.h"
 #include "app/SceneAnnouncer.h"
 #include "app/Screenshot.h"
+#include "app/pilot/GamePilot.h"
 #include "frontend/settings/PcSettings.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -69,7 +70,7 @@ std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) 
 }
 
 int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindow& window,
-                SceneAnnouncer& scenes) {
+                SceneAnnouncer& scenes, GamePilot* pilot) {
   std::optional<Screenshot> shot;
   const long frames = cl.frames >= 0 ? cl.frames : !cl.screenshot.empty() ? kScreenshotFrames : -1;
   if (!cl.screenshot.empty()) shot.emplace(cl.screenshot, frames);
@@ -94,6 +95,10 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
     if (!wasFocused) clock.Restart();
     wasFocused = true;
     if (f == warmUp) timedFrom = frameFrom = Wall::now();
+    if (pilot) {
+      if (pilot->Finished()) break;
+      pilot->BeforeFrame();
+    }
     world.Tick();
     ++f;
     if (!world.lastLoadError().empty()) {

@@ -9,6 +9,7 @@
 namespace dt {
 
 class GameClock;
+class GamePilot;
 class GameWindow;
 class SceneAnnouncer;
 class World;
@@ -16,8 +17,9 @@ class World;
 // The window for the run; null, with the reason said, when the run goes headless instead.
 std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world);
 // Plays the loaded scene in the window until the player quits or closes it, or for the
-// frames asked for; writes the --screenshot. Returns the exit status.
+// frames asked for, or until `pilot` (when given, it plays) is done; writes the --screenshot.
+// Returns the exit status.
 int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindow& window,
-                SceneAnnouncer& scenes);
+                SceneAnnouncer& scenes, GamePilot* pilot);
 
 }  // namespace dt

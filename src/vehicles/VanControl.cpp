@@ -1,15 +1,21 @@
 #include "vehicles/VanControl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/ScreenFader.h"
 #include "platform/vehicle/ComputerDriver.h"
 
 namespace {
-constexpr float kFade = 1;  // seconds to dark and back
-}
+constexpr float kFade = 1;          // seconds to dark and back
+constexpr float kStepOutReach = 4;  // farthest a gunman is moved onto open ground (m)
+constexpr float kClearance = 0.6f;  // between the van's side and a gunman beside it (m)
+}  // namespace
 
 void VanControl::Describe(dt::Meta<VanControl>& m) {
   m.field("enemy1", &VanControl::enemy1);
@@ -32,6 +38,31 @@ void VanControl::OnTriggerEnter(dt::Collider& other) {
   StartSequence("Wait", Wait());
 }
 
+dt::Vector3 VanControl::StepOut(dt::Vector3 at, const std::optional<dt::Bounds>& van) {
+  // Whoever would stand inside the van's box steps out of it, away from its middle...
+  if (van) {
+    const dt::Vector3 lo = van->min() - dt::Vector3{kClearance, 0, kClearance};
+    const dt::Vector3 hi = van->max() + dt::Vector3{kClearance, 0, kClearance};
+    if (at.x > lo.x && at.x < hi.x && at.z > lo.z && at.z < hi.z) {
+      dt::Vector3 away = at - van->center;
+      away.y = 0;
+      if (away.magnitude() < 1e-3f) away = {1, 0, 0};
+      away = away.normalized();
+      const float tx =
+          std::abs(away.x) > 1e-4f ? ((away.x > 0 ? hi.x : lo.x) - at.x) / away.x : 1e9f;
+      const float tz =
+          std::abs(away.z) > 1e-4f ? ((away.z > 0 ? hi.z : lo.z) - at.z) / away.z : 1e9f;
+      at = at + away * std::min(tx, tz);
+    }
+  }
+  // ...and whoever would step into a wall stands on the nearest open ground instead, where
+  // he can be reached and hit.
+  dt::NavMeshHit ground;
+  if (dt::NavMesh::SamplePosition(at, &ground, kStepOutReach) && ground.distance > 0.1f)
+    at = {ground.position.x, at.y, ground.position.z};
+  return at;
+}
+
 dt::Sequence VanControl::Wait() {
   co_await dt::Wait(1);
   if (auto* driver = gameObject().GetComponentInParent<dt::ComputerDriver>())
@@ -40,8 +71,16 @@ dt::Sequence VanControl::Wait() {
   const dt::Ref<dt::GameObject>* gunmen[] = {&enemy1, &enemy2, &enemy3, &enemy4, &enemy5};
   for (const auto* e : gunmen)
     if (dt::GameObject* g = e->get()) g->SetActive(true);
+  // The van's box as it stands now: it may have stopped askew, against a wall or a car.
+  std::optional<dt::Bounds> box;
+  if (const auto* rb = gameObject().GetComponentInParent<dt::Rigidbody>())
+    for (const dt::Collider* c : rb->gameObject().GetComponents<dt::Collider>())
+      if (!c->isTrigger && c->registered()) box = c->bounds();
   for (const auto* e : gunmen)
-    if (dt::GameObject* g = e->get()) g->transform().SetParent(nullptr, true);
+    if (dt::GameObject* g = e->get()) {
+      g->transform().SetParent(nullptr, true);
+      g->transform().SetPosition(StepOut(g->transform().position(), box));
+    }
   co_await dt::Wait(1);
   if (auto* fader = gameObject().world().FindObjectOfType<dt::ScreenFader>()) fader->Clear(kFade);
 }

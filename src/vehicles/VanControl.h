@@ -2,7 +2,10 @@
 // On a trigger inside the ambush van: the first player (on foot or in a vehicle) to reach
 // it darkens the screen, stops the vehicle that reached it, stops the van and lets the
 // five gunmen hidden inside step out.
+#include <optional>
+
 #include "platform/core/Reflection.h"
+#include "platform/physics/Bounds.h"
 
 namespace dt {
 class Collider;
@@ -19,4 +22,6 @@ class VanControl : public dt::Behaviour {
 
  private:
   dt::Sequence Wait();
+  // Where a gunman at `at` stands once out: clear of the van's box and on open ground.
+  static dt::Vector3 StepOut(dt::Vector3 at, const std::optional<dt::Bounds>& van);
 };

@@ -31,24 +31,28 @@ namespace dt {
 namespace {
 
 constexpr float kRad = 57.29578f;
-constexpr float kReach = 1.2f;          // a path point counts as reached this close (m)
-constexpr float kEngageRange = 60;      // farthest enemy the pilot shoots at (m)
-constexpr float kHipRange = 15;         // farthest enemy the pilot shoots at from the hip (m)
-constexpr float kAimHeight = 1.3f;      // above the feet, for an enemy without a collider
-constexpr long kReplanFrames = 60;      // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;     // how often the briefing's Go is looked for
-constexpr float kDoorReach = 2.1f;      // from the car's centre line to its door (m)
-constexpr float kLookAhead = 8;         // the car steers for the path point this far on (m)
-constexpr float kCruise = 14;           // driving speed on the way (m/s)
-constexpr long kTapFrames = 20;         // between two presses of a vehicle button
-constexpr float kSaddleReach = 1.4f;    // from the bike's centre line to where it is mounted (m)
-constexpr int kStuckFrames = 60;        // how often a walk checks that it gets anywhere
-constexpr float kStuckDistance = 0.3f;  // less than this in kStuckFrames is stuck (m)
-constexpr int kDetourFrames = 90;       // the sidestep round what blocks the way
-constexpr float kRemountReach = 6.0f;   // beyond the bike's trigger: stepping out re-arms it (m)
-constexpr float kRideCruise = 15;       // riding speed on the way (m/s)
-constexpr float kStopReach = 3;         // a place to stop at counts as reached this close (m)
-constexpr float kKerbWait = 3;          // where the take-over is waited for: off the lane (m)
+constexpr float kReach = 1.2f;           // a path point counts as reached this close (m)
+constexpr float kEngageRange = 60;       // farthest enemy the pilot shoots at (m)
+constexpr float kHipRange = 15;          // farthest enemy the pilot shoots at from the hip (m)
+constexpr float kAimHeight = 1.3f;       // above the feet, for an enemy without a collider
+constexpr long kReplanFrames = 60;       // a moving quarry gets a new path this often
+constexpr long kGoRetryFrames = 30;      // how often the briefing's Go is looked for
+constexpr float kDoorReach = 2.1f;       // from the car's centre line to its door (m)
+constexpr float kLookAhead = 8;          // the car steers for the path point this far on (m)
+constexpr float kCruise = 14;            // driving speed on the way (m/s)
+constexpr long kTapFrames = 20;          // between two presses of a vehicle button
+constexpr float kSaddleReach = 1.4f;     // from the bike's centre line to where it is mounted (m)
+constexpr int kStuckFrames = 60;         // how often a walk checks that it gets anywhere
+constexpr float kStuckDistance = 0.3f;   // less than this in kStuckFrames is stuck (m)
+constexpr int kDetourFrames = 90;        // the sidestep round what blocks the way
+constexpr float kRemountReach = 6.0f;    // beyond the bike's trigger: stepping out re-arms it (m)
+constexpr float kRideCruise = 15;        // riding speed on the way (m/s)
+constexpr float kStopReach = 3;          // a place to stop at counts as reached this close (m)
+constexpr float kStraightReach = 8;      // a vehicle this near is walked to straight (m)
+constexpr long kDriveCheckFrames = 120;  // how often a drive checks that it gets anywhere
+constexpr float kDriveStuck = 1.5f;      // less than this in kDriveCheckFrames is stuck (m)
+constexpr long kReverseFrames = 90;      // backing off what the vehicle is pressed against
+constexpr float kCarSearch = 120;        // farthest car taken when the route's one is gone (m)
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -93,6 +97,7 @@ void LevelPilot::Begin(int level) {
   step_ = 0;
   routeLooked_ = pressed_ = rode_ = stepOut_ = false;
   walkedAt_ = stuckCheckAt_ = detourUntil_ = 0;
+  drivenAt_ = driveCheckAt_ = reverseUntil_ = 0;
   level_ = level;
   tapAt_ = 0;
   frame_ = replanAt_ = 0;
@@ -315,7 +320,11 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
 
 void LevelPilot::Drive() {
   ++frame_;
-  if ((!player_ || !camera_) && !FindPlayer()) return;
+  // The controller's player may be replaced while the level runs (a wreck's escape, a
+  // revive): the one it holds now is played.
+  const LevelManager* lm = LevelManager::Instance.get();
+  const bool replaced = lm && lm->Player_Main && lm->Player_Main.get() != player_.get();
+  if ((!player_ || !camera_ || replaced) && !FindPlayer()) return;
   // The briefing waits for its Go; it takes once the panel has faded in.
   if (frame_ % kGoRetryFrames == 0)
     if (GameObject* go = UI::FindByPath(world_, goButton_); go && go->activeInHierarchy())
@@ -342,8 +351,14 @@ void LevelPilot::Drive() {
   if (Fight(eye, view)) return;
 
   // Nobody in sight: walk to the nearest living enemy, or to the finish point.
-  if (const std::optional<Vector3> goal = NextGoal(pos);
-      goal && (frame_ >= replanAt_ || path_.empty() || (*goal - goal_).magnitude() > 3))
+  // Nowhere new to go: the path planned last is walked on.
+  WalkAlong(NextGoal(pos), huntingEnemy_);
+}
+
+void LevelPilot::WalkAlong(const std::optional<Vector3>& goal, bool unstuck) {
+  const Vector3 pos = player_->transform().position();
+  const Vector3 view = camera_->transform().forward();
+  if (goal && (frame_ >= replanAt_ || path_.empty() || (*goal - goal_).magnitude() > 3))
     PlanTo(*goal);
   while (!path_.empty()) {
     Vector3 d = path_.front() - pos;
@@ -359,7 +374,7 @@ void LevelPilot::Drive() {
   Vector3 ahead = path_.front() - pos;
   ahead.y = 0;
   Look(Wrap(Heading(ahead) - Heading(view)), -Pitch(view));
-  Move(huntingEnemy_ ? Unstuck(pos, ahead) : ahead);
+  Move(unstuck ? Unstuck(pos, ahead) : ahead);
 }
 
 Vector3 LevelPilot::Unstuck(const Vector3& pos, const Vector3& ahead) {
@@ -427,9 +442,12 @@ bool LevelPilot::FollowRoute() {
     case Verb::DriveTo: {
       GameObject* ridden = Ridden();
       if (!ridden) {
-        // Thrown off (or out for another reason): back in first.
+        // Thrown off (or out for another reason): back in first; into the nearest car when
+        // that one is gone (wrecked).
+        if (!onFoot) return false;
         GameObject* v = vehicle_.get();
-        if (!onFoot || !v || !v->activeInHierarchy()) return false;
+        if (!v || !v->activeInHierarchy()) vehicle_ = v = NearestCar();
+        if (!v) return false;
         GetIn(*v);
         return true;
       }
@@ -527,6 +545,19 @@ GameObject* LevelPilot::Ridden() {
   return ridden_.get();
 }
 
+GameObject* LevelPilot::NearestCar() {
+  const Vector3 pos = player_->transform().position();
+  GameObject* best = nullptr;
+  float nearest = kCarSearch;
+  for (const auto& go : world_.objects())
+    if (go->GetComponent<VehicleExit>() && go->activeInHierarchy())
+      if (const float d = (go->transform().position() - pos).magnitude(); d < nearest) {
+        nearest = d;
+        best = go.get();
+      }
+  return best;
+}
+
 GameObject* LevelPilot::VehicleOf(GameObject& at) {
   if (const VehicleStand* stand = at.GetComponent<VehicleStand>()) {
     const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
@@ -583,6 +614,12 @@ void LevelPilot::GetIn(GameObject& vehicle) {
   }
   Vector3 to = door - pos;
   to.y = 0;
+  // From afar (the gun shop) along the streets, round what stands in the way; the last
+  // metres straight to the door.
+  if (to.magnitude() > kStraightReach) {
+    WalkAlong(door, true);
+    return;
+  }
   Face(to);
   Move(to.magnitude() > 0.3f ? to : Vector3{});
 }
@@ -600,6 +637,27 @@ void LevelPilot::DriveTo(GameObject& vehicle, const Vector3& goal, bool stop) {
   const float speed = ForwardSpeed(vehicle);
   const float cruise = bike ? kRideCruise : kCruise;
   if (!stop) {
+    // Pressed against what the navigation mesh does not know (a parked car, a wreck): back
+    // off with the wheel turned the other way, and try again.
+    const Vector3 pos = vehicle.transform().position();
+    if (frame_ > drivenAt_ + 1) {
+      driveFrom_ = pos;
+      driveCheckAt_ = frame_ + kDriveCheckFrames;
+    }
+    drivenAt_ = frame_;
+    if (frame_ < reverseUntil_) {
+      stick_.Move(reverseSteer_, -1);
+      return;
+    }
+    if (frame_ >= driveCheckAt_) {
+      if ((pos - driveFrom_).magnitude() < kDriveStuck) {
+        reverseUntil_ = frame_ + kReverseFrames;
+        reverseSteer_ = reverseSteer_ > 0 ? -1.0f : 1.0f;
+        path_.clear();
+      }
+      driveFrom_ = pos;
+      driveCheckAt_ = frame_ + kDriveCheckFrames;
+    }
     Steer(vehicle.transform(), speed, goal, cruise, bike);
     return;
   }

@@ -76,6 +76,9 @@ class LevelPilot {
   void Look(float yawError, float pitchError);
   void Move(const Vector3& towards);
   void PlanTo(const Vector3& goal);
+  // Walks the navigation mesh's path to `goal` (without one, the path planned last); with
+  // `unstuck`, sidestepping what blocks it.
+  void WalkAlong(const std::optional<Vector3>& goal, bool unstuck);
   // The level's route (its LevelRoute), looked up once the level's objects are out. The
   // steps done in a vehicle, or waited for, take the frame here (true); the walks and fights
   // are the hunt's, which reads the current step.
@@ -95,6 +98,8 @@ class LevelPilot {
   GameObject* Ridden();
   // The vehicle a step names: the object itself, or the player's own that a stand holds.
   static GameObject* VehicleOf(GameObject& at);
+  // The nearest car the player can get into, or nullptr.
+  GameObject* NearestCar();
   static bool IsBike(const GameObject& vehicle);
   // Throttle and steer towards `goal` along the navigation mesh, at `cruise` m/s; when
   // `holdBack`, braking for a body just ahead.
@@ -138,6 +143,10 @@ class LevelPilot {
   Vector3 stuckFrom_;
   long walkedAt_ = 0, stuckCheckAt_ = 0, detourUntil_ = 0;
   float detourSide_ = 1;
+  // The drive's way out of what it is pressed against (see DriveTo).
+  Vector3 driveFrom_;
+  long drivenAt_ = 0, driveCheckAt_ = 0, reverseUntil_ = 0;
+  float reverseSteer_ = 1;
   bool huntingEnemy_ = false;  // the walk's goal is a living enemy
   bool rode_ = false;          // has been in the route's vehicle this level
   bool stepOut_ = false;       // thrown off: walking out of the bike's reach to mount again
