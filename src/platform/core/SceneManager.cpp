@@ -30,6 +30,9 @@ BuildList& List() {
   return l;
 }
 
+// Far above any list of scenes.
+constexpr std::size_t kMaxBuildListBytes = 1024 * 1024;
+
 int TestDelayMs() {
   const char* v = std::getenv("DOWNTOWN_SLOW_LOADS_MS");
   return v ? std::clamp(std::atoi(v), 0, 10000) : 0;
@@ -51,10 +54,11 @@ bool SceneManager::ScenePath(int buildIndex, std::string* path, std::string* err
     l.scenes.clear();
     l.error.clear();
     std::string file = root + "/scenes/build.json";
-    std::ifstream in(file);
-    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!in) {
-      l.error = file + ": cannot open the build list";
+    std::string text;
+    const bool read = BoundedFile::Read(file, kMaxBuildListBytes, "build list", &text, &l.error);
+    const nlohmann::json j = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    if (!read) {
+      // l.error says why.
     } else if (j.is_discarded() || !j.is_object() || !j.contains("scenes") ||
                !j["scenes"].is_array()) {
       l.error = file + ": expected {\"scenes\": [\"scenes/<file>.json\", ...]}";

@@ -4,10 +4,10 @@
 #include <stb/stb_image_resize.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
+
+#include "platform/core/BoundedFile.h"
 
 namespace dt {
 
@@ -54,14 +54,46 @@ bool TextureImage::Decode(const std::uint8_t* bytes, std::size_t count, int size
   return true;
 }
 
-bool TextureImage::Load(const std::string& path, int size, TextureImage* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
+bool TextureImage::DecodePicture(const std::uint8_t* bytes, std::size_t count, Picture* out,
+                                 std::string* error) {
+  if (count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    *error = "empty file";
     return false;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const int length = static_cast<int>(count);
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes, length, &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide ||
+      h > kMaxSide) {
+    *error = "not a picture of at most " + std::to_string(kMaxSide) + " pixels a side (" +
+             (stbi_failure_reason() ? stbi_failure_reason() : "too large") + ")";
+    return false;
+  }
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(bytes, length, &w, &h, &n, 4), stbi_image_free);
+  if (!pixels) {
+    *error = std::string("damaged picture (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  out->width = w;
+  out->height = h;
+  out->rgba.assign(pixels.get(),
+                   pixels.get() + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  return true;
+}
+
+bool TextureImage::LoadPicture(const std::string& path, Picture* out, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!BoundedFile::ReadBytes(path, kMaxFileBytes, "picture", &bytes, error)) return false;
+  if (!DecodePicture(bytes.data(), bytes.size(), out, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+bool TextureImage::Load(const std::string& path, int size, TextureImage* out, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!BoundedFile::ReadBytes(path, kMaxFileBytes, "picture", &bytes, error)) return false;
   if (!Decode(bytes.data(), bytes.size(), size, out, error)) {
     *error = path + ": " + *error;
     return false;

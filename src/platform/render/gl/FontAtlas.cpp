@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
+
+#include "platform/core/BoundedFile.h"
 
 namespace dt {
 
@@ -17,13 +18,10 @@ FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
 
 bool FontFace::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open font " + path;
-    return false;
-  }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  // Far above any real face; a font is held whole in memory while the game runs.
+  constexpr std::size_t kMaxFontBytes = 32 * 1024 * 1024;
+  std::vector<unsigned char> bytes;
+  if (!BoundedFile::ReadBytes(path, kMaxFontBytes, "font", &bytes, error)) return false;
   auto info = std::make_unique<Info>();
   const int offset = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&info->font, bytes.data(), offset)) {

@@ -3,10 +3,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedFile.h"
 #include "platform/render/TextureImage.h"
 
 namespace dt {
@@ -43,9 +43,14 @@ float GlMaterialTable::Anisotropy(const char* renderer, float most) {
 int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>* problems) {
   Release();
   const std::string manifestPath = dataRoot + "/assets/manifest.json";
-  std::ifstream in(manifestPath);
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (!in || doc.is_discarded() || !doc.contains("assets") || !doc["assets"].is_object()) {
+  std::string text, why;
+  if (!BoundedFile::Read(manifestPath, AssetRegistry::kMaxManifestBytes, "asset manifest", &text,
+                         &why)) {
+    problems->push_back("textures: " + why);
+    return 0;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("assets") || !doc["assets"].is_object()) {
     problems->push_back("textures: " + manifestPath + " is not an asset manifest");
     return 0;
   }
