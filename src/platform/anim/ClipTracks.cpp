@@ -48,9 +48,12 @@ bool ReadKeys(const nlohmann::json& list, std::vector<ClipTracks::Key>* out, std
 }  // namespace
 
 bool ClipTracks::Parse(const std::string& text, ClipTracks* out, std::string* error) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("tracks") ||
-      !doc["tracks"].is_array()) {
+  nlohmann::json doc;
+  if (std::string bad = BoundedFile::ParseJson(text, &doc); !bad.empty()) {
+    *error = std::move(bad);
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("tracks") || !doc["tracks"].is_array()) {
     *error = "not a track file ({\"tracks\": [...]})";
     return false;
   }

@@ -128,8 +128,12 @@ void Application::ReloadSettings() {
     if (fault != BoundedFile::Fault::kMissing) Log::Error(error + "; using built-in settings");
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  nlohmann::json j;
+  if (const std::string bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+    Log::Error(path + ": " + bad + "; using built-in settings");
+    return;
+  }
+  if (!j.is_object()) {
     Log::Error(path + ": not a JSON object; using built-in settings");
     return;
   }

@@ -186,8 +186,13 @@ bool AssetRegistry::LoadManifest(std::string* error) {
     Log::Error(error ? *error : path + ": the asset manifest cannot be read");
     return false;
   }
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("assets") || !j["assets"].is_object()) {
+  json j;
+  if (const std::string bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+    if (error) *error = path + ": " + bad;
+    Log::Error(path + ": the asset manifest is " + bad);
+    return false;
+  }
+  if (!j.is_object() || !j.contains("assets") || !j["assets"].is_object()) {
     if (error) *error = path + ": expected {\"assets\": {name: {\"type\": ...}}}";
     Log::Error(path + ": the asset manifest is not valid");
     return false;
@@ -233,9 +238,9 @@ const Asset* AssetRegistry::Find(std::string_view name, std::string* error) {
       if (fault != BoundedFile::Fault::kMissing && error) *error = why;
       return nullptr;
     }
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-      if (error) *error = path + ": not valid JSON";
+    json j;
+    if (const std::string bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+      if (error) *error = path + ": " + bad;
       return nullptr;
     }
     auto t = std::make_unique<Template>();

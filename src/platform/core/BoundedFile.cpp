@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 
@@ -133,6 +134,26 @@ bool BoundedFile::ReadBytes(const std::string& path, std::size_t maxBytes, const
 bool BoundedFile::Present(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string BoundedFile::ParseJson(std::string_view text, nlohmann::json* out) {
+  try {
+    *out = nlohmann::json::parse(text.begin(), text.end());
+    return {};
+  } catch (const nlohmann::json::parse_error& e) {
+    *out = nlohmann::json();
+    const std::string what = e.what();
+    const std::size_t p = what.find("parse error");
+    const std::size_t q = p == std::string::npos ? p : what.find(": ", p);
+    return "not valid JSON at byte " + std::to_string(e.byte) + ": " +
+           (q == std::string::npos ? what : what.substr(q + 2));
+  } catch (const nlohmann::json::exception& e) {
+    // Not a syntax error but still bad text: a number too large for a double.
+    *out = nlohmann::json();
+    const std::string what = e.what();
+    const std::size_t q = what.find("] ");
+    return "not valid JSON: " + (q == std::string::npos ? what : what.substr(q + 2));
+  }
 }
 
 std::string BoundedFile::Size(std::size_t bytes) {

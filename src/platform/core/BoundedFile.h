@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dt {
@@ -30,6 +32,10 @@ class BoundedFile {
   // Whether anything at all is at `path` (a broken link counts), without opening it: an
   // optional file that is there must then read cleanly.
   static bool Present(const std::string& path);
+
+  // Parses a data file's JSON text into `out`: "" when it is valid, else where and why not
+  // ("not valid JSON at byte 12: unexpected end of input").
+  static std::string ParseJson(std::string_view text, nlohmann::json* out);
 
   // "16 MiB", "512 KiB" or "100 bytes".
   static std::string Size(std::size_t bytes);

@@ -56,11 +56,13 @@ bool SceneManager::ScenePath(int buildIndex, std::string* path, std::string* err
     std::string file = root + "/scenes/build.json";
     std::string text;
     const bool read = BoundedFile::Read(file, kMaxBuildListBytes, "build list", &text, &l.error);
-    const nlohmann::json j = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    nlohmann::json j;
+    std::string bad;
     if (!read) {
       // l.error says why.
-    } else if (j.is_discarded() || !j.is_object() || !j.contains("scenes") ||
-               !j["scenes"].is_array()) {
+    } else if (bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+      l.error = file + ": " + bad;
+    } else if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
       l.error = file + ": expected {\"scenes\": [\"scenes/<file>.json\", ...]}";
     } else {
       for (auto& s : j["scenes"]) {

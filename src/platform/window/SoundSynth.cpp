@@ -352,8 +352,12 @@ int LoadGameSounds(AudioMixer& mixer, const std::string& dataRoot, std::string* 
   if (!BoundedFile::Read(manifestPath, AssetRegistry::kMaxManifestBytes, "asset manifest", &text,
                          error))
     return 0;
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("assets") || !doc["assets"].is_object()) {
+  nlohmann::json doc;
+  if (const std::string bad = BoundedFile::ParseJson(text, &doc); !bad.empty()) {
+    *error = manifestPath + ": " + bad;
+    return 0;
+  }
+  if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_object()) {
     *error = manifestPath + " is not an asset manifest";
     return 0;
   }

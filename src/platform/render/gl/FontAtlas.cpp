@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/BoundedFile.h"
 
@@ -17,15 +19,103 @@ struct FontFace::Info {
 FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
 
+namespace {
+std::uint32_t U16(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 8 | p[1];
+}
+std::uint32_t U32(const unsigned char* p) {
+  return U16(p) << 16 | U16(p + 2);
+}
+}  // namespace
+
+std::string FontFace::CheckTables(const unsigned char* b, std::size_t size) {
+  if (!b || size < 12) return "shorter than a font's table directory";
+  const std::uint32_t version = U32(b);
+  if (version != 0x00010000 && version != 0x74727565)  // 1.0 or 'true'
+    return "not a TrueType font (no TrueType version at byte 0)";
+  const std::size_t tables = U16(b + 4);
+  if (12 + 16 * tables > size) return "its table directory runs past the end of the file";
+  struct Span {
+    std::size_t at = 0, length = 0;
+    bool found = false;
+  };
+  Span cmap, head, hhea, hmtx, loca, glyf, maxp;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const unsigned char* r = b + 12 + 16 * i;
+    const std::size_t at = U32(r + 8), length = U32(r + 12);
+    const std::string tag(reinterpret_cast<const char*>(r), 4);
+    if (at > size || length > size - at)
+      return "table '" + tag + "' at byte " + std::to_string(at) + " runs past the end of the file";
+    Span* s = tag == "cmap"   ? &cmap
+              : tag == "head" ? &head
+              : tag == "hhea" ? &hhea
+              : tag == "hmtx" ? &hmtx
+              : tag == "loca" ? &loca
+              : tag == "glyf" ? &glyf
+              : tag == "maxp" ? &maxp
+                              : nullptr;
+    if (s) *s = {at, length, true};
+  }
+  for (const auto& [span, tag] : {std::pair{&cmap, "cmap"},
+                                  {&head, "head"},
+                                  {&hhea, "hhea"},
+                                  {&hmtx, "hmtx"},
+                                  {&loca, "loca"},
+                                  {&glyf, "glyf"},
+                                  {&maxp, "maxp"}})
+    if (!span->found) return std::string("no '") + tag + "' table";
+  if (head.length < 54 || hhea.length < 36 || maxp.length < 6 || cmap.length < 4)
+    return "a header table is shorter than its fields";
+  const std::size_t glyphs = U16(b + maxp.at + 4), metrics = U16(b + hhea.at + 34);
+  if (metrics == 0 || 4 * metrics > hmtx.length) return "'hmtx' is shorter than 'hhea' says";
+  // Every glyph's outline must lie inside 'glyf', in order.
+  const bool longOffsets = U16(b + head.at + 50) != 0;
+  const std::size_t each = longOffsets ? 4 : 2;
+  if ((glyphs + 1) * each > loca.length) return "'loca' is shorter than the glyph count says";
+  std::size_t last = 0;
+  for (std::size_t g = 0; g <= glyphs; ++g) {
+    const unsigned char* e = b + loca.at + g * each;
+    const std::size_t off = longOffsets ? U32(e) : 2 * std::size_t{U16(e)};
+    if (off < last || off > glyf.length)
+      return "glyph " + std::to_string(g) + "'s outline lies outside 'glyf'";
+    last = off;
+  }
+  // Each character map must lie inside 'cmap'.
+  const std::size_t maps = U16(b + cmap.at + 2);
+  if (4 + 8 * maps > cmap.length) return "'cmap' is shorter than its map count says";
+  for (std::size_t m = 0; m < maps; ++m) {
+    const std::size_t at = U32(b + cmap.at + 4 + 8 * m + 4);
+    if (at + 8 > cmap.length) return "character map " + std::to_string(m) + " lies outside 'cmap'";
+    const unsigned char* sub = b + cmap.at + at;
+    const std::uint32_t format = U16(sub);
+    const std::size_t length = format >= 8 ? U32(sub + 4) : U16(sub + 2);
+    if (length > cmap.length - at)
+      return "character map " + std::to_string(m) + " runs past the end of 'cmap'";
+  }
+  return {};
+}
+
 bool FontFace::Load(const std::string& path, std::string* error) {
   // Far above any real face; a font is held whole in memory while the game runs.
   constexpr std::size_t kMaxFontBytes = 32 * 1024 * 1024;
   std::vector<unsigned char> bytes;
   if (!BoundedFile::ReadBytes(path, kMaxFontBytes, "font", &bytes, error)) return false;
+  if (!Parse(std::move(bytes), error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+bool FontFace::Parse(std::vector<unsigned char> bytes, std::string* error) {
+  if (const std::string why = CheckTables(bytes.data(), bytes.size()); !why.empty()) {
+    *error = "not a sound TrueType font: " + why;
+    return false;
+  }
   auto info = std::make_unique<Info>();
-  const int offset = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+  const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&info->font, bytes.data(), offset)) {
-    *error = path + " is not a TrueType font";
+    *error = "not a TrueType font";
     return false;
   }
   data_ = std::move(bytes);

@@ -49,8 +49,12 @@ int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>*
     problems->push_back("textures: " + why);
     return 0;
   }
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("assets") || !doc["assets"].is_object()) {
+  nlohmann::json doc;
+  if (const std::string bad = BoundedFile::ParseJson(text, &doc); !bad.empty()) {
+    problems->push_back("textures: " + manifestPath + ": " + bad);
+    return 0;
+  }
+  if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_object()) {
     problems->push_back("textures: " + manifestPath + " is not an asset manifest");
     return 0;
   }
