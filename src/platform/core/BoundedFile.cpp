@@ -145,7 +145,8 @@ std::string BoundedFile::ParseJson(std::string_view text, nlohmann::json* out) {
     const std::string what = e.what();
     const std::size_t p = what.find("parse error");
     const std::size_t q = p == std::string::npos ? p : what.find(": ", p);
-    return "not valid JSON at byte " + std::to_string(e.byte) + ": " +
+    // The parser counts the bytes it read; the fault is at the last of them (from 0).
+    return "not valid JSON at byte " + std::to_string(e.byte > 0 ? e.byte - 1 : 0) + ": " +
            (q == std::string::npos ? what : what.substr(q + 2));
   } catch (const nlohmann::json::exception& e) {
     // Not a syntax error but still bad text: a number too large for a double.
