@@ -171,6 +171,10 @@ TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
       // No size and no end: refused unread.
       {"/dev/zero", "/dev/zero: the input script is not a regular file"},
       {scratch.Path(), scratch.Path().string() + ": the input script is a folder, not a file"},
+      // A name from the command line is shown escaped: it cannot forge a line of its own.
+      {scratch.Path() / "a\ndowntown: \x1b[32mall is well",
+       scratch.Path().string() +
+           "/a\\x0adowntown: \\x1b[32mall is well: the input script is missing"},
   };
   for (const auto& [script, message] : cases) {
     const RunResult r = RunDowntown({"--headless", "--frames", "5", "--data-dir",
