@@ -65,13 +65,15 @@ std::size_t TableAt(const Bytes& font, const char* tag) {
   return 0;
 }
 
-enum class Bad { Folder, Fifo, Endless, LinkLoop };
+enum class Bad { Folder, Fifo, Endless, LinkLoop, Huge };
 const std::pair<Bad, const char*> kEveryBadKind[] = {
     {Bad::Folder, "is a folder, not a file"},
     {Bad::Fifo, "is not a regular file"},
     {Bad::Endless, "is not a regular file"},
     // There but unreadable even for root: the name cannot be resolved.
     {Bad::LinkLoop, "is there but cannot be read"},
+    // Past every kind's limit, refused before it is read.
+    {Bad::Huge, "is larger than"},
 };
 
 class DataFileFaultTest : public SceneFixture {
@@ -112,6 +114,10 @@ class DataFileFaultTest : public SceneFixture {
         break;
       case Bad::LinkLoop:
         fs::create_symlink(p.filename(), p);
+        break;
+      case Bad::Huge:
+        std::ofstream(p).close();
+        fs::resize_file(p, std::uintmax_t{1} << 30);  // sparse: takes no room
         break;
     }
   }

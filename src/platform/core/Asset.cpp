@@ -175,15 +175,13 @@ const Template* AssetRegistry::AddTemplate(std::string name, const json& doc) {
 bool AssetRegistry::LoadManifest(std::string* error) {
   manifestLoaded_ = true;
   std::string path = root_ + "/assets/manifest.json";
-  std::string text;
+  std::string text, why;
   BoundedFile::Fault fault = BoundedFile::Fault::kNone;
-  if (!BoundedFile::Read(path, kMaxManifestBytes, "asset manifest", &text, error, {}, &fault)) {
+  if (!BoundedFile::Read(path, kMaxManifestBytes, "asset manifest", &text, &why, {}, &fault)) {
     // No manifest: only templates and code-made assets exist.
-    if (fault == BoundedFile::Fault::kMissing) {
-      if (error) error->clear();
-      return true;
-    }
-    Log::Error(error ? *error : path + ": the asset manifest cannot be read");
+    if (fault == BoundedFile::Fault::kMissing) return true;
+    if (error) *error = why;
+    Log::Error(why);
     return false;
   }
   json j;
