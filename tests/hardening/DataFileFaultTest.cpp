@@ -352,7 +352,7 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
            " has 22050 Hz"},
       {"fonts/f.ttf", "truncated", ttf.substr(0, 2000), "runs past the end of the file"},
       {"fonts/f.ttf", "wrong type", json, "not a TrueType font"},
-      {"fonts/f.ttf", "out of range", manyGlyphs, "'loca' is shorter than the glyph count says"},
+      {"fonts/f.ttf", "out of range", manyGlyphs, "'hmtx' is shorter than 'hhea' and the glyph count say"},
       {"anims/a.json", "truncated", track("[0, 1, 2, 3]").substr(0, 30), "not valid JSON at byte"},
       {"anims/a.json", "wrong type", track(R"([0, "up", 0, 0])"), "other than numbers"},
       {"anims/a.json", "out of range", track("[0, 1e308, 0, 0]"), "a number out of range"},
