@@ -167,7 +167,8 @@ std::string FontFace::CheckTables(const unsigned char* b, std::size_t size) {
               : tag == "glyf" ? &glyf
               : tag == "maxp" ? &maxp
                               : nullptr;
-    if (s) *s = {at, length, true};
+    // The rasteriser takes the first table of a name; so does the check.
+    if (s && !s->found) *s = {at, length, true};
   }
   for (const auto& [span, tag] : {std::pair{&cmap, "cmap"},
                                   {&head, "head"},
