@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Log.h"
 
@@ -25,6 +25,11 @@ BoundedFile::Fault OpenFault(int err) {
                                          : BoundedFile::Fault::kUnreadable;
 }
 
+// The system's words for `err`; safe on the background loader's thread too.
+std::string Why(int err) {
+  return std::error_code(err, std::generic_category()).message();
+}
+
 std::string Message(BoundedFile::Fault fault, const std::string& path, const char* what,
                     std::size_t maxBytes, int err) {
   // The name may come from the command line: shown escaped, as any outside text.
@@ -33,7 +38,7 @@ std::string Message(BoundedFile::Fault fault, const std::string& path, const cha
     case BoundedFile::Fault::kMissing:
       return the + " is missing";
     case BoundedFile::Fault::kUnreadable:
-      return the + " is there but cannot be read (" + std::strerror(err) + ")";
+      return the + " is there but cannot be read (" + Why(err) + ")";
     case BoundedFile::Fault::kFolder:
       return the + " is a folder, not a file";
     case BoundedFile::Fault::kNotRegular:
@@ -41,7 +46,7 @@ std::string Message(BoundedFile::Fault fault, const std::string& path, const cha
     case BoundedFile::Fault::kTooLarge:
       return the + " is larger than " + BoundedFile::Size(maxBytes);
     case BoundedFile::Fault::kReadFailed:
-      return the + " could not be read to its end (" + std::strerror(err) + ")";
+      return the + " could not be read to its end (" + Why(err) + ")";
     case BoundedFile::Fault::kNone:
       break;
   }
