@@ -304,6 +304,7 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
   ASSERT_GT(ttf.size(), 1000u);
   ASSERT_EQ(ogg[28 + 11], 2) << "the coins are stereo";
   const Bytes json = R"({"not": "this kind of file"})";
+  std::string error;
 
   Bytes hugeMd2 = md2;
   PutLittle32(hugeMd2, 24, 0x7fffffff);  // vertex count
@@ -352,7 +353,8 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
            " has 22050 Hz"},
       {"fonts/f.ttf", "truncated", ttf.substr(0, 2000), "runs past the end of the file"},
       {"fonts/f.ttf", "wrong type", json, "not a TrueType font"},
-      {"fonts/f.ttf", "out of range", manyGlyphs, "'hmtx' is shorter than 'hhea' and the glyph count say"},
+      {"fonts/f.ttf", "out of range", manyGlyphs,
+       "'hmtx' is shorter than 'hhea' and the glyph count say"},
       {"anims/a.json", "truncated", track("[0, 1, 2, 3]").substr(0, 30), "not valid JSON at byte"},
       {"anims/a.json", "wrong type", track(R"([0, "up", 0, 0])"), "other than numbers"},
       {"anims/a.json", "out of range", track("[0, 1e308, 0, 0]"), "a number out of range"},
@@ -389,12 +391,19 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     fs::remove_all(Root() / c.file);
   }
+  // A record whose type is not text is refused by name and passed over by the sound loader.
+  log.Clear();
+  Write(Root() / "assets/manifest.json",
+        R"({"assets": {"ms/crossing": {"type": 0e+308}, "sounds/s": {"type": "AudioClip"}}})");
+  AssetRegistry::Get().Clear();
+  AudioMixer mixer;
+  EXPECT_EQ(LoadGameSounds(mixer, Root().string(), &error), 1) << error;
+  EXPECT_EQ(log.Count("asset 'ms/crossing' has no known \"type\""), 1);
   // The shipped files themselves load.
   WriteManifest(R"("materials/m": {"type": "Material", "color": [1, 0.5, 0], "tile": 6})");
   EXPECT_NE(AssetRegistry::Get().Find<dt::Material>("materials/m"), nullptr);
   Write(Root() / "models/p.anm", ReadReal(kData / "models/people/boss.anm"));
   Write(Root() / "models/p.tag", tag);
-  std::string error;
   EXPECT_NE(VertexModel::Load((Root() / "models/p.md2").string(), &error), nullptr) << error;
   FontFace face;
   EXPECT_TRUE(face.Parse({ttf.begin(), ttf.end()}, &error)) << error;

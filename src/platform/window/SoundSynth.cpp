@@ -365,7 +365,8 @@ int LoadGameSounds(AudioMixer& mixer, const std::string& dataRoot, std::string* 
   std::uint32_t seed = 1;
   std::vector<std::string> synthesised;
   for (const auto& [name, meta] : doc["assets"].items()) {
-    if (!meta.is_object() || meta.value("type", "") != AudioClip::kType) continue;
+    // A "type" that is not text is no clip of ours (the registry has said so), not a crash.
+    if (!meta.is_object() || !meta.contains("type") || meta["type"] != AudioClip::kType) continue;
     const AudioClip* clip = AssetRegistry::Get().Find<AudioClip>(name);
     if (!clip) continue;
     ++seed;

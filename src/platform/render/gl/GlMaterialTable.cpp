@@ -62,7 +62,8 @@ int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>*
   std::map<std::string, int> layerOf;
   std::vector<TextureImage> images;
   for (const auto& [name, meta] : doc["assets"].items()) {
-    if (!meta.is_object() || meta.value("type", "") != Material::kType) continue;
+    // A "type" that is not text is no material of ours (the registry has said so), not a crash.
+    if (!meta.is_object() || !meta.contains("type") || meta["type"] != Material::kType) continue;
     const Material* material = AssetRegistry::Get().Find<Material>(name);
     if (!material) continue;
     MaterialLook look;
