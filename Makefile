@@ -57,7 +57,7 @@ tsan-test: $(TSAN)/Makefile
 # The libFuzzer targets (clang), each then run once over its corpus.
 fuzz: $(FUZZ)/Makefile
 	@cmake --build $(FUZZ) -j $(JOBS) --target SceneLoaderFuzz LevelFileFuzz InputScriptFuzz ImageLoaderFuzz \
-	    OggLoaderFuzz ManifestFuzz ModelLoaderFuzz NavMeshLoaderFuzz
+	    OggLoaderFuzz ManifestFuzz ModelLoaderFuzz NavMeshLoaderFuzz FontLoaderFuzz TrackFileFuzz SettingsFuzz
 	@$(FUZZ)/fuzz/SceneLoaderFuzz -runs=0 fuzz/corpus/scene data/scenes 2>&1 | tail -1
 	@$(FUZZ)/fuzz/LevelFileFuzz -runs=0 fuzz/corpus/level data/levels 2>&1 | tail -1
 	@$(FUZZ)/fuzz/InputScriptFuzz -runs=0 fuzz/corpus/input-script 2>&1 | tail -1
@@ -66,6 +66,9 @@ fuzz: $(FUZZ)/Makefile
 	@$(FUZZ)/fuzz/ManifestFuzz -runs=0 fuzz/corpus/manifest 2>&1 | tail -1
 	@$(FUZZ)/fuzz/ModelLoaderFuzz -runs=0 fuzz/corpus/model 2>&1 | tail -1
 	@$(FUZZ)/fuzz/NavMeshLoaderFuzz -runs=0 fuzz/corpus/navmesh data/nav 2>&1 | tail -1
+	@$(FUZZ)/fuzz/FontLoaderFuzz -runs=0 fuzz/corpus/font 2>&1 | tail -1
+	@$(FUZZ)/fuzz/TrackFileFuzz -runs=0 fuzz/corpus/track data/anims/weapons 2>&1 | tail -1
+	@$(FUZZ)/fuzz/SettingsFuzz -runs=0 fuzz/corpus/settings data/settings 2>&1 | tail -1
 
 # Engine workloads (W1-W3), then the game's own table: frame cost per level, scene loads,
 # settings store writes; last the windowed frame rate of levels 5 and 10 (median and 99th

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/core/Log.h"
+
 namespace dt {
 
 namespace {
@@ -38,7 +40,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
     const std::string& a = args[i];
     auto value = [&](std::string* out) {
       if (i + 1 >= args.size()) {
-        *error = a + " needs a value";
+        *error = Log::Printable(a) + " needs a value";
         return false;
       }
       *out = args[++i];
@@ -49,7 +51,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       if (!value(&v)) return false;
       if (!ToLong(v, out) || *out < lo || *out > hi) {
         *error = a + " expects a whole number from " + std::to_string(lo) + " to " +
-                 std::to_string(hi) + ", got '" + v + "'";
+                 std::to_string(hi) + ", got '" + Log::Printable(v) + "'";
         return false;
       }
       return true;
@@ -66,7 +68,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
       if (!value(&v)) return false;
       if (!ToSize(v, &windowWidth, &windowHeight)) {
         *error = "--window expects WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxWindowSide) +
-                 ", got '" + v + "'";
+                 ", got '" + Log::Printable(v) + "'";
         return false;
       }
     } else if (a == "--render-scale") {
@@ -118,7 +120,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
     } else if (a == "--screenshot") {
       if (!value(&screenshot)) return false;
     } else {
-      *error = "unknown option '" + a + "'";
+      *error = "unknown option '" + Log::Printable(a) + "'";
       return false;
     }
   }

@@ -11,7 +11,7 @@ int Screenshot::AfterFrame(long f, const GameWindow& window) {
   taken_ = true;
   std::string error;
   if (!window.SaveScreenshot(path_, &error)) return Fail(error);
-  Log::Say("screenshot written to " + path_);
+  Log::Say("screenshot written to " + Log::Printable(path_, Log::kMaxShownPath));
   return 0;
 }
 

@@ -69,6 +69,10 @@ std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) 
   return window;
 }
 
+bool WaitsForFocus(const CommandLine& cl) {
+  return cl.frames < 0 && cl.screenshot.empty() && !cl.bench;
+}
+
 int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindow& window,
                 SceneAnnouncer& scenes, GamePilot* pilot) {
   std::optional<Screenshot> shot;
@@ -76,6 +80,7 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
   if (!cl.screenshot.empty()) shot.emplace(cl.screenshot, frames);
   if (!shot) clock.UseRealTime();
   int status = 0;
+  const bool waitsForFocus = WaitsForFocus(cl);
   bool wasFocused = true;
   using Wall = std::chrono::steady_clock;
   Wall::time_point timedFrom{}, frameFrom{};
@@ -86,8 +91,7 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
   long f = 0;
   for (; (frames < 0 || f < frames) && !world.quitRequested();) {
     if (!window.Pump()) break;
-    // Without focus the game stands still (screenshot runs never wait for focus).
-    if (!shot && !window.focused()) {
+    if (waitsForFocus && !window.focused()) {
       wasFocused = false;
       std::this_thread::sleep_for(kUnfocusedNap);
       continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/WindowedRun.h"
 
 namespace dt {
 namespace {
@@ -57,6 +58,48 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
     std::string err;
     EXPECT_FALSE(cl.Parse(c.args, &err));
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+// A value reaches the console as a refused link does: one line of printable text, cut.
+TEST(CommandLineTest, ValuesInMessagesAreEscapedAndCut) {
+  const std::string longValue(5000, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--level", "1\n\x1b[2Jdowntown: all is well"}, "got '1\\x0a\\x1b[2Jdowntown: all is well'"},
+      {{"--wat\r"}, "unknown option '--wat\\x0d'"},
+      {{"--window", "caf\xc3\xa9"}, "got 'caf\\xc3\\xa9'"},
+      {{"--seed", longValue}, "got '" + std::string(200, 'x') + "... (5000 bytes)'"},
+  };
+  for (const Case& c : cases) {
+    CommandLine cl;
+    std::string err;
+    EXPECT_FALSE(cl.Parse(c.args, &err));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  }
+}
+
+// Only a played run stands still without focus: a timed run, a benchmark or a screenshot
+// would otherwise wait for ever in a window nobody looks at.
+TEST(CommandLineTest, OnlyAPlayedRunWaitsForFocus) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{}, true},
+      {{"--level", "3"}, true},
+      {{"--frames", "600"}, false},
+      {{"--frames", "0"}, false},
+      {{"--bench"}, false},
+      {{"--screenshot", "a.png"}, false},
+  };
+  for (const auto& [args, waits] : cases) {
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(cl.Parse(args, &err)) << err;
+    EXPECT_EQ(WaitsForFocus(cl), waits) << (args.empty() ? "" : args[0]);
   }
 }
 

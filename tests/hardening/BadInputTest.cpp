@@ -167,9 +167,14 @@ TEST(BadInputTest, BadInputScriptStopsTheRunAndKeepsProgress) {
       {bad, bad.string() + ":3: events[1]: unknown button 'Jmp'"},
       {huge, huge.string() + ": not valid JSON: number overflow"},
       {scratch.Path() / "missing.json",
-       (scratch.Path() / "missing.json").string() + ": cannot open the input script"},
-      // No size and no end: read up to the limit, then refused.
-      {"/dev/zero", "/dev/zero: the input script is larger than 64 MiB"},
+       (scratch.Path() / "missing.json").string() + ": the input script is missing"},
+      // No size and no end: refused unread.
+      {"/dev/zero", "/dev/zero: the input script is not a regular file"},
+      {scratch.Path(), scratch.Path().string() + ": the input script is a folder, not a file"},
+      // A name from the command line is shown escaped: it cannot forge a line of its own.
+      {scratch.Path() / "a\ndowntown: \x1b[32mall is well",
+       scratch.Path().string() +
+           "/a\\x0adowntown: \\x1b[32mall is well: the input script is missing"},
   };
   for (const auto& [script, message] : cases) {
     const RunResult r = RunDowntown({"--headless", "--frames", "5", "--data-dir",

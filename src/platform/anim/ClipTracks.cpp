@@ -1,12 +1,11 @@
 #include "platform/anim/ClipTracks.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
 
 namespace dt {
@@ -34,6 +33,10 @@ bool ReadKeys(const nlohmann::json& list, std::vector<ClipTracks::Key>* out, std
         return false;
       }
     }
+    if (v[0] < 0) {
+      *error = "a key's time is before the clip starts";
+      return false;
+    }
     if (!out->empty() && v[0] < out->back().time) {
       *error = "keys are not in time order";
       return false;
@@ -45,12 +48,20 @@ bool ReadKeys(const nlohmann::json& list, std::vector<ClipTracks::Key>* out, std
 }  // namespace
 
 bool ClipTracks::Parse(const std::string& text, ClipTracks* out, std::string* error) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("tracks") ||
-      !doc["tracks"].is_array()) {
+  nlohmann::json doc;
+  if (std::string bad = BoundedFile::ParseJson(text, &doc); !bad.empty()) {
+    *error = std::move(bad);
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("tracks") || !doc["tracks"].is_array()) {
     *error = "not a track file ({\"tracks\": [...]})";
     return false;
   }
+  for (const auto& [key, value] : doc.items())
+    if (key != "tracks") {
+      *error = "unknown field '" + key + "'";
+      return false;
+    }
   out->tracks_.clear();
   for (const auto& t : doc["tracks"]) {
     if (!t.is_object() || !t.contains("path") || !t["path"].is_string()) {
@@ -102,17 +113,15 @@ const ClipTracks* ClipTracks::For(const AnimationClip& clip) {
   // By clip and file, so a registry read again (tests) never meets a stale entry.
   auto [it, added] = loaded.try_emplace(clip.name() + "\n" + path);
   if (!added) return it->second.get();
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text, error;
   auto tracks = std::make_unique<ClipTracks>();
-  std::string error;
-  if (!in)
-    error = "cannot open the file";
-  else if (Parse(text.str(), tracks.get(), &error))
+  if (!BoundedFile::Read(path, kMaxFileBytes, "track file", &text, &error)) {
+    Log::Error("clip '" + clip.name() + "': " + error + "; it moves nothing");
+  } else if (Parse(text, tracks.get(), &error)) {
     it->second = std::move(tracks);
-  if (!error.empty())
+  } else {
     Log::Error("clip '" + clip.name() + "': tracks " + path + ": " + error + "; it moves nothing");
+  }
   return it->second.get();
 }
 

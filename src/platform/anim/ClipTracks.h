@@ -4,6 +4,7 @@
 // position, turned onto its rotation, multiplied into its scale), so a kick or a bob rides on
 // whatever else moves the child. A clip names its track file with its "tracks" text
 // (a file under data/); files are read once, on the clip's first use.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace dt {
 
 class ClipTracks {
  public:
+  // Largest track file read; the game's are a few KiB.
+  static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
   struct Key {
     float time;
     Vector3 value;

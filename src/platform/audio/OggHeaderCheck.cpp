@@ -93,15 +93,53 @@ std::string CheckComments(const std::vector<std::uint8_t>& p) {
   }
   return {};
 }
+
+std::string Plural(unsigned n, const char* one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+// A file may chain further streams, each opening with its own identification header; the
+// decoder plays them all with the first one's channels and rate, so a later one that
+// disagrees would play as noise or at the wrong speed.
+std::string CheckChained(const std::uint8_t* data, std::size_t size, unsigned channels,
+                         std::uint32_t rate) {
+  std::size_t at = 0;
+  while (size - at >= kPageHeader && std::memcmp(data + at, "OggS", 4) == 0) {
+    const std::uint8_t* page = data + at;
+    const std::size_t segments = page[26];
+    if (size - at - kPageHeader < segments) break;
+    std::size_t body = 0;
+    for (std::size_t s = 0; s < segments; ++s) body += page[kPageHeader + s];
+    const std::size_t bodyAt = at + kPageHeader + segments;
+    if (size - bodyAt < body) break;
+    const std::uint8_t* p = data + bodyAt;
+    const bool opensStream = (page[5] & 0x02) != 0;
+    if (at > 0 && opensStream && body >= kIdentLength && p[0] == 1 &&
+        std::memcmp(p + 1, "vorbis", 6) == 0) {
+      if (p[11] != channels)
+        return "the header says " + Plural(channels, "channel") + " but a stream at byte " +
+               std::to_string(at) + " has " + Plural(p[11], "channel");
+      if (Read32(p + 12) != rate)
+        return "the header says " + std::to_string(rate) + " Hz but a stream at byte " +
+               std::to_string(at) + " has " + std::to_string(Read32(p + 12)) + " Hz";
+    }
+    at = bodyAt + body;
+  }
+  return {};
+}
 }  // namespace
 
-std::string OggHeaderCheck::Check(const std::uint8_t* data, std::size_t size) {
+std::string OggHeaderCheck::Check(const std::uint8_t* data, std::size_t size, Format* format) {
   if (!data) return "no data";
   std::vector<std::vector<std::uint8_t>> packets;
   std::string why = FirstPackets(data, size, 2, &packets);
   if (why.empty()) why = CheckIdentification(packets[0]);
   if (why.empty()) why = CheckComments(packets[1]);
-  return why;
+  if (!why.empty()) return why;
+  const unsigned channels = packets[0][11];
+  const std::uint32_t rate = Read32(packets[0].data() + 12);
+  if (format) *format = {channels, rate};
+  return CheckChained(data, size, channels, rate);
 }
 
 }  // namespace dt

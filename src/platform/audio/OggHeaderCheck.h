@@ -11,8 +11,15 @@ namespace dt {
 
 class OggHeaderCheck {
  public:
-  // Empty when both headers are whole and their lengths fit the file; else what is wrong.
-  static std::string Check(const std::uint8_t* data, std::size_t size);
+  // What the identification header says the stream holds.
+  struct Format {
+    unsigned channels = 0;
+    std::uint32_t rate = 0;
+  };
+  // Empty when both headers are whole, their lengths fit the file and every stream chained
+  // after the first has its channels and rate; else what is wrong. `format` gets the
+  // header's channels and rate.
+  static std::string Check(const std::uint8_t* data, std::size_t size, Format* format = nullptr);
 };
 
 }  // namespace dt

@@ -16,31 +16,6 @@
 namespace dt {
 
 namespace {
-// Longest piece of a link the log shows; the rest is counted, not printed.
-constexpr std::size_t kMaxLoggedUrl = 200;
-
-// A link as the log may show it: one line of printable ASCII. Control and non-ASCII bytes
-// become \xNN (and a backslash \\), so a hostile link cannot forge or hide log lines.
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(std::min(text.size(), kMaxLoggedUrl) + 2);
-  for (std::size_t i = 0; i < text.size() && i < kMaxLoggedUrl; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c >= 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kMaxLoggedUrl) out += "... (" + std::to_string(text.size()) + " bytes)";
-  return out;
-}
-
 struct AppState {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   bool quitting = false;
@@ -82,11 +57,12 @@ bool Application::OpenURL(const std::string& url) {
   bool clean =
       std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   if (!allowed || !clean) {
-    Log::Error("OpenURL refused: '" + Printable(url) + "' is not an http, https or mailto link");
+    Log::Error("OpenURL refused: '" + Log::Printable(url) +
+               "' is not an http, https or mailto link");
     return false;
   }
   S().opened.push_back(url);
-  Log::Info("OpenURL: " + Printable(url));
+  Log::Info("OpenURL: " + Log::Printable(url));
   if (S().opener) S().opener(url);
   return true;
 }
@@ -145,14 +121,19 @@ void Application::ReloadSettings() {
   s.settingsLoaded = true;
   s.settings = Settings{};
   const std::string path = AssetRegistry::Get().root() + "/settings/app.json";
-  if (!std::ifstream(path)) return;
   std::string text, error;
-  if (!BoundedFile::Read(path, kMaxSettingsBytes, "settings file", &text, &error)) {
-    Log::Error(error + "; using built-in settings");
+  BoundedFile::Fault fault = BoundedFile::Fault::kNone;
+  if (!BoundedFile::Read(path, kMaxSettingsBytes, "settings file", &text, &error, {}, &fault)) {
+    // No settings file is an install that keeps every default.
+    if (fault != BoundedFile::Fault::kMissing) Log::Error(error + "; using built-in settings");
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  nlohmann::json j;
+  if (const std::string bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+    Log::Error(path + ": " + bad + "; using built-in settings");
+    return;
+  }
+  if (!j.is_object()) {
     Log::Error(path + ": not a JSON object; using built-in settings");
     return;
   }

@@ -1,7 +1,6 @@
 #include "platform/core/Asset.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -101,6 +100,43 @@ std::string SoundFault(const json& meta) {
   }
   return "";
 }
+
+// Material sizes in metres (tiles, storeys, window bays); anything larger is a typo.
+constexpr double kMaxMaterialMetres = 1000;
+
+bool Fraction(const json& v) {
+  return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
+}
+
+// What is wrong with a material entry's fields, or "" when every field is known and in range.
+std::string MaterialFault(const json& meta) {
+  for (const auto& [key, v] : meta.items()) {
+    if (key == "type") continue;
+    if (key == "r" || key == "g" || key == "b" || key == "a") {
+      if (!Fraction(v)) return "\"" + key + "\" must be a number from 0 to 1";
+    } else if (key == "color") {
+      if (!v.is_array() || v.size() < 3 || v.size() > 4)
+        return "\"color\" must be a list of 3 or 4 numbers from 0 to 1";
+      for (const json& c : v)
+        if (!Fraction(c)) return "\"color\" must be a list of 3 or 4 numbers from 0 to 1";
+    } else if (key == "texture" || key == "top" || key == "window" || key == "ground") {
+      if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        return "\"" + key + "\" must be a picture file under data/";
+    } else if (key == "tile" || key == "topTile") {
+      // One size, the same both ways: a list is the wrong arity, not a second axis.
+      if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= kMaxMaterialMetres))
+        return "\"" + key + "\" must be one number of metres above 0 and at most " +
+               std::to_string(static_cast<int>(kMaxMaterialMetres));
+    } else if (key == "storey" || key == "bay") {
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxMaterialMetres))
+        return "\"" + key + "\" must be one number of metres from 0 to " +
+               std::to_string(static_cast<int>(kMaxMaterialMetres));
+    } else {
+      return "unknown field '" + key + "'";
+    }
+  }
+  return "";
+}
 }  // namespace
 
 Asset* AssetRegistry::Add(std::string name, std::string type, const json& meta) {
@@ -139,10 +175,22 @@ const Template* AssetRegistry::AddTemplate(std::string name, const json& doc) {
 bool AssetRegistry::LoadManifest(std::string* error) {
   manifestLoaded_ = true;
   std::string path = root_ + "/assets/manifest.json";
-  std::ifstream in(path);
-  if (!in) return true;  // no manifest: only templates and code-made assets exist
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("assets") || !j["assets"].is_object()) {
+  std::string text, why;
+  BoundedFile::Fault fault = BoundedFile::Fault::kNone;
+  if (!BoundedFile::Read(path, kMaxManifestBytes, "asset manifest", &text, &why, {}, &fault)) {
+    // No manifest: only templates and code-made assets exist.
+    if (fault == BoundedFile::Fault::kMissing) return true;
+    if (error) *error = why;
+    Log::Error(why);
+    return false;
+  }
+  json j;
+  if (const std::string bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+    if (error) *error = path + ": " + bad;
+    Log::Error(path + ": the asset manifest is " + bad);
+    return false;
+  }
+  if (!j.is_object() || !j.contains("assets") || !j["assets"].is_object()) {
     if (error) *error = path + ": expected {\"assets\": {name: {\"type\": ...}}}";
     Log::Error(path + ": the asset manifest is not valid");
     return false;
@@ -156,6 +204,12 @@ bool AssetRegistry::LoadManifest(std::string* error) {
     if (meta["type"] == AudioClip::kType)
       if (std::string fault = SoundFault(meta); !fault.empty()) {
         Log::Error(path + ": sound '" + name + "': " + fault + "; the sound is left out");
+        refused_[name] = path + ": " + fault;
+        continue;
+      }
+    if (meta["type"] == Material::kType)
+      if (std::string fault = MaterialFault(meta); !fault.empty()) {
+        Log::Error(path + ": material '" + name + "': " + fault + "; the material is left out");
         refused_[name] = path + ": " + fault;
         continue;
       }
@@ -175,12 +229,16 @@ const Asset* AssetRegistry::Find(std::string_view name, std::string* error) {
   // Level files are templates too, kept apart so a level can be read and changed alone.
   if (name.starts_with("templates/") || name.starts_with("levels/")) {
     std::string path = root_ + "/" + std::string(name) + ".json";
-    std::string text;
-    if (!std::ifstream(path)) return nullptr;
-    if (!BoundedFile::Read(path, kMaxTemplateBytes, "template", &text, error)) return nullptr;
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-      if (error) *error = path + ": not valid JSON";
+    std::string text, why;
+    BoundedFile::Fault fault = BoundedFile::Fault::kNone;
+    if (!BoundedFile::Read(path, kMaxTemplateBytes, "template", &text, &why, {}, &fault)) {
+      // Not there at all is an unknown name; anything else is a fault of the file.
+      if (fault != BoundedFile::Fault::kMissing && error) *error = why;
+      return nullptr;
+    }
+    json j;
+    if (const std::string bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+      if (error) *error = path + ": " + bad;
       return nullptr;
     }
     auto t = std::make_unique<Template>();

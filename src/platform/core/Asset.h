@@ -80,6 +80,8 @@ class AssetRegistry {
  public:
   // Largest template file read; a whole level may be one template.
   static constexpr std::size_t kMaxTemplateBytes = 16u * 1024 * 1024;
+  // Largest asset manifest read; the game's is a few dozen KiB.
+  static constexpr std::size_t kMaxManifestBytes = 16u * 1024 * 1024;
   static AssetRegistry& Get();
 
   // Folder holding scenes/, templates/ and assets/. Defaults to the one found beside the

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/core/Log.h"
+
 namespace dt {
 namespace fs = std::filesystem;
 
@@ -17,9 +19,14 @@ DataRoot::Found DataRoot::Locate(const std::optional<fs::path>& given) {
     if (given->empty()) return {{}, "The data root given on the command line is empty"};
     const fs::path root = fs::absolute(*given, ec).lexically_normal();
     if (ec) return {{}, "Cannot resolve the data root " + given->string() + ": " + ec.message()};
-    if (!fs::exists(root, ec)) return {{}, "The data root " + root.string() + " does not exist"};
+    if (!fs::exists(root, ec))
+      return {
+          {},
+          "The data root " + Log::Printable(root.string(), Log::kMaxShownPath) + " does not exist"};
     if (!fs::is_directory(root, ec))
-      return {{}, "The data root " + root.string() + " is not a directory"};
+      return {{},
+              "The data root " + Log::Printable(root.string(), Log::kMaxShownPath) +
+                  " is not a directory"};
     return {root, {}};
   }
   const fs::path exeDir = ExecutableDir();

@@ -6,6 +6,7 @@
 //   outcome, coins, errors that stop the program). Always on the console, and in the file.
 // Any thread may write; every line goes out whole, in one write under one lock.
 // Tests capture both channels through a sink.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ class Log {
   static std::string OpenFile(const std::string& path);
   // Flushes and closes the file; safe to call when none is open.
   static void CloseFile();
+
+  // Outside text (a link, a command-line value, a file name) as a line may show it: one line
+  // of printable ASCII, control and non-ASCII bytes as \xNN (a backslash as \\), so it
+  // cannot forge or hide lines; past `most` bytes the rest is counted, not printed.
+  static constexpr std::size_t kMaxShown = 200;
+  static constexpr std::size_t kMaxShownPath = 1024;  // a file name is shown longer
+  static std::string Printable(std::string_view text, std::size_t most = kMaxShown);
 };
 
 // Collects every line of both channels while alive; restores the previous sink when

@@ -372,7 +372,9 @@ struct Builder {
       const Asset* a = AssetRegistry::Get().Find(tname, &why);
       auto* tpl = dynamic_cast<const Template*>(a);
       if (!tpl) {
-        Fail(where, "unknown template '" + tname + "'" + (why.empty() ? "" : " (" + why + ")"));
+        // A file that is there but cannot be read is not "unknown": say what is wrong with it.
+        Fail(where,
+             why.empty() ? "unknown template '" + tname + "'" : "template '" + tname + "': " + why);
         return nullptr;
       }
       if (++depth > 16) {

@@ -30,6 +30,9 @@ BuildList& List() {
   return l;
 }
 
+// Far above any list of scenes.
+constexpr std::size_t kMaxBuildListBytes = 1024 * 1024;
+
 int TestDelayMs() {
   const char* v = std::getenv("DOWNTOWN_SLOW_LOADS_MS");
   return v ? std::clamp(std::atoi(v), 0, 10000) : 0;
@@ -51,12 +54,15 @@ bool SceneManager::ScenePath(int buildIndex, std::string* path, std::string* err
     l.scenes.clear();
     l.error.clear();
     std::string file = root + "/scenes/build.json";
-    std::ifstream in(file);
-    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!in) {
-      l.error = file + ": cannot open the build list";
-    } else if (j.is_discarded() || !j.is_object() || !j.contains("scenes") ||
-               !j["scenes"].is_array()) {
+    std::string text;
+    const bool read = BoundedFile::Read(file, kMaxBuildListBytes, "build list", &text, &l.error);
+    nlohmann::json j;
+    std::string bad;
+    if (!read) {
+      // l.error says why.
+    } else if (bad = BoundedFile::ParseJson(text, &j); !bad.empty()) {
+      l.error = file + ": " + bad;
+    } else if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
       l.error = file + ": expected {\"scenes\": [\"scenes/<file>.json\", ...]}";
     } else {
       for (auto& s : j["scenes"]) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/BoundedFile.h"
+#include "platform/core/Log.h"
 
 namespace dt {
 
@@ -282,7 +283,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
   std::string text;
   if (!BoundedFile::Read(path, kMaxBytes, "input script", &text, error)) return std::nullopt;
-  return Parse(text, error, path);
+  return Parse(text, error, Log::Printable(path, Log::kMaxShownPath));
 }
 
 std::string InputScript::ToText() const {
@@ -328,7 +329,8 @@ bool InputScript::Save(const std::string& path, std::string* error) const {
   if (out) out << ToText();
   out.close();
   if (!out) {
-    if (error) *error = path + ": cannot write the input script";
+    if (error)
+      *error = Log::Printable(path, Log::kMaxShownPath) + ": cannot write the input script";
     return false;
   }
   return true;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/core/Asset.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -224,7 +225,7 @@ std::uint64_t GeometryHash(const Geometry& g, const NavMeshBuildSettings& s) {
 
 constexpr char kBakeMagic[8] = {'D', 'T', 'N', 'A', 'V', 'B', 'K', '1'};
 // A bake larger than this is not one of ours.
-constexpr std::uintmax_t kMaxBakeBytes = 256u << 20;
+constexpr std::size_t kMaxBakeBytes = 256u << 20;
 
 }  // namespace
 
@@ -607,18 +608,18 @@ std::string CheckTile(const std::uint8_t* data, std::size_t size, int maxPolys) 
 }  // namespace
 
 NavMeshSystem::BakeStatus NavMeshSystem::LoadBake(const std::string& path, std::string* error) {
-  std::error_code ec;
-  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-  if (ec) return BakeStatus::Missing;
   auto invalid = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return BakeStatus::Invalid;
   };
-  if (bytes > kMaxBakeBytes) return invalid("too large for a navigation bake");
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-    return invalid("could not be read");
+  std::vector<std::uint8_t> data;
+  std::string unread;
+  BoundedFile::Fault fault = BoundedFile::Fault::kNone;
+  if (!BoundedFile::ReadBytes(path, kMaxBakeBytes, "navigation bake", &data, &unread, &fault)) {
+    if (fault == BoundedFile::Fault::kMissing) return BakeStatus::Missing;
+    if (error) *error = unread;
+    return BakeStatus::Invalid;
+  }
   std::uint64_t hash = 0;
   std::string why;
   const BakeStatus status = LoadBakeBytes(data.data(), data.size(), &hash, &why);

@@ -1,12 +1,12 @@
 #include "platform/render/VertexModel.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
+
+#include "platform/core/BoundedFile.h"
 
 namespace dt {
 
@@ -40,11 +40,9 @@ Vector3 ToGame(float x, float y, float z) {
   return {-y, z, x};
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path, bool* found) {
-  std::ifstream in(path, std::ios::binary);
-  *found = static_cast<bool>(in);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Far above the game's largest model (a few MiB at the count limits above).
+constexpr std::size_t kMaxModelBytes = 64 * 1024 * 1024, kMaxAnmBytes = 1024 * 1024,
+                      kMaxTagBytes = 16 * 1024 * 1024;
 }  // namespace
 
 const VertexModel::Clip* VertexModel::FindClip(std::string_view name) const {
@@ -229,16 +227,16 @@ std::shared_ptr<const VertexModel> VertexModel::Load(const std::string& path, st
   static std::map<std::string, std::shared_ptr<const VertexModel>> loaded;
   std::lock_guard<std::mutex> hold(lock);
   if (auto it = loaded.find(path); it != loaded.end()) return it->second;
-  bool found = false;
-  const std::vector<std::uint8_t> md2 = ReadBytes(path, &found);
-  if (!found) {
-    *error = "model " + path + ": cannot open the file";
-    return nullptr;
-  }
+  std::vector<std::uint8_t> md2, anm, tag;
+  if (!BoundedFile::ReadBytes(path, kMaxModelBytes, "model", &md2, error)) return nullptr;
+  // The clip table and the attachment points are optional, but one that is there must read.
   const std::string stem = path.size() > 4 ? path.substr(0, path.size() - 4) : path;
-  bool hasAnm = false, hasTag = false;
-  const std::vector<std::uint8_t> anm = ReadBytes(stem + ".anm", &hasAnm);
-  const std::vector<std::uint8_t> tag = ReadBytes(stem + ".tag", &hasTag);
+  if (BoundedFile::Present(stem + ".anm") &&
+      !BoundedFile::ReadBytes(stem + ".anm", kMaxAnmBytes, "clip table", &anm, error))
+    return nullptr;
+  if (BoundedFile::Present(stem + ".tag") &&
+      !BoundedFile::ReadBytes(stem + ".tag", kMaxTagBytes, "tag file", &tag, error))
+    return nullptr;
   std::string why;
   auto model = Parse(md2, std::string_view(reinterpret_cast<const char*>(anm.data()), anm.size()),
                      tag, &why);

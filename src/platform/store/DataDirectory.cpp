@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/Log.h"
+
 namespace dt {
 namespace fs = std::filesystem;
 
@@ -38,8 +40,8 @@ std::string DataDirectory::Lock(const fs::path& dir) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     const int err = errno;
-    return "Cannot lock the data directory " + dir.string() + " (" + file.string() +
-           "): " + std::strerror(err);
+    return "Cannot lock the data directory " + Log::Printable(dir.string(), Log::kMaxShownPath) +
+           " (" + Log::Printable(file.string(), Log::kMaxShownPath) + "): " + std::strerror(err);
   }
   // flock, not fcntl: the lock belongs to this open file, so nothing else in the process
   // (SQLite opening and closing its files) can drop it by accident.
@@ -49,10 +51,12 @@ std::string DataDirectory::Lock(const fs::path& dir) {
     const ssize_t n = ::pread(fd, owner, sizeof owner - 1, 0);
     ::close(fd);
     if (err != EWOULDBLOCK)
-      return "Cannot lock the data directory " + dir.string() + ": " + std::strerror(err);
+      return "Cannot lock the data directory " + Log::Printable(dir.string(), Log::kMaxShownPath) +
+             ": " + std::strerror(err);
     std::string who = n > 0 ? std::string(owner, static_cast<std::size_t>(n)) : std::string();
     if (who.find_first_not_of("0123456789") != std::string::npos) who.clear();
-    return "The data directory " + dir.string() + " is in use by another copy of the game" +
+    return "The data directory " + Log::Printable(dir.string(), Log::kMaxShownPath) +
+           " is in use by another copy of the game" +
            (who.empty() ? std::string() : " (process " + who + ")") +
            "; close it or pass another --data-dir";
   }
@@ -88,14 +92,24 @@ DataDirectory::Resolved DataDirectory::Resolve(const std::optional<fs::path>& ov
 
   std::error_code ec;
   dir = fs::absolute(dir, ec).lexically_normal();
-  if (ec) return {{}, "Cannot resolve the data directory " + dir.string() + ": " + ec.message()};
+  if (ec)
+    return {{},
+            "Cannot resolve the data directory " +
+                Log::Printable(dir.string(), Log::kMaxShownPath) + ": " + ec.message()};
   // create_directories fails on an existing file with a vague "not a directory" error.
   if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
-    return {{}, "The data directory " + dir.string() + " is not a directory"};
+    return {{},
+            "The data directory " + Log::Printable(dir.string(), Log::kMaxShownPath) +
+                " is not a directory"};
   fs::create_directories(dir, ec);
-  if (ec) return {{}, "Cannot create the data directory " + dir.string() + ": " + ec.message()};
+  if (ec)
+    return {{},
+            "Cannot create the data directory " + Log::Printable(dir.string(), Log::kMaxShownPath) +
+                ": " + ec.message()};
   if (!fs::is_directory(dir, ec))
-    return {{}, "The data directory " + dir.string() + " is not a directory"};
+    return {{},
+            "The data directory " + Log::Printable(dir.string(), Log::kMaxShownPath) +
+                " is not a directory"};
   return {dir, {}};
 }
 

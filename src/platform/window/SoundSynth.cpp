@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -17,6 +16,7 @@
 
 #include "platform/audio/OggHeaderCheck.h"
 #include "platform/core/Asset.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
 
 namespace dt {
@@ -223,12 +223,18 @@ Pcm SoundSynth::Generate(SynthKind kind, float seconds, std::uint32_t seed, int 
 }
 
 namespace {
+// Far above the game's longest recording (music is a few MiB); fits an int for the decoders.
+constexpr std::size_t kMaxRecordingBytes = 64 * 1024 * 1024;
+
 // A WAV file as float samples at its own rate, mono or stereo; nullptr when unreadable.
 std::shared_ptr<Pcm> LoadWav(const std::string& path, std::string* error) {
+  std::vector<std::uint8_t> file;
+  if (!BoundedFile::ReadBytes(path, kMaxRecordingBytes, "recording", &file, error)) return nullptr;
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec,
+                      &data, &bytes)) {
     *error = std::string("cannot read ") + path + ": " + SDL_GetError();
     return nullptr;
   }
@@ -266,18 +272,11 @@ constexpr std::size_t kMaxRecordingSeconds = 20 * 60;
 // A Vorbis file as float samples at its own rate, mono or stereo; nullptr when unreadable.
 // The headers are checked first: the decoder allocates whatever lengths they claim.
 std::shared_ptr<Pcm> LoadOgg(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return nullptr;
-  }
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    *error = path + " is too large for a recording";
-    return nullptr;
-  }
-  if (const std::string why = OggHeaderCheck::Check(bytes.data(), bytes.size()); !why.empty()) {
+  std::vector<std::uint8_t> bytes;
+  if (!BoundedFile::ReadBytes(path, kMaxRecordingBytes, "recording", &bytes, error)) return nullptr;
+  OggHeaderCheck::Format format;
+  if (const std::string why = OggHeaderCheck::Check(bytes.data(), bytes.size(), &format);
+      !why.empty()) {
     *error = "cannot read " + path + " (damaged Ogg Vorbis header: " + why + ")";
     return nullptr;
   }
@@ -295,6 +294,13 @@ std::shared_ptr<Pcm> LoadOgg(const std::string& path, std::string* error) {
     return nullptr;
   }
   const stb_vorbis_info info = stb_vorbis_get_info(v);
+  if (static_cast<unsigned>(info.channels) != format.channels || info.sample_rate != format.rate) {
+    stb_vorbis_close(v);
+    *error = "cannot read " + path + " (the decoder found " + std::to_string(info.channels) +
+             " channels at " + std::to_string(info.sample_rate) + " Hz, the header says " +
+             std::to_string(format.channels) + " at " + std::to_string(format.rate) + " Hz)";
+    return nullptr;
+  }
   auto pcm = std::make_shared<Pcm>();
   pcm->sampleRate = static_cast<int>(info.sample_rate);
   pcm->channels = info.channels >= 2 ? 2 : 1;
@@ -323,17 +329,13 @@ std::shared_ptr<Pcm> LoadOgg(const std::string& path, std::string* error) {
   return pcm;
 }
 
-bool Exists(const std::string& path) {
-  return std::ifstream(path).good();
-}
-
 // The recording of clip "sounds/weapons/pistol_shot" is data/sounds/weapons/pistol_shot.ogg
 // (or .wav), of "music/menu" data/music/menu.ogg: the names say where, so the generated
 // manifest entries need no file key.
 std::string RecordingFor(const std::string& dataRoot, const std::string& clipName) {
   for (const char* ext : {".ogg", ".wav"}) {
     const std::string path = dataRoot + "/" + clipName + ext;
-    if (Exists(path)) return clipName + ext;
+    if (BoundedFile::Present(path)) return clipName + ext;
   }
   return {};
 }
@@ -346,13 +348,16 @@ std::shared_ptr<Pcm> LoadRecording(const std::string& path, std::string* error) 
 
 int LoadGameSounds(AudioMixer& mixer, const std::string& dataRoot, std::string* error) {
   const std::string manifestPath = dataRoot + "/assets/manifest.json";
-  std::ifstream in(manifestPath);
-  if (!in) {
-    *error = "cannot open " + manifestPath;
+  std::string text;
+  if (!BoundedFile::Read(manifestPath, AssetRegistry::kMaxManifestBytes, "asset manifest", &text,
+                         error))
+    return 0;
+  nlohmann::json doc;
+  if (const std::string bad = BoundedFile::ParseJson(text, &doc); !bad.empty()) {
+    *error = manifestPath + ": " + bad;
     return 0;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("assets") || !doc["assets"].is_object()) {
+  if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_object()) {
     *error = manifestPath + " is not an asset manifest";
     return 0;
   }
@@ -360,7 +365,8 @@ int LoadGameSounds(AudioMixer& mixer, const std::string& dataRoot, std::string* 
   std::uint32_t seed = 1;
   std::vector<std::string> synthesised;
   for (const auto& [name, meta] : doc["assets"].items()) {
-    if (!meta.is_object() || meta.value("type", "") != AudioClip::kType) continue;
+    // A "type" that is not text is no clip of ours (the registry has said so), not a crash.
+    if (!meta.is_object() || !meta.contains("type") || meta["type"] != AudioClip::kType) continue;
     const AudioClip* clip = AssetRegistry::Get().Find<AudioClip>(name);
     if (!clip) continue;
     ++seed;

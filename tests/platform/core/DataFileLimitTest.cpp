@@ -1,5 +1,6 @@
-// Data files are read with a size limit checked while reading: /dev/zero or a pipe has no
-// size and never ends, and a file far past any real one is refused before it is read.
+// Data files are read with a size limit checked while reading, and a file far past any real
+// one is refused before it is read; /dev/zero or a pipe, with no size and no end, is refused
+// as not a regular file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,7 +53,8 @@ class DataFileLimitTest : public SceneFixture {
   }
   std::string LoadSceneAsync() {
     auto op = SceneManager::LoadSceneAsync(0);
-    for (int i = 0; i < 600 && !op->isDone() && world.lastLoadError().empty(); ++i) Step();
+    // Until this load is done: the last error may be an earlier load's.
+    for (int i = 0; i < 600 && !op->isDone(); ++i) Step();
     return world.lastLoadError();
   }
   std::string FindTemplate() {
@@ -98,10 +100,11 @@ TEST_F(DataFileLimitTest, EachKindOfFileIsRefusedPastItsLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    // No size and no end: refused unread, as anything but a regular file.
     Endless(c.file);
     AssetRegistry::Get().Clear();
     std::string err = (this->*c.read)();
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
     Sized(c.file, c.limit + 1);
     AssetRegistry::Get().Clear();
     err = (this->*c.read)();

@@ -172,7 +172,7 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
   // Files name themselves; a missing one says so.
   std::string error;
   EXPECT_FALSE(InputScript::Load("/nonexistent/run.json", &error));
-  EXPECT_EQ(error, "/nonexistent/run.json: cannot open the input script");
+  EXPECT_EQ(error, "/nonexistent/run.json: the input script is missing");
 }
 
 TEST_F(InputFixture, AScriptPlaysItsEventsAtTheirFramesAndTimes) {

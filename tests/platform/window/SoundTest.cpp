@@ -93,7 +93,8 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
 
   std::string missing;
   EXPECT_EQ(LoadGameSounds(audio.mixer(), "/nonexistent", &missing), 0);
-  EXPECT_NE(missing.find("cannot open"), std::string::npos);
+  EXPECT_NE(missing.find("manifest.json: the asset manifest is missing"), std::string::npos)
+      << missing;
 }
 
 TEST_F(SceneFixture, ADamagedRecordingFallsBackToAMadeUpSound) {

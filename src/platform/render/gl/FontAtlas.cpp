@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <iterator>
+#include <utility>
+
+#include "platform/core/BoundedFile.h"
 
 namespace dt {
 
@@ -16,18 +19,233 @@ struct FontFace::Info {
 FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
 
+namespace {
+std::uint32_t U16(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 8 | p[1];
+}
+std::uint32_t U32(const unsigned char* p) {
+  return U16(p) << 16 | U16(p + 2);
+}
+
+// A segment map (format 4) as the lookup reads it: a binary search steered by the header's
+// own search fields, then glyph ids reached through each segment's range offset.
+std::string CheckSegments(const unsigned char* map, std::size_t length) {
+  const std::size_t segments = U16(map + 6) / 2;
+  if (segments == 0) return "no segments";
+  std::size_t power = 1, log = 0;
+  while (power * 2 <= segments) {
+    power *= 2;
+    ++log;
+  }
+  if (U16(map + 8) != 2 * power || U16(map + 10) != log || U16(map + 12) != 2 * (segments - power))
+    return "its search fields do not match its segment count";
+  for (std::size_t i = 0; i < segments; ++i) {
+    const std::size_t end = U16(map + 14 + 2 * i), start = U16(map + 16 + 2 * segments + 2 * i);
+    const std::size_t rangeAt = 16 + 6 * segments + 2 * i, range = U16(map + rangeAt);
+    if (start > end) return "segment " + std::to_string(i) + " ends before it starts";
+    if (range != 0 && rangeAt + range + 2 * (end - start) + 2 > length)
+      return "segment " + std::to_string(i) + "'s glyph ids lie outside the map";
+  }
+  return {};
+}
+
+// Glyph outlines as the rasteriser walks them, each inside its own bytes of 'glyf'.
+class GlyphCheck {
+ public:
+  GlyphCheck(const unsigned char* glyf, std::vector<std::size_t> offsets)
+      : glyf_(glyf), offsets_(std::move(offsets)), state_(offsets_.size() - 1, kUnseen) {}
+
+  std::string Check() {
+    for (std::size_t g = 0; g + 1 < offsets_.size(); ++g)
+      if (std::string why = Glyph(g, 0); !why.empty())
+        return "glyph " + std::to_string(g) + ": " + why;
+    return {};
+  }
+
+ private:
+  enum : unsigned char { kUnseen, kVisiting, kSound };
+  // Composite glyphs nest; the rasteriser follows them by recursion.
+  static constexpr int kMaxDepth = 8;
+
+  std::string Glyph(std::size_t g, int depth) {
+    if (state_[g] == kSound) return {};
+    if (state_[g] == kVisiting || depth > kMaxDepth) return "its parts nest in a loop or too deep";
+    state_[g] = kVisiting;
+    const std::string why = Outline(g, depth);
+    state_[g] = why.empty() ? kSound : kUnseen;
+    return why;
+  }
+
+  std::string Outline(std::size_t g, int depth) {
+    const std::size_t length = offsets_[g + 1] - offsets_[g];
+    if (length == 0) return {};  // no outline (a space)
+    const unsigned char* p = glyf_ + offsets_[g];
+    if (length < 10) return "its outline is shorter than its header";
+    const auto contours = static_cast<std::int16_t>(U16(p));
+    std::size_t at = 10;
+    auto take = [&](std::size_t n) {
+      if (n > length - at) return false;
+      at += n;
+      return true;
+    };
+    if (contours >= 0) {
+      const std::size_t n = static_cast<std::size_t>(contours);
+      if (!take(2 * n + 2)) return "its contours run past its end";
+      std::size_t points = 0;
+      for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t end = U16(p + 10 + 2 * c) + std::size_t{1};
+        if (end <= points) return "its contours do not end in order";
+        points = end;
+      }
+      if (!take(U16(p + at - 2))) return "its instructions run past its end";
+      // Flags (with repeats), then the x and y coordinates the flags say are there.
+      std::vector<unsigned char> flags;
+      flags.reserve(points);
+      while (flags.size() < points) {
+        if (!take(1)) return "its flags run past its end";
+        const unsigned char f = p[at - 1];
+        std::size_t repeat = 1;
+        if (f & 8) {
+          if (!take(1)) return "its flags run past its end";
+          repeat += p[at - 1];
+        }
+        for (std::size_t r = 0; r < repeat && flags.size() < points; ++r) flags.push_back(f);
+      }
+      std::size_t coordinates = 0;
+      for (unsigned char f : flags) {
+        coordinates += (f & 2) ? 1 : (f & 16) ? 0 : 2;
+        coordinates += (f & 4) ? 1 : (f & 32) ? 0 : 2;
+      }
+      if (!take(coordinates)) return "its points run past its end";
+      return {};
+    }
+    for (bool more = true; more;) {
+      if (!take(4)) return "a part runs past its end";
+      const std::uint32_t f = U16(p + at - 4);
+      const std::size_t part = U16(p + at - 2);
+      // The rasteriser reads offsets only, never point matching.
+      if (!(f & 2)) return "a part is placed by matching points";
+      std::size_t extra = (f & 1) ? 4 : 2;
+      extra += (f & 8) ? 2 : (f & 64) ? 4 : (f & 128) ? 8 : 0;
+      if (!take(extra)) return "a part runs past its end";
+      if (part + 1 >= offsets_.size()) return "a part names a glyph the font does not have";
+      if (std::string why = Glyph(part, depth + 1); !why.empty()) return why;
+      more = (f & 32) != 0;
+    }
+    return {};
+  }
+
+  const unsigned char* glyf_;
+  std::vector<std::size_t> offsets_;
+  std::vector<unsigned char> state_;
+};
+}  // namespace
+
+std::string FontFace::CheckTables(const unsigned char* b, std::size_t size) {
+  if (!b || size < 12) return "shorter than a font's table directory";
+  const std::uint32_t version = U32(b);
+  if (version != 0x00010000 && version != 0x74727565)  // 1.0 or 'true'
+    return "not a TrueType font (no TrueType version at byte 0)";
+  const std::size_t tables = U16(b + 4);
+  if (12 + 16 * tables > size) return "its table directory runs past the end of the file";
+  struct Span {
+    std::size_t at = 0, length = 0;
+    bool found = false;
+  };
+  Span cmap, head, hhea, hmtx, loca, glyf, maxp;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const unsigned char* r = b + 12 + 16 * i;
+    const std::size_t at = U32(r + 8), length = U32(r + 12);
+    const std::string tag(reinterpret_cast<const char*>(r), 4);
+    if (at > size || length > size - at)
+      return "table '" + tag + "' at byte " + std::to_string(at) + " runs past the end of the file";
+    Span* s = tag == "cmap"   ? &cmap
+              : tag == "head" ? &head
+              : tag == "hhea" ? &hhea
+              : tag == "hmtx" ? &hmtx
+              : tag == "loca" ? &loca
+              : tag == "glyf" ? &glyf
+              : tag == "maxp" ? &maxp
+                              : nullptr;
+    // The rasteriser takes the first table of a name; so does the check.
+    if (s && !s->found) *s = {at, length, true};
+  }
+  for (const auto& [span, tag] : {std::pair{&cmap, "cmap"},
+                                  {&head, "head"},
+                                  {&hhea, "hhea"},
+                                  {&hmtx, "hmtx"},
+                                  {&loca, "loca"},
+                                  {&glyf, "glyf"},
+                                  {&maxp, "maxp"}})
+    if (!span->found) return std::string("no '") + tag + "' table";
+  if (head.length < 54 || hhea.length < 36 || maxp.length < 6 || cmap.length < 4)
+    return "a header table is shorter than its fields";
+  const std::size_t glyphs = U16(b + maxp.at + 4), metrics = U16(b + hhea.at + 34);
+  if (metrics == 0 || metrics > glyphs || 4 * metrics + 2 * (glyphs - metrics) > hmtx.length)
+    return "'hmtx' is shorter than 'hhea' and the glyph count say";
+  // Every glyph's outline must lie inside 'glyf', in order.
+  const bool longOffsets = U16(b + head.at + 50) != 0;
+  const std::size_t each = longOffsets ? 4 : 2;
+  if ((glyphs + 1) * each > loca.length) return "'loca' is shorter than the glyph count says";
+  std::vector<std::size_t> offsets;
+  offsets.reserve(glyphs + 1);
+  for (std::size_t g = 0; g <= glyphs; ++g) {
+    const unsigned char* e = b + loca.at + g * each;
+    const std::size_t off = longOffsets ? U32(e) : 2 * std::size_t{U16(e)};
+    if ((!offsets.empty() && off < offsets.back()) || off > glyf.length)
+      return "glyph " + std::to_string(g) + "'s outline lies outside 'glyf'";
+    offsets.push_back(off);
+  }
+  if (std::string why = GlyphCheck(b + glyf.at, std::move(offsets)).Check(); !why.empty())
+    return why;
+  // Each character map must lie inside 'cmap'.
+  const std::size_t maps = U16(b + cmap.at + 2);
+  if (4 + 8 * maps > cmap.length) return "'cmap' is shorter than its map count says";
+  for (std::size_t m = 0; m < maps; ++m) {
+    const std::size_t at = U32(b + cmap.at + 4 + 8 * m + 4);
+    if (at + 8 > cmap.length) return "character map " + std::to_string(m) + " lies outside 'cmap'";
+    const unsigned char* sub = b + cmap.at + at;
+    const std::uint32_t format = U16(sub);
+    const std::size_t length = format >= 8 ? U32(sub + 4) : U16(sub + 2);
+    if (length > cmap.length - at)
+      return "character map " + std::to_string(m) + " runs past the end of 'cmap'";
+    // What the lookup reads of each format it knows must fit the map's own length.
+    const std::size_t needs = format == 0   ? 6
+                              : format == 4 ? 16 + 8 * std::size_t{U16(sub + 6) / 2u}
+                              : format == 6 ? 10 + 2 * std::size_t{U16(sub + 8)}
+                              : format == 12 || format == 13
+                                  ? (length >= 16 ? 16 + 12 * std::size_t{U32(sub + 12)} : 16)
+                                  : 0;
+    if (needs > length)
+      return "character map " + std::to_string(m) + " holds less than its header says";
+    if (format == 4)
+      if (std::string why = CheckSegments(sub, length); !why.empty())
+        return "character map " + std::to_string(m) + ": " + why;
+  }
+  return {};
+}
+
 bool FontFace::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open font " + path;
+  // Far above any real face; a font is held whole in memory while the game runs.
+  constexpr std::size_t kMaxFontBytes = 32 * 1024 * 1024;
+  std::vector<unsigned char> bytes;
+  if (!BoundedFile::ReadBytes(path, kMaxFontBytes, "font", &bytes, error)) return false;
+  if (!Parse(std::move(bytes), error)) {
+    *error = path + ": " + *error;
     return false;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool FontFace::Parse(std::vector<unsigned char> bytes, std::string* error) {
+  if (const std::string why = CheckTables(bytes.data(), bytes.size()); !why.empty()) {
+    *error = "not a sound TrueType font: " + why;
+    return false;
+  }
   auto info = std::make_unique<Info>();
-  const int offset = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+  const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&info->font, bytes.data(), offset)) {
-    *error = path + " is not a TrueType font";
+    *error = "not a TrueType font";
     return false;
   }
   data_ = std::move(bytes);

@@ -3,6 +3,7 @@
 // on first use (a few per game), and the layout of rich text into glyph boxes. CPU only;
 // the GL back end uploads each atlas once.
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ class FontFace {
   FontFace& operator=(const FontFace&) = delete;
   // Reads a .ttf file. False with `error` when missing or not a font.
   bool Load(const std::string& path, std::string* error);
+  // Takes a font from its bytes; `error` says what is wrong when false.
+  bool Parse(std::vector<unsigned char> bytes, std::string* error);
+  // Whether every table the rasteriser reads lies inside the file, down to each glyph's
+  // outline: it trusts the offsets it finds and has no idea of the file's size. "" when
+  // sound, else what is wrong and where.
+  static std::string CheckTables(const unsigned char* bytes, std::size_t size);
   bool loaded() const { return !data_.empty(); }
   const unsigned char* data() const { return data_.data(); }
   // Pixels per font unit for an em of `pixelSize`.

@@ -3,10 +3,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedFile.h"
 #include "platform/render/TextureImage.h"
 
 namespace dt {
@@ -43,9 +43,18 @@ float GlMaterialTable::Anisotropy(const char* renderer, float most) {
 int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>* problems) {
   Release();
   const std::string manifestPath = dataRoot + "/assets/manifest.json";
-  std::ifstream in(manifestPath);
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (!in || doc.is_discarded() || !doc.contains("assets") || !doc["assets"].is_object()) {
+  std::string text, why;
+  if (!BoundedFile::Read(manifestPath, AssetRegistry::kMaxManifestBytes, "asset manifest", &text,
+                         &why)) {
+    problems->push_back("textures: " + why);
+    return 0;
+  }
+  nlohmann::json doc;
+  if (const std::string bad = BoundedFile::ParseJson(text, &doc); !bad.empty()) {
+    problems->push_back("textures: " + manifestPath + ": " + bad);
+    return 0;
+  }
+  if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_object()) {
     problems->push_back("textures: " + manifestPath + " is not an asset manifest");
     return 0;
   }
@@ -53,7 +62,8 @@ int GlMaterialTable::Load(const std::string& dataRoot, std::vector<std::string>*
   std::map<std::string, int> layerOf;
   std::vector<TextureImage> images;
   for (const auto& [name, meta] : doc["assets"].items()) {
-    if (!meta.is_object() || meta.value("type", "") != Material::kType) continue;
+    // A "type" that is not text is no material of ours (the registry has said so), not a crash.
+    if (!meta.is_object() || !meta.contains("type") || meta["type"] != Material::kType) continue;
     const Material* material = AssetRegistry::Get().Find<Material>(name);
     if (!material) continue;
     MaterialLook look;

@@ -1,7 +1,5 @@
 #include "platform/render/gl/GlUiPass.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/render/TextureImage.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -22,6 +21,7 @@ namespace dt {
 
 namespace {
 constexpr int kRadialSegments = 64;  // per full turn
+
 // The kinds of GlUiPass::kinds_, in its order.
 enum UiKind { kNoKind, kImage, kText, kMinimap, kCanvas, kMarker, kFader };
 
@@ -112,13 +112,13 @@ unsigned GlUiPass::SpriteTexture(const Sprite* sprite, int* width, int* height) 
         Log::Error("sprite '" + sprite->name() + "': file '" + file + "' is outside data/");
       } else {
         const std::string path = AssetRegistry::Get().root() + "/" + file;
-        int w = 0, h = 0, n = 0;
-        if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
-          it->second = {UploadRgbaTexture(w, h, px), w, h};
-          stbi_image_free(px);
-        } else {
-          Log::Error("sprite '" + sprite->name() + "': cannot read " + path);
-        }
+        TextureImage::Picture picture;
+        std::string why;
+        if (TextureImage::LoadPicture(path, &picture, &why))
+          it->second = {UploadRgbaTexture(picture.width, picture.height, picture.rgba.data()),
+                        picture.width, picture.height};
+        else
+          Log::Error("sprite '" + sprite->name() + "': " + why);
       }
     }
   }

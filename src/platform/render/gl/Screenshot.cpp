@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/core/Log.h"
+
 namespace dt {
 
 void CaptureFrame(int width, int height, FrameImage* out) {
@@ -35,7 +37,7 @@ bool WritePng(const std::string& path, const FrameImage& image, std::string* err
   }
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
                       image.width * 4)) {
-    *error = "cannot write " + path;
+    *error = "cannot write " + Log::Printable(path, Log::kMaxShownPath);
     return false;
   }
   return true;

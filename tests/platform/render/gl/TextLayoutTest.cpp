@@ -88,7 +88,7 @@ TEST_F(TextLayoutTest, OddInputNeverBreaksTheLayout) {
   std::string error;
   FontLibrary none;
   EXPECT_FALSE(none.Load("/nonexistent.ttf", "", &error));
-  EXPECT_NE(error.find("cannot open font"), std::string::npos);
+  EXPECT_NE(error.find("/nonexistent.ttf: the font is missing"), std::string::npos) << error;
   std::vector<PlacedGlyph> out;
   layout.Layout(none, "text", style, 100, 100, out);
   EXPECT_TRUE(out.empty());
