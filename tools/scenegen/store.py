@@ -186,7 +186,7 @@ def roots():
         # is pending and hides it with the first weapon bought.
         obj("shopMarker", "ShopMarker", position=list(city.shop_door()), components=[
             {"type": "MinimapMarker", "enabled": False,
-             "fields": {"icon": ref("shopMarkerIcon"), "color": "#e8590cff"}}],
+             "fields": {"icon": ref("shopMarkerIcon"), "color": "#e8590cff", "pointer": True}}],
             children=[obj("shopMarkerIcon", "ShopMarkerIcon", active=False,
                           position=[0, 0, 0])]),
     ]

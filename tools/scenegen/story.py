@@ -271,8 +271,9 @@ def hint_panel(n, active=True):
 
 
 def marker(oid, color):
+    # Every story marker shows where to go next: it points from any distance.
     return obj(oid, "MinimapIcon", components=[{"type": "MinimapMarker", "fields": {
-        "color": color}}])
+        "color": color, "pointer": True}}])
 
 
 def pad(color, size):

@@ -506,6 +506,13 @@ TEST_F(WindowFixture, TheMinimapShowsShownMarkersAroundThePlayerHeadingUp) {
   EXPECT_LE(Distance(pixel(img, 0, -reach * 0.5f), {0.2f, 0.2f, 0.2f, 1}), 6) << "hidden";
   EXPECT_LE(Distance(pixel(img, 0, 0), {1, 1, 1, 1}), 30) << "the player in the middle";
   EXPECT_EQ(CountNear(img, {0, 0, kWidth, kHeight}, {1, 1, 0, 1}, 60), 0) << "out of range";
+  // A pointer beyond the range stays on the rim as an arrow towards it: south is right.
+  world.Find("Far")->GetComponent<MinimapMarker>()->SetPointer(true);
+  img = Frame();
+  const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+  EXPECT_GT(CountNear(img, {cx + 84, cy - 8, 16, 16}, {1, 1, 0, 1}, 60), 20) << "on the rim";
+  EXPECT_EQ(CountNear(img, {0, 0, cx + 80, static_cast<float>(kHeight)}, {1, 1, 0, 1}, 60), 0);
+  world.Find("Far")->GetComponent<MinimapMarker>()->SetPointer(false);
 
   // North up; then the player drives away: the map follows what carries the tag.
   map.rotateWithTarget = false;
