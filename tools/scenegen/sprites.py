@@ -1,6 +1,6 @@
 """Pictures for the HUD drawn here rather than imported (the weapons' are imported icons): the
-crosshair, a white silhouette with a grey outline on a clear ground, tinted by the image's
-colour when drawn. Written as small PNG files under data/sprites/.
+crosshair and the hit marker, white silhouettes with a grey outline on a clear ground, tinted
+by the image's colour when drawn. Written as small PNG files under data/sprites/.
 
 Run: python3 tools/scenegen/sprites.py (player_rig.py names the files in the manifest)."""
 import os
@@ -14,6 +14,11 @@ W, H = 160, 60
 # The crosshair: four arms round an open centre, 32 x 32.
 CROSSHAIR = (32, [[(14, 2), (18, 2), (18, 12), (14, 12)], [(14, 20), (18, 20), (18, 30), (14, 30)],
                   [(2, 14), (12, 14), (12, 18), (2, 18)], [(20, 14), (30, 14), (30, 18), (20, 18)]])
+
+
+# The hit marker: four diagonal ticks round the crosshair's open centre, 32 x 32.
+HITMARKER = (32, [[(3, 5), (5, 3), (12, 10), (10, 12)], [(27, 3), (29, 5), (22, 12), (20, 10)],
+                  [(3, 27), (10, 20), (12, 22), (5, 29)], [(20, 22), (22, 20), (29, 27), (27, 29)]])
 
 
 def inside(poly, x, y):
@@ -56,10 +61,10 @@ def png(pixels, w=W, h=H):
 
 
 def main():
-    size, arms = CROSSHAIR
     os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, "crosshair.png"), "wb") as f:
-        f.write(png(picture(arms, size, size), size, size))
+    for name, (size, arms) in (("crosshair", CROSSHAIR), ("hitmarker", HITMARKER)):
+        with open(os.path.join(OUT, name + ".png"), "wb") as f:
+            f.write(png(picture(arms, size, size), size, size))
 
 
 if __name__ == "__main__":
