@@ -210,6 +210,8 @@ def manifest_entries():
                                        "file": "sprites/ui/crosshair.png"}
     entries["sprites/ui/hitmarker"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
                                        "file": "sprites/ui/hitmarker.png"}
+    entries["sprites/fx/muzzle_flash"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
+                                          "file": "sprites/fx/muzzle_flash.png"}
     for n, w in enumerate(WEAPONS):
         # The picture (an imported icon, see tools/assets) is white, tinted by the colour.
         entries[f"sprites/weapons/{w['key']}"] = {"type": "Sprite", "color": rgba(w["color"]),
@@ -483,8 +485,9 @@ def bullet_emitter(damage):
 def muzzle_parts(mid, sid, position, shot_sound=None, bullet_damage=0):
     """A muzzle flash (with the shot sound for the firearms that play none of their own)
     and its smoke emitter, which also fires the bullets when `bullet_damage` is given."""
-    flash = [{"type": "MeshRenderer", "fields": {"shape": "Quad", "size": [0.12, 0.12, 0.12],
-                                                   "color": "#ffd060ff"}}]
+    # A bright burst added to the picture behind it, facing the view.
+    flash = [{"type": "FlashSprite", "fields": {"sprite": asset("sprites/fx/muzzle_flash"),
+                                                  "size": 0.22, "color": [1, 0.9, 0.7, 1]}}]
     if shot_sound:
         flash.append({"type": "AudioSource", "fields": {"clip": asset(shot_sound),
                                                         "playOnAwake": True}})
