@@ -39,7 +39,7 @@ def goal_sign(oid, height):
     marker's `sign`): seen over the traffic from a street away."""
     return obj(oid, "GoalSign", active=False, position=[0, height, 0], rotation=[0, 0, 45],
                components=[{"type": "MeshRenderer", "fields": {
-                   "shape": "Box", "size": [0.9, 0.9, 0.9],
+                   "shape": "Box", "size": [0.6, 0.6, 0.6],
                    "materials": [{"asset": "materials/goal_sign"}]}}])
 
 

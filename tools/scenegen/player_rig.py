@@ -487,7 +487,7 @@ def muzzle_parts(mid, sid, position, shot_sound=None, bullet_damage=0):
     and its smoke emitter, which also fires the bullets when `bullet_damage` is given."""
     # A bright burst added to the picture behind it, facing the view.
     flash = [{"type": "FlashSprite", "fields": {"sprite": asset("sprites/fx/muzzle_flash"),
-                                                  "size": 0.22, "color": [1, 0.9, 0.7, 1]}}]
+                                                  "size": 0.15, "color": [1, 0.9, 0.7, 1]}}]
     if shot_sound:
         flash.append({"type": "AudioSource", "fields": {"clip": asset(shot_sound),
                                                         "playOnAwake": True}})
