@@ -217,6 +217,18 @@ TEST_F(LevelRulesTest, EveryLevelsObjectivesExistAddUpAndCanBeReached) {
   EXPECT_EQ(hints, 4);
 }
 
+// The ambush van points from any distance until the player reaches it; then the fight and
+// the parking place are the goals.
+TEST_F(LevelRulesTest, TheAmbushVanPointsUntilItIsReached) {
+  Start(8);
+  auto* van = Named("ArmouredVan")->GetComponent<MinimapMarker>();
+  ASSERT_NE(van, nullptr);
+  EXPECT_TRUE(van->shown() && van->pointer);
+  Perform({Act::Walk, "AmbushReach"});
+  EXPECT_TRUE(van->shown());
+  EXPECT_FALSE(van->pointer);
+}
+
 struct Road {
   int level;
   const char* what;
