@@ -339,7 +339,7 @@ void LevelManager::BucksCheck() {
   StartSequence("CoinsAdjustwait", CoinsAdjustwait(last ? FinalHeadShootBonus : HeadShootBonus,
                                                    500.0f * static_cast<float>(heads), 2));
   GameCurrency::Instance().SetCurrency(static_cast<int>(Preferences::Instance().TotalBucks()));
-  SetText(TotalBucks, std::to_string(GameCurrency::Instance().Currency()));
+  ShowBalance(GameCurrency::Instance().Currency());
   dt::Log::Say(LevelName("Level ") + " rewards: time " +
                std::to_string(static_cast<int>(TimeBucks)) + ", health " +
                std::to_string(static_cast<int>(HealthBucks)) + ", head shots " +

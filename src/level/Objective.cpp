@@ -2,6 +2,7 @@
 
 #include "level/LevelRules.h"
 #include "platform/core/GameObject.h"
+#include "platform/kits/MinimapMarker.h"
 #include "state/GameManager.h"
 
 void Objective::Describe(dt::Meta<Objective>& m) {
@@ -30,6 +31,9 @@ void Objective::SetRules(LevelRules* rules) {
 bool Objective::Complete(Way way) {
   if (done_ || !Accepts(way)) return false;
   done_ = true;
+  // What is done is no goal any more: its markers (and signs) go from the map.
+  for (dt::MinimapMarker* m : gameObject().GetComponentsInChildren<dt::MinimapMarker>(true))
+    m->Hide();
   // Only the level being played listens: a level whose objects are inactive has no say.
   LevelRules* rules = rules_ ? rules_.get() : LevelRules::Of(gameObject());
   if (rules && rules->enabled() && rules->gameObject().activeInHierarchy())

@@ -280,7 +280,8 @@ void genericShooter::Update() {
   }
 
   if (!isreloading && canfire) {
-    if (inv) inv->showAIM(ShowsHipCrosshair() ? 1 : 0);
+    // Aimed too: the crosshair is the sight the shots go through.
+    if (inv) inv->showAIM(1);
     if (Pressed(keys.fire)) fire();
   } else if (inv) {
     inv->showAIM(0);

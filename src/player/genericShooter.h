@@ -111,8 +111,6 @@ class genericShooter : public dt::Behaviour {
   virtual bool ReloadButtonWorks() const { return true; }
   // The gate for grenade throws and melee strikes.
   virtual bool CanThrowOrStrike() const { return canfire; }
-  // Whether the hip-fire crosshair shows while the weapon may fire.
-  virtual bool ShowsHipCrosshair() const { return weaponnextfield != weaponaimFOV; }
   // Starts the reload itself (clip, sound and the timed ammunition move).
   virtual void StartReload();
   // Called when a reload moves the rounds into the magazine.

@@ -31,5 +31,4 @@ class minigun : public genericShooter {
   void PoseStep(bool running, float d) override;
   void AfterPose() override;
   bool CanThrowOrStrike() const override { return canfire2; }
-  bool ShowsHipCrosshair() const override { return true; }
 };

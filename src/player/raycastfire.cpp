@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+#include "player/HitMarker.h"
 #include "player/weaponselector.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
@@ -59,6 +60,7 @@ void raycastfire::Describe(dt::Meta<raycastfire>& m) {
   m.field("impactmelee", &raycastfire::impactmelee);
   m.field("impactnodecal", &raycastfire::impactnodecal);
   m.field("crossHire", &raycastfire::crossHire);
+  m.field("hitMarker", &raycastfire::hitMarker);
   m.method("fire", &raycastfire::fire);
   m.method("fireMelee", &raycastfire::fireMelee);
   // The melee weapon object carries a hit-scan of its own, so the strike lands here.
@@ -153,12 +155,18 @@ void raycastfire::Bullet() {
 
   if (dt::Rigidbody* body = hit.rigidbody.get()) body->AddForceAtPosition(fwrd * force, hit.point);
   dt::Ref<dt::Health> health = target->GetComponentInParent<dt::Health>();
+  // A friend or a shielded agent takes no wound, so no hit is marked on him.
+  const dt::HitBox* shield = target->GetComponent<dt::HitBox>();
+  const bool wounds = health && !(shield && (shield->Friendly() || shield->Invincible()));
+  const bool head = target->name() == "head";
   if (dt::Health* h = health.get()) {
     const GameManager& gm = GameManager::Instance();
     if (gm.isAutoAim) h->autoaimhit = true;
-    if (target->name() == "head") HeadShot(*h);
+    if (head) HeadShot(*h);
   }
   if (dt::Health* h = health.get()) h->Damage(damage, hit.point, Vector3::zero(), 0, Attacker());
+  if (wounds)
+    if (HitMarker* mark = hitMarker.get()) mark->Hit(head);
 
   if (lineprefab) {
     dt::Transform& t = transform();

@@ -16,6 +16,7 @@ class Health;
 class Image;
 }  // namespace dt
 
+class HitMarker;
 class weaponselector;
 
 class raycastfire : public dt::Behaviour {
@@ -43,6 +44,7 @@ class raycastfire : public dt::Behaviour {
   dt::RaycastHit hit2;
   dt::Vector3 fwrd;
   dt::Ref<dt::Image> crossHire;
+  dt::Ref<HitMarker> hitMarker;  // shown for every hit on something that can be hurt
 
   static void Describe(dt::Meta<raycastfire>& m);
 

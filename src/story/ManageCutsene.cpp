@@ -14,6 +14,7 @@ void ManageCutsene::Describe(dt::Meta<ManageCutsene>& m) {
   m.field("fadeout", &ManageCutsene::fadeout);
   m.field("canvases", &ManageCutsene::canvases);
   m.field("ToEnable", &ManageCutsene::ToEnable);
+  m.field("letterbox", &ManageCutsene::letterbox);
   m.field("PlayerCam", &ManageCutsene::PlayerCam);
   m.field("SkipBtn", &ManageCutsene::SkipBtn);
   m.method("Skip", &ManageCutsene::Skip);
@@ -71,6 +72,7 @@ void ManageCutsene::DisableCutScene() {
       if (dt::GameObject* brief = r->WholeInstruction.get()) brief->SetActive(true);
     if (dt::GameObject* hints = lm->HelpingIns.get()) hints->SetActive(true);
   }
+  SetActive(letterbox, false);
   SetAll(true);
   gameObject().world().Destroy(&gameObject(), kRemoveDelay);
 }

@@ -23,6 +23,9 @@ class ManageCutsene : public dt::Behaviour {
   std::vector<dt::Ref<dt::GameObject>> ToEnable;
   dt::Ref<dt::Camera> PlayerCam;
   dt::Ref<dt::GameObject> SkipBtn;
+  // The cinema bars: they go with the cutscene's end, not with its removal a moment later,
+  // or they would lie over the HUD that comes back.
+  dt::Ref<dt::GameObject> letterbox;
 
   static void Describe(dt::Meta<ManageCutsene>& m);
 

@@ -31,6 +31,7 @@ void myDialogSystem::Describe(dt::Meta<myDialogSystem>& m) {
   m.field("cuttScene", &myDialogSystem::cuttScene);
   m.field("headerButtonsCanvas", &myDialogSystem::headerButtonsCanvas);
   m.field("minimapCanvas", &myDialogSystem::minimapCanvas);
+  m.field("hides", &myDialogSystem::hides);
   m.field("fadeout", &myDialogSystem::fadeout);
   m.field("SpeakerName", &myDialogSystem::SpeakerName);
   m.field("Portrait", &myDialogSystem::Portrait);
@@ -51,12 +52,28 @@ void Opaque(const dt::Ref<dt::CanvasGroup>& g) {
 }
 }  // namespace
 
+void myDialogSystem::HideHud() {
+  for (const auto& r : hides)
+    if (dt::GameObject* go = r.get(); go && go->activeSelf()) {
+      go->SetActive(false);
+      hidden_.push_back(r);
+    }
+}
+
+void myDialogSystem::ShowHud() {
+  for (const auto& r : hidden_)
+    if (dt::GameObject* go = r.get()) go->SetActive(true);
+  hidden_.clear();
+}
+
 void myDialogSystem::OnEnable() {
+  HideHud();
   if (!storyAsked_ && openingStory >= 0) StartSequence("OpenUnasked", OpenUnasked());
 }
 
 void myDialogSystem::OnDisable() {
   storyAsked_ = false;
+  ShowHud();
 }
 
 dt::Sequence myDialogSystem::OpenUnasked() {
@@ -160,6 +177,7 @@ void myDialogSystem::EndStory() {
     last->gameObject().SetActive(false);
   Opaque(headerButtonsCanvas);
   Opaque(minimapCanvas);
+  ShowHud();
   if (ManageCutsene* cut = gameObject().GetComponentInParent<ManageCutsene>())
     cut->DisableCutScene();
 }

@@ -55,6 +55,9 @@ class myDialogSystem : public dt::Behaviour {
   // The story shown when the dialog is opened without a story asked for (the friend point
   // opens it so); -1 shows nothing.
   int openingStory = -1;
+  // HUD pieces the open dialog hides (its box lies where they are); each shown again at the
+  // story's end if the dialog hid it.
+  std::vector<dt::Ref<dt::GameObject>> hides;
 
   int storyLineNo = 0;
   std::string textToDisPlay;
@@ -78,6 +81,9 @@ class myDialogSystem : public dt::Behaviour {
   bool LineDone() const { return charectorInc >= charectorLen; }
 
  private:
+  void HideHud();
+  void ShowHud();
+  std::vector<dt::Ref<dt::GameObject>> hidden_;  // what this opening hid
   // The current story, or nullptr (reported once) when the game state's story number has
   // no entry.
   const stories* CurrentStory();

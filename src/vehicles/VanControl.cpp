@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -31,6 +32,9 @@ void VanControl::OnTriggerEnter(dt::Collider& other) {
   if (once) return;
   once = true;
   dt::Log::Info("innn");
+  // Reached, the van is no longer where to go: its marker stays a dot on the map.
+  if (auto* marker = gameObject().GetComponentInParent<dt::MinimapMarker>())
+    marker->SetPointer(false);
   const std::string& name = o.name();
   if (name != "Player1" && name != "Player2" && name != "Player3")
     if (auto* rb = o.GetComponent<dt::Rigidbody>()) rb->isKinematic = true;

@@ -1,12 +1,16 @@
 #include "vehicles/VehicleStand.h"
 
+#include "level/Objective.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/Preferences.h"
 
 void VehicleStand::Describe(dt::Meta<VehicleStand>& m) {
   m.field("vehicles", &VehicleStand::vehicles);
+  m.field("goal", &VehicleStand::goal);
 }
 
 void VehicleStand::OnEnable() {
@@ -26,6 +30,26 @@ void VehicleStand::OnEnable() {
     rb->SetAngularVelocity({});
   }
   v.SetActive(true);
+  const Objective* g = goal.get();
+  if (!g || g->done()) return;
+  if (dt::MinimapMarker* marker = v.GetComponentInChildren<dt::MinimapMarker>(true)) {
+    marker->SetPointer(true);
+    pointing_ = marker;
+  }
+}
+
+void VehicleStand::OnDisable() {
+  if (dt::MinimapMarker* marker = pointing_.get()) marker->SetPointer(false);
+  pointing_.reset();
+}
+
+void VehicleStand::Update() {
+  dt::MinimapMarker* marker = pointing_.get();
+  if (!marker) return;
+  const Objective* g = goal.get();
+  if (g && !g->done()) return;
+  marker->SetPointer(false);
+  pointing_.reset();
 }
 
 REGISTER_COMPONENT(VehicleStand);

@@ -19,6 +19,7 @@
 #include "level/LevelRoute.h"
 #include "level/LevelRules.h"
 #include "level/Objective.h"
+#include "platform/kits/MinimapMarker.h"
 #include "story/CheckTriggers.h"
 #include "story/GameTutorial.h"
 #include "story/myDialogSystem.h"
@@ -137,6 +138,25 @@ class LevelRulesTest : public ContentFixture {
     StepSeconds(0.5);
   }
   bool Won() const { return GameManager::Instance().GameStatus.value_or("") == "Win"; }
+  // The minimap follows what is open: a done objective shows no marker, and every open
+  // place to reach (finish point, bag, zone) that is in the world points to itself.
+  void ExpectMarkersFollowWhatIsOpen() {
+    if (Won()) return;
+    for (const auto& ref : rules->objectives()) {
+      const Objective& o = *ref;
+      SCOPED_TRACE(o.gameObject().Path());
+      bool shown = false, pointing = false;
+      for (const MinimapMarker* m : o.gameObject().GetComponentsInChildren<MinimapMarker>(true)) {
+        shown = shown || m->shown();
+        pointing = pointing || (m->shown() && m->pointer);
+      }
+      if (o.done()) {
+        EXPECT_FALSE(shown) << "a done objective keeps its marker";
+      } else if (o.gameObject().activeInHierarchy() && o.kind != "enemy" && o.kind != "tutorial") {
+        EXPECT_TRUE(pointing) << "an open goal with no pointer";
+      }
+    }
+  }
   bool Shown(const char* name) { return Named(name) && Named(name)->activeInHierarchy(); }
 
   GameObject* root = nullptr;
@@ -216,6 +236,18 @@ TEST_F(LevelRulesTest, EveryLevelsObjectivesExistAddUpAndCanBeReached) {
   EXPECT_EQ(hints, 4);
 }
 
+// The ambush van points from any distance until the player reaches it; then the fight and
+// the parking place are the goals.
+TEST_F(LevelRulesTest, TheAmbushVanPointsUntilItIsReached) {
+  Start(8);
+  auto* van = Named("ArmouredVan")->GetComponent<MinimapMarker>();
+  ASSERT_NE(van, nullptr);
+  EXPECT_TRUE(van->shown() && van->pointer);
+  Perform({Act::Walk, "AmbushReach"});
+  EXPECT_TRUE(van->shown());
+  EXPECT_FALSE(van->pointer);
+}
+
 struct Road {
   int level;
   const char* what;
@@ -231,14 +263,21 @@ class LevelRoadTest : public LevelRulesTest, public ::testing::WithParamInterfac
 TEST_P(LevelRoadTest, EndsWonOrLeavesTheLevelWinnable) {
   const Road& r = GetParam();
   Start(r.level);
-  for (const Do& d : r.road) Perform(d);
+  ExpectMarkersFollowWhatIsOpen();
+  for (const Do& d : r.road) {
+    Perform(d);
+    ExpectMarkersFollowWhatIsOpen();
+  }
   EXPECT_EQ(Won(), r.won);
   EXPECT_EQ(GameManager::Instance().Objectives, r.open);
   if (r.hidden) {
     EXPECT_FALSE(Shown(r.hidden)) << r.hidden;
   }
   if (r.won) return;
-  for (const Do& d : r.end) Perform(d);
+  for (const Do& d : r.end) {
+    Perform(d);
+    ExpectMarkersFollowWhatIsOpen();
+  }
   EXPECT_TRUE(Won()) << "objectives left " << GameManager::Instance().Objectives;
   EXPECT_EQ(GameManager::Instance().Objectives, 0);
 }

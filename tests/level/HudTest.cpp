@@ -74,14 +74,18 @@ TEST_F(HudTest, HealthBarFollowsHealthAndEveryLossFlashesTheEdges) {
   EXPECT_EQ(FlashAlpha(), 0.0f);
 }
 
-TEST_F(HudTest, CoinCountShowsTheBalanceAfterEveryChange) {
+TEST_F(HudTest, CoinCountShowsTheBalanceAfterEveryChangeAndAWin) {
   GameCurrency::Instance().SetCurrency(6000);
-  StartLevel(4);
+  LevelManager& m = StartLevel(4);
   EXPECT_EQ(Coins(), "$ 6000");
   GameCurrency::Instance().SetCurrency(-5000);  // a purchase in the shop
   EXPECT_EQ(Coins(), "$ 1000");
   GameCurrency::Instance().SetCurrency(250);
   EXPECT_EQ(Coins(), "$ 1250");
+  m.BucksCheck();  // the win's rewards
+  const int coins = GameCurrency::Instance().Currency();
+  EXPECT_GT(coins, 1250);
+  EXPECT_EQ(Coins(), "$ " + std::to_string(coins));
 }
 
 TEST_F(HudTest, BackKeyPausesAsThePauseButtonDoesAndResumesInThePausePanel) {

@@ -144,7 +144,7 @@ TEST_F(LevelManagerTest, CompletionPaysCountsUpUnlocksAndFreezes) {
   EXPECT_EQ(Preferences::Instance().LevelUnlock(), 3);
   EXPECT_EQ(Preferences::Instance().TotalBucks(), 7000.0f);
   EXPECT_EQ(GameCurrency::Instance().Currency(), 7000);
-  EXPECT_EQ(TextOf("coins"), "7000");
+  EXPECT_EQ(TextOf("coins"), "$ 7000");
   // The time line counts up in its nine steps after 0.9 s.
   std::vector<std::string> shown;
   for (int i = 0; i < 200 && Time::timeScale > 0; ++i) {

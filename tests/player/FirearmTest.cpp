@@ -159,7 +159,7 @@ TEST_F(FirearmTest, RunningNeitherFiresNorAims) {
 
 class FirearmAimTest : public FirearmTest, public testing::WithParamInterface<int> {};
 
-TEST_P(FirearmAimTest, AimingNarrowsTheSpreadZoomsAndHidesTheCrosshair) {
+TEST_P(FirearmAimTest, AimingNarrowsTheSpreadAndZoomsWithTheCrosshairKeptAsTheSight) {
   // 0: the button; 1: the control's analogue value above 0.1; 2: at 0.05, not aimed.
   const int how = GetParam();
   genericShooter& g = Shooter(0);
@@ -173,7 +173,7 @@ TEST_P(FirearmAimTest, AimingNarrowsTheSpreadZoomsAndHidesTheCrosshair) {
   const bool aimed = how < 2;
   EXPECT_FLOAT_EQ(g.inaccuracy, aimed ? g.spreadAim : g.spreadNormal);
   EXPECT_FLOAT_EQ(rf.inaccuracy, g.inaccuracy);
-  EXPECT_EQ(aim->activeSelf(), !aimed);
+  EXPECT_TRUE(aim->activeSelf()) << "the aimed view keeps its sight";
   EXPECT_NEAR(mainCamera->fieldOfView, aimed ? g.aimFOV : g.normalFOV, 0.5f);
   EXPECT_NEAR(weaponCamera->fieldOfView, aimed ? g.weaponaimFOV : g.weaponnormalFOV, 0.25f);
 }

@@ -78,7 +78,8 @@ TEST_F(CheckTriggersTest, EachTagReactsToThePlayerOnly) {
     EXPECT_EQ(gm.Objectives, c.completes ? 0 : open);
     EXPECT_EQ(d.gameObject().activeSelf(), c.story >= 0);
     EXPECT_EQ(gm.storyNo, c.story);
-    EXPECT_EQ(marker.visible, c.story < 0) << "a story zone hides its marker";
+    EXPECT_EQ(marker.visible, c.story < 0 && !c.completes)
+        << "a story zone hides its marker, and so does a zone done";
     level.SetActive(false);
   }
   GameManager::Instance().car = false;

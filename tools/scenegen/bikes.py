@@ -46,8 +46,12 @@ def rider(oid, model, skin):
                              "skin": people + model + "_head.jpg"}]}}])
 
 
-def bike(oid, position, yaw, name="Bike"):
-    """A rideable bike, parked (kinematic, its controller off) at `position`."""
+def bike(oid, position, yaw, name="Bike", goal=False):
+    """A rideable bike, parked (kinematic, its controller off) at `position`; a `goal` bike
+    is what its level waits for: its marker points to it and its sign floats above it."""
+    marker = {"color": [0.3, 0.6, 1, 1]}
+    if goal:
+        marker.update(pointer=True, sign=ref(oid + "Sign"))
     riders = [rider(f"{oid}Rider{k + 1}", m, s) for k, (m, s) in enumerate(RIDERS)]
     exit_fields = {
         "Crosshire": ref("/crosshair", "Image"), "BikeCamera": ref("/bikeCamera"),
@@ -71,13 +75,13 @@ def bike(oid, position, yaw, name="Bike"):
             "rideHeight": RIDE_HEIGHT, "leanPivot": ref(oid + "Lean")}},
         {"type": "AudioSource", "enabled": False, "fields": {
             "clip": ENGINE_SOUND, "loop": True, "playOnAwake": False, "spatialBlend": 0}},
-        {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
+        {"type": "MinimapMarker", "fields": marker},
         {"type": "BikeExit", "fields": exit_fields},
         {"type": "BikeRiderHealth"},
     ], children=[
         obj(oid + "Lean", "LeanPivot", children=[
             vehicle_models.model(oid + "Body", "bike", BIKE_LENGTH, -RIDE_HEIGHT, obj)] + riders),
-    ])
+    ] + ([missions.goal_sign(oid + "Sign", 3.0)] if goal else []))
 
 
 def bike_camera(targets):
@@ -128,7 +132,7 @@ def level7():
     life.turret_template()
     turret = missions.variant("life/turret_post", "ring_turret_post", fast_turret)
     targets = [ref("/" + t) for t in missions.player_characters()]
-    out = [bike("bike7", L7_BIKE, 180),
+    out = [bike("bike7", L7_BIKE, 180, goal=True),
            # The chase is won riding: a rider who walks the rest of the way is not done.
            missions.finish_point(7, L7_FINISH, size=(city.STREET, 3, 4), by="Bike")]
     for k, z in enumerate(L7_TURRETS):
@@ -184,7 +188,8 @@ def van():
             "cruiseSpeed": 6,
             "cornerSpeed": 3, "noseLength": 2.8,
             "sensorMask": ~((1 << city.IGNORE_RAYCAST_LAYER))}},
-        {"type": "MinimapMarker", "fields": {"color": [1, 0.4, 0.1, 1]}},
+        # The ambush is where the van is: it points from any distance.
+        {"type": "MinimapMarker", "fields": {"color": [1, 0.4, 0.1, 1], "pointer": True}},
     ], children=[vehicle_models.model("l8vanBody", "armoured_van", length, vehicles.GROUND, obj),
                  trigger, fight] + gunmen)
     return points + [body]
@@ -222,7 +227,8 @@ def level8():
     # Shown once the ambush is over, and only a car parked in it counts.
     parked = story.zone("l8parked", "CarParked", "carParked", L8_PARKED, (6, 3, 8), active=False,
                         extra=[story.pad("#40c0ffff", (6, 3, 8)),
-                               missions.objective("zone", by="Car")])
+                               missions.objective("zone", by="Car")],
+                        children=[story.marker("l8parkedMarker", [0.25, 0.75, 1, 1])])
     return van() + [button, place, driven_car(), parked]
 
 

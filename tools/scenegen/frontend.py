@@ -292,13 +292,17 @@ def level_button(n):
     lock = image(f"lock{n}", "#000000b0", size=ICON_SIZE, children=[
         # Along the bottom edge: the number label draws over the lock, so they must not meet.
         text(f"lock{n}Text", "Locked", pos=(0, -38), size=(150, 30), font=16, bold=True)])
-    return btn(f"level{n}", str(n), [binding("levelSelect", "PlayLevel", "LevelSelect", "Int", n)],
-               pos=(STRIP_PAD + ICON_STEP / 2 + ICON_STEP * (n - 1), 0), size=ICON_SIZE,
-               anchor=(0, 0.5), font=40, name=f"Level{n}", first_children=[lock], tag="lev",
-               extra=[{"type": "Scale", "fields": {"Levelno": n}},
-                      {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
-                      {"type": "BoxCollider"},
-                      {"type": "UIColliderSync"}])
+    b = btn(f"level{n}", str(n), [binding("levelSelect", "PlayLevel", "LevelSelect", "Int", n)],
+            pos=(STRIP_PAD + ICON_STEP / 2 + ICON_STEP * (n - 1), 0), size=ICON_SIZE,
+            anchor=(0, 0.5), font=40, name=f"Level{n}", first_children=[lock], tag="lev",
+            extra=[{"type": "Scale", "fields": {"Levelno": n}},
+                   {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+                   {"type": "BoxCollider"},
+                   {"type": "UIColliderSync"}])
+    # The number above the lock's line.
+    label = b["children"][-1]["components"][0]["fields"]
+    label["anchoredPosition"], label["sizeDelta"] = [0, 16], [ICON_SIZE[0], ICON_SIZE[1] - 32]
+    return b
 
 
 def level_strip():
@@ -308,7 +312,8 @@ def level_strip():
                 children=[level_button(n) for n in range(1, LEVEL_COUNT + 1)])
     # Drawn under the icons. The trigger itself is narrower than the gap between two icons,
     # so an icon resting under it is the only one inside.
-    frame = image("selectorFrame", "#e0b02040", size=(200, 170),
+    # Round the icon at the centre, which grows there.
+    frame = image("selectorFrame", "#e0b02040", size=(240, 180),
                   extra_fields={"raycastTarget": False})
     selector = obj("selector", "Selector", components=[
         rect(size=(20, 160)),
@@ -419,11 +424,11 @@ def vehicleselect_scene():
     # No backdrop: the stand's camera clears to the screen's colour and the vehicle shows
     # between the description above and the price and buttons below.
     screen = canvas("canvas", 0, [
-        text("title", "Choose your ride", pos=(0, 280), size=(800, 70), font=44, bold=True),
+        text("title", "Choose your ride", pos=(0, 280), size=(540, 70), font=44, bold=True),
         text("balanceText", "0", pos=(-120, -40), size=(200, 40), anchor=(1, 1), font=26,
              bold=True, align="MiddleRight"),
-        text("balanceLabel", "Coins", pos=(-260, -40), size=(100, 40), anchor=(1, 1), font=20),
-        image("balanceCoin", "#fcc419ff", pos=(-330, -40), size=(36, 36), anchor=(1, 1),
+        text("balanceLabel", "Coins", pos=(-280, -40), size=(100, 40), anchor=(1, 1), font=20),
+        image("balanceCoin", "#fcc419ff", pos=(-350, -40), size=(36, 36), anchor=(1, 1),
               extra_fields={"sprite": {"asset": "sprites/icons/coins"}, "preserveAspect": True}),
     ] + specs + [
         # Beside the price, clear of the description panel above.

@@ -171,11 +171,12 @@ def hud():
         shows(button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56),
                      anchor=(1, 1)), "pausePanel", True),
         hit_flash(),
-        # Follows whatever carries the "Player" tag: the player on foot or his vehicle.
+        # Follows whatever carries the "Player" tag: the player on foot or his vehicle. Near
+        # enough to read the streets; goals beyond it point from the rim.
         obj("minimap", "Minimap", components=[
             {"type": "UIRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
                                            "anchoredPosition": [130, -220], "sizeDelta": [200, 200]}},
-            {"type": "MinimapView", "fields": {"color": "#10182090", "range": 150,
+            {"type": "MinimapView", "fields": {"color": "#10182090", "range": 80,
                                                 "markerSize": 12}}]),
     ]))
 

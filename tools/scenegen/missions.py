@@ -34,6 +34,15 @@ BOSS_HEALTH = 300
 STREET_FIRE_RATE = 3
 
 
+def goal_sign(oid, height):
+    """A bright diamond floating above a goal, hidden until its minimap marker points (the
+    marker's `sign`): seen over the traffic from a street away."""
+    return obj(oid, "GoalSign", active=False, position=[0, height, 0], rotation=[0, 0, 45],
+               components=[{"type": "MeshRenderer", "fields": {
+                   "shape": "Box", "size": [0.6, 0.6, 0.6],
+                   "materials": [{"asset": "materials/goal_sign"}]}}])
+
+
 def have(name):
     return os.path.exists(os.path.join(TEMPLATES, name + ".json"))
 

@@ -23,7 +23,9 @@ SHOT_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << WEAPON_LAYER))
 CHARACTERS = 3
 
 # Weapon number -> tuning and the firearm component that carries it. The store sells
-# numbers 0 to 5; the minigun (6) has no store record.
+# numbers 0 to 5; the minigun (6) has no store record. Spreads are the largest offset of a
+# round per axis (tangent of the angle): the automatic guns keep a held burst on a gunman at
+# 30 m from the hip (a third of them hit his body) and nearly all of it aimed.
 WEAPONS = [
     {"key": "pistol", "kind": "genericShooter", "length": 0.22, "label": "Pistol",
      "color": "#c0c0c0ff", "damage": 50, "ammo": 60,
@@ -35,11 +37,11 @@ WEAPONS = [
      "range": 100, "fire": 0.22, "reload": 1.8, "ready": 0.5, "hide": 0.4, "shell": 0.05},
     {"key": "rifle", "kind": "genericShooter", "length": 0.6, "label": "Assault rifle",
      "color": "#507050ff", "damage": 40, "ammo": 200,
-     "clip": 30, "count": 1, "spreadNormal": 0.08, "spreadAim": 0.02, "force": 500,
+     "clip": 30, "count": 1, "spreadNormal": 0.035, "spreadAim": 0.012, "force": 500,
      "range": 150, "fire": 0.11, "reload": 2.0, "ready": 0.6, "hide": 0.4, "shell": 0.03},
     {"key": "machinegun", "kind": "machinegun", "length": 0.7, "label": "Machine gun",
      "color": "#404040ff", "damage": 45,
-     "ammo": 300, "clip": 60, "count": 1, "spreadNormal": 0.1, "spreadAim": 0.04,
+     "ammo": 300, "clip": 60, "count": 1, "spreadNormal": 0.045, "spreadAim": 0.018,
      "force": 600, "range": 150, "fire": 0.08, "reload": 2.8, "ready": 0.7, "hide": 0.5,
      "shell": 0.03, "reload2": 1.9},
     {"key": "shotgun", "kind": "shotgun", "length": 0.65, "label": "Shotgun", "color": "#806040ff",
@@ -52,8 +54,8 @@ WEAPONS = [
      "clip": 1, "count": 1, "spreadNormal": 0.02, "spreadAim": 0.01, "force": 2000,
      "range": 200, "fire": 1.2, "reload": 2.5, "ready": 0.8, "hide": 0.6, "shell": 0.2},
     {"key": "minigun", "kind": "minigun", "length": 0.75, "label": "Minigun", "color": "#5a5a6aff",
-     "damage": 35, "ammo": 600, "clip": 100, "count": 1, "spreadNormal": 0.09,
-     "spreadAim": 0.05, "force": 500, "range": 150, "fire": 0.07, "reload": 3.0, "ready": 0.9,
+     "damage": 35, "ammo": 600, "clip": 100, "count": 1, "spreadNormal": 0.05,
+     "spreadAim": 0.025, "force": 500, "range": 150, "fire": 0.07, "reload": 3.0, "ready": 0.9,
      "hide": 0.6, "shell": 0.02, "sound": "machinegun"},
 ]
 MINIGUN = 6
@@ -206,6 +208,10 @@ def manifest_entries():
         entries["anims/" + name]["tracks"] = f"anims/{name}.json"
     entries["sprites/ui/crosshair"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
                                        "file": "sprites/ui/crosshair.png"}
+    entries["sprites/ui/hitmarker"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
+                                       "file": "sprites/ui/hitmarker.png"}
+    entries["sprites/fx/muzzle_flash"] = {"type": "Sprite", "color": [1.0, 1.0, 1.0, 1.0],
+                                          "file": "sprites/fx/muzzle_flash.png"}
     for n, w in enumerate(WEAPONS):
         # The picture (an imported icon, see tools/assets) is white, tinted by the colour.
         entries[f"sprites/weapons/{w['key']}"] = {"type": "Sprite", "color": rgba(w["color"]),
@@ -479,8 +485,9 @@ def bullet_emitter(damage):
 def muzzle_parts(mid, sid, position, shot_sound=None, bullet_damage=0):
     """A muzzle flash (with the shot sound for the firearms that play none of their own)
     and its smoke emitter, which also fires the bullets when `bullet_damage` is given."""
-    flash = [{"type": "MeshRenderer", "fields": {"shape": "Quad", "size": [0.12, 0.12, 0.12],
-                                                   "color": "#ffd060ff"}}]
+    # A bright burst added to the picture behind it, facing the view.
+    flash = [{"type": "FlashSprite", "fields": {"sprite": asset("sprites/fx/muzzle_flash"),
+                                                  "size": 0.15, "color": [1, 0.9, 0.7, 1]}}]
     if shot_sound:
         flash.append({"type": "AudioSource", "fields": {"clip": asset(shot_sound),
                                                         "playOnAwake": True}})
@@ -615,7 +622,8 @@ def weapon(n, w):
         hitscan = {"force": w["force"], "damage": w["damage"], "range": w["range"],
                    "mask": SHOT_MASK, "projectilecount": w["count"],
                    "inaccuracy": w["spreadNormal"],
-                   "lineprefab": asset("templates/player/tracer"), "crossHire": ref("crosshair")}
+                   "lineprefab": asset("templates/player/tracer"), "crossHire": ref("crosshair"),
+                   "hitMarker": ref("hitMarker", "HitMarker")}
         for field in IMPACTS:
             hitscan[field] = asset("templates/player/impact_" + field[len("impact"):])
         # At the camera when the gun is at the hip.
@@ -763,6 +771,17 @@ def hud():
             # The hit-scan tints it: green, red over a target.
             {"type": "Image", "fields": {"color": "#00ff00ff",
                                          "sprite": asset("sprites/ui/crosshair")}}]),
+        # Each hit marks the crosshair for a moment: white ticks, red for the head. It stays
+        # at the crosshair's rest (where the shots go without the aim assists).
+        obj("hitMarker", "HitMarker", components=[
+            rect((0.5, 0.5), pos=CROSSHAIR_REST, size=(44, 44)),
+            {"type": "HitMarker", "fields": {
+                "mark": ref("hitMark", "Image"), "duration": HIT_MARK_TIME,
+                "color": [1, 1, 1, 0.95], "headColor": [1, 0.25, 0.2, 1]}}], children=[
+            obj("hitMark", "HitMark", active=False, components=[
+                rect((0, 0), anchor_max=(1, 1), size=(0, 0)),
+                {"type": "Image", "fields": {"color": "#ffffffff", "raycastTarget": False,
+                                             "sprite": asset("sprites/ui/hitmarker")}}])]),
     ])
     hud_root["children"] += [
         text("grenadeText", "", pos=(-120, 175), size=(200, 36), font=22, anchor=(1, 0),
@@ -787,6 +806,7 @@ def hud():
 
 
 CROSSHAIR_REST = (0, 10)
+HIT_MARK_TIME = 0.15  # seconds a hit shows
 
 
 def assist_button(oid, label_id, pos, target, component, method):

@@ -94,11 +94,13 @@ def _page(oid, name, price, desc, pos=(0, 10), size=(620, 300), weapon=None):
     return obj(oid, name, active=False, components=[
         rect(pos=pos, size=size), {"type": "Image", "fields": {"color": "#232a3ef0"}}],
         children=icon + coin + [
-        text(oid + "Name", LABELS.get(name, name), pos=(0, 100), size=(580, 50), font=34,
+        # Right of the weapon's picture, the price right of its coin.
+        text(oid + "Name", LABELS.get(name, name), pos=(45, 100), size=(490, 50), font=34,
              bold=True),
-        text(oid + "Text", desc, pos=(0, 30), size=(580, 70), font=20),
-        text(oid + "Price", f"{price} coins" if price else "Owned from the start", pos=(0, -40),
-             size=(580, 40), font=26),
+        text(oid + "Text", desc, pos=(45, 30), size=(490, 70), font=20),
+        text(oid + "Price", f"{price} coins", pos=(115, -40), size=(380, 40), font=26,
+             align="MiddleLeft") if price else
+        text(oid + "Price", "Owned from the start", pos=(0, -40), size=(580, 40), font=26),
         _button(oid + "Buy", "Buy", [_binding(SM, "onItemClick", "StoreManager", "Object", oid)],
                 name="Button", pos=(0, -105), color="#e8590cff"),
     ])
@@ -148,9 +150,9 @@ def _store_panel(ws):
             "purchaseSucessDilog": ref("purchaseSuccess"), "NotEnoughDilog": ref("notEnough"),
             "Lm": ref("gameController", "LevelManager")}},
         {"type": "mystore"}], children=[
-        text("storeTitle", "Gun shop", pos=(0, 290), size=(600, 60), font=40, bold=True),
-        _icon("storeBalanceCoin", COIN_ICON, (-330, -40), (36, 36), "#fcc419ff", anchor=(1, 1)),
-        text("storeBalanceLabel", "Coins", pos=(-250, -40), size=(120, 40), anchor=(1, 1), font=20),
+        text("storeTitle", "Gun shop", pos=(0, 290), size=(540, 60), font=40, bold=True),
+        _icon("storeBalanceCoin", COIN_ICON, (-350, -40), (36, 36), "#fcc419ff", anchor=(1, 1)),
+        text("storeBalanceLabel", "Coins", pos=(-270, -40), size=(120, 40), anchor=(1, 1), font=20),
         text("storeBalance", "00", pos=(-120, -40), size=(160, 40), anchor=(1, 1), font=26,
              bold=True),
         _button("storeClose", "Close", [_show(SM, False)], pos=(100, -40), size=(160, 48),
@@ -161,8 +163,10 @@ def _store_panel(ws):
         _button("storeVehicles", "Vehicles", [_binding(SM, "btnPlay", "mystore")],
                 pos=(100, -160), size=(160, 48), anchor=(0, 1), color="#868e96ff"),
     ] + tabs + [char_tab] + pages + [character, _weapon_bar(ws),
-        full_panel("purchaseSuccess", "#00000080", [
-            text("purchaseSuccessText", "Purchase complete!", size=(600, 60), font=36, bold=True)]),
+        # A banner under the weapon bar, clear of the page and its price.
+        image("purchaseSuccess", "#2b8a3ef0", pos=(0, -320), size=(620, 60), active=False,
+              children=[text("purchaseSuccessText", "Purchase complete!", size=(600, 56), font=32,
+                             bold=True)]),
         full_panel("notEnough", "#00000090", [
             image("notEnoughBox", "#1b1f2ef0", size=(560, 260), children=[
                 text("notEnoughText", "Not enough coins.", pos=(0, 50), size=(500, 50), font=30,
@@ -178,7 +182,8 @@ def roots():
     return [
         canvas("storeCanvas", 20, [
             # Shown by the player's trigger contact with the shop door.
-            _button("btnShop", "Shop", [_show(SM)], pos=(-120, 200), size=(180, 64),
+            # Above the weapon's picture and the grenade count at the lower right.
+            _button("btnShop", "Shop", [_show(SM)], pos=(-120, 260), size=(180, 64),
                     anchor=(1, 0), color="#e8590cff", active=False),
             _store_panel(ws),
         ]),
@@ -186,7 +191,7 @@ def roots():
         # is pending and hides it with the first weapon bought.
         obj("shopMarker", "ShopMarker", position=list(city.shop_door()), components=[
             {"type": "MinimapMarker", "enabled": False,
-             "fields": {"icon": ref("shopMarkerIcon"), "color": "#e8590cff"}}],
+             "fields": {"icon": ref("shopMarkerIcon"), "color": "#e8590cff", "pointer": True}}],
             children=[obj("shopMarkerIcon", "ShopMarkerIcon", active=False,
                           position=[0, 0, 0])]),
     ]

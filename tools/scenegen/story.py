@@ -41,6 +41,8 @@ STORIES = {
 PORTRAITS = {HERO: [0.35, 0.7, 1.0, 1.0], MARCO: [1.0, 0.75, 0.3, 1.0],
              KANE: [0.55, 0.65, 0.95, 1.0], BOSS: [0.9, 0.35, 0.35, 1.0]}
 
+# The opening cutscene's bars, top and bottom, in canvas units.
+LETTERBOX = 90
 # Captions typed under the letterbox as each staged scene starts.
 CAPTIONS = {
     "fight": "Old Town, two years ago.",
@@ -128,8 +130,9 @@ def dialog_stories(numbers):
     return out
 
 
-def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False):
-    """A dialog panel at the bottom of the screen: portrait, speaker, typed line, Next, Skip."""
+def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False, bottom=20):
+    """A dialog panel at the bottom of the screen (its lower edge `bottom` up): portrait,
+    speaker, typed line, Next, Skip."""
     fields = {
         "dialogStories": dialog_stories(numbers),
         "DialogText": ref(oid + "Text", "Text"),
@@ -141,7 +144,7 @@ def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False):
     }
     for k, v in (canvases or {}).items():
         fields[k] = v
-    o = image(oid, "#0b0d14e6", pos=(0, 120), size=(1100, 200), anchor=(0.5, 0), children=[
+    o = image(oid, "#0b0d14e6", pos=(0, bottom + 100), size=(1100, 200), anchor=(0.5, 0), children=[
         image(oid + "Portrait", "#ffffffff", pos=(-460, 0), size=(150, 150)),
         text(oid + "Speaker", "", pos=(-120, 66), size=(520, 36), font=24, bold=True,
              color="#ffd166ff", align="MiddleLeft"),
@@ -264,15 +267,17 @@ def hint_panel(n, active=True):
         {"type": "Canvas", "fields": {"sortingOrder": 3}},
         {"type": "HelpingInstructions", "fields": {
             "instructions": HINTS[n], "instructionText": ref(oid + "Text", "Text")}}],
-        children=[image(oid + "Frame", "#000000a0", pos=(0, -110), size=(760, 44),
+        # Under the health bar's row, right of the minimap.
+        children=[image(oid + "Frame", "#000000a0", pos=(0, -140), size=(760, 44),
                         anchor=(0.5, 1), active=False, children=[
                             text(oid + "Text", "", size=(740, 40), font=20,
                                  color="#ffe9a8ff")])])
 
 
 def marker(oid, color):
+    # Every story marker shows where to go next: it points from any distance.
     return obj(oid, "MinimapIcon", components=[{"type": "MinimapMarker", "fields": {
-        "color": color}}])
+        "color": color, "pointer": True}}])
 
 
 def pad(color, size):
@@ -354,7 +359,9 @@ def opening_cutscene():
             {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                            "sizeDelta": [0, 0]}},
             {"type": "Canvas", "fields": {"sortingOrder": 26}}], children=[
-            dialog_panel("l1cutDialog", "StoryDialog", [0], active=True, canvases={
+            # Above the lower letterbox bar and the caption typed in it.
+            dialog_panel("l1cutDialog", "StoryDialog", [0], active=True, bottom=LETTERBOX + 6,
+                         canvases={
                 "headerButtonsCanvas": ref("/hud", "CanvasGroup"),
                 "minimapCanvas": ref("/hud", "CanvasGroup")}),
         ]),
@@ -362,9 +369,9 @@ def opening_cutscene():
     bars = obj("l1cutBars", "Letterbox", components=[
         {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
         {"type": "Canvas", "fields": {"sortingOrder": 23}}], children=[
-        image("l1cutBarTop", "#000000ff", anchor=(0, 1), anchor_max=(1, 1), size=(0, 90),
+        image("l1cutBarTop", "#000000ff", anchor=(0, 1), anchor_max=(1, 1), size=(0, LETTERBOX),
               extra_fields={"raycastTarget": False}),
-        image("l1cutBarBottom", "#000000ff", anchor=(0, 0), anchor_max=(1, 0), size=(0, 90),
+        image("l1cutBarBottom", "#000000ff", anchor=(0, 0), anchor_max=(1, 0), size=(0, LETTERBOX),
               extra_fields={"raycastTarget": False}),
         button("l1cutSkip", "Skip", "l1cutscene", "Skip", pos=(-110, -45), size=(160, 50),
                anchor=(1, 1), component="ManageCutsene", color="#444a55ff"),
@@ -380,7 +387,8 @@ def opening_cutscene():
             "ArrestScene": ref("l1cutArrest"), "LastScene": ref("l1cutLast"),
             "fadeout": ref("l1cutFade"), "canvases": [ref("/hud", "CanvasGroup")],
             "ToEnable": [ref("/playerHud"), ref("tutorial")],
-            "PlayerCam": ref("/playerCamera", "Camera"), "SkipBtn": ref("l1cutSkip")}}],
+            "PlayerCam": ref("/playerCamera", "Camera"), "SkipBtn": ref("l1cutSkip"),
+            "letterbox": ref("l1cutBars")}}],
         children=[fight, police, arrest, last, bars, fade("l1cutFade")])
 
 
@@ -579,9 +587,10 @@ def roots():
         {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
         {"type": "Canvas", "fields": {"sortingOrder": 8}}], children=[
         # Pauses the game while it is open: the friend point and the mission zones open it.
+        # Its box lies over the player's buttons and weapon: they go while it is open.
         dialog_panel(DIALOG, "InstructionDialog2", [1, 2, 3], opening=3, canvases={
             "headerButtonsCanvas": ref("hud", "CanvasGroup"),
-            "minimapCanvas": ref("hud", "CanvasGroup")}),
+            "minimapCanvas": ref("hud", "CanvasGroup"), "hides": [ref("playerHud")]}),
         image(CARRIED_BAG, "#000000a0", pos=(-150, 120), size=(220, 44), anchor=(1, 0),
               active=False, children=[text("carriedBagText", "Carrying the bag", size=(210, 40),
                                            font=20, color="#ffd84aff")]),

@@ -100,13 +100,16 @@ def car(n):
             "frontAxle": front, "rearAxle": rear, "halfTrack": track,
             "wheelRadius": WHEEL_RADIUS,
             "wheelVisuals": [ref(x["id"]) for x in wheels]}},
-        {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1]}},
+        # Points to the car while a level waits for it (VehicleStand sets it).
+        {"type": "MinimapMarker", "fields": {"color": [0.3, 0.6, 1, 1],
+                                             "sign": ref(oid + "Sign")}},
         {"type": "CarCameraSettings", "fields": dict(CAR_VIEWS[n],
                                                      camera=ref("carCamera", "CarCamera"))},
         {"type": "VehicleExit", "fields": exit_fields},
     ], children=[
         vehicle_models.model(oid + "Body", spec["model"], length, GROUND, obj),
         sounds,
+        missions.goal_sign(oid + "Sign", 3.6),
     ] + wheels)
 
 
@@ -264,7 +267,8 @@ def level2():
     out = [
         obj("l2stand", "CarStand", position=list(L2_CAR), rotation=[0, 180, 0], components=[
             {"type": "VehicleStand", "fields": {
-                "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))]}}]),
+                "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))],
+                "goal": ref("finishPoint2", "Objective")}}]),
         # Across the southbound lane, short along it: the car's nose meets it first.
         missions.finish_point(2, L2_FINISH, size=(9, 3, 2)),
         missions.firing_zone(2, (L2_STREET + 6, 0, L2_QUAY - 9), (18, 3, 8)),
@@ -276,7 +280,8 @@ def level2():
                 {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.6, 0.35, 0.3],
                                                     "center": [0, 0.35, 0], "color": "#5a3a1aff",
                                                     "overrideColor": True}},
-                {"type": "MinimapMarker", "fields": {"color": [1, 0.85, 0.2, 1]}}]),
+                {"type": "MinimapMarker", "fields": {"color": [1, 0.85, 0.2, 1],
+                                                     "pointer": True}}]),
     ]
     if not missions.have(missions.STATIONARY):
         return out
@@ -297,7 +302,8 @@ L3_CAR = (-KERB, 0.6, 30)
 def level3():
     return [obj("l3stand", "CarStand", position=list(L3_CAR), rotation=[0, 180, 0], components=[
         {"type": "VehicleStand", "fields": {
-            "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))]}}])]
+            "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))],
+            "goal": ref("finishPoint3", "Objective")}}])]
 
 
 def level_children(n):

@@ -8,6 +8,8 @@ void MinimapMarker::Describe(Meta<MinimapMarker>& m) {
   m.field("icon", &MinimapMarker::icon);
   m.field("color", &MinimapMarker::color);
   m.field("visible", &MinimapMarker::visible);
+  m.field("pointer", &MinimapMarker::pointer);
+  m.field("sign", &MinimapMarker::sign);
   m.method("Show", &MinimapMarker::Show);
   m.method("Hide", &MinimapMarker::Hide);
 }
@@ -21,6 +23,11 @@ void MinimapMarker::Show() {
 void MinimapMarker::Hide() {
   visible = false;
   ApplyIcon(false);
+}
+
+void MinimapMarker::SetPointer(bool on) {
+  pointer = on;
+  ApplySign(shown());
 }
 
 void MinimapMarker::DestroyMarker() {
@@ -40,6 +47,12 @@ void MinimapMarker::OnDisable() {
 void MinimapMarker::ApplyIcon(bool on) {
   if (GameObject* i = icon.get())
     if (i != &gameObject()) i->SetActive(on);
+  ApplySign(on);
+}
+
+void MinimapMarker::ApplySign(bool on) {
+  if (GameObject* s = sign.get())
+    if (s != &gameObject()) s->SetActive(on && pointer);
 }
 
 }  // namespace dt

@@ -1,6 +1,8 @@
 #pragma once
 // The minimap package's marker: shows its object on the minimap (through an icon object
-// drawn on the minimap layer); it can be shown, hidden and destroyed.
+// drawn on the minimap layer); it can be shown, hidden and destroyed. A pointer marks a
+// goal: beyond the map's range it stays on the map's rim as an arrow towards its object,
+// and its sign (a floating board above the goal, optional) shows in the world.
 #include <string>
 
 #include "platform/core/Reflection.h"
@@ -13,11 +15,14 @@ class MinimapMarker : public Behaviour {
   Ref<GameObject> icon;  // drawn on the minimap; optional
   Color color{1, 1, 1, 1};
   bool visible = true;
+  bool pointer = false;
+  Ref<GameObject> sign;  // shown while the marker shows as a pointer; optional
 
   static void Describe(Meta<MinimapMarker>& m);
 
   void Show();
   void Hide();
+  void SetPointer(bool on);
   // Hides the marker now and removes the component at the end of the frame.
   void DestroyMarker();
   bool shown() const { return visible && !removed_ && isActiveAndEnabled(); }
@@ -27,6 +32,7 @@ class MinimapMarker : public Behaviour {
 
  private:
   void ApplyIcon(bool on);
+  void ApplySign(bool on);
   bool removed_ = false;
 };
 

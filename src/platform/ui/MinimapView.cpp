@@ -1,5 +1,6 @@
 #include "platform/ui/MinimapView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -22,12 +23,13 @@ Transform* MinimapView::Centre() const {
   return player_.get();
 }
 
-std::optional<Vector2> MinimapView::MapPoint(const Transform& centre, const Vector3& world) const {
-  if (!(range > 0)) return std::nullopt;
+namespace {
+// The offset of `world` from `centre` in map units (the range is 1), before the edge test.
+Vector2 Offset(const Transform& centre, const Vector3& world, float range, bool rotate) {
   const Vector3 c = centre.position();
   const float dx = world.x - c.x, dz = world.z - c.z;
   Vector2 p{dx, dz};
-  if (rotateWithTarget) {
+  if (rotate) {
     // Heading about the vertical axis, clockwise from +z seen from above.
     const Vector3 f = centre.forward();
     const float len = std::sqrt(f.x * f.x + f.z * f.z);
@@ -36,9 +38,25 @@ std::optional<Vector2> MinimapView::MapPoint(const Transform& centre, const Vect
       p = {dx * fz - dz * fx, dx * fx + dz * fz};
     }
   }
-  p = p / range;
-  if (std::fabs(p.x) > 1 || std::fabs(p.y) > 1) return std::nullopt;
-  return p;
+  return p / range;
+}
+}  // namespace
+
+std::optional<MinimapView::Blip> MinimapView::Place(const Transform& centre, const Vector3& world,
+                                                    bool pointer) const {
+  if (!(range > 0)) return std::nullopt;
+  const Vector2 p = Offset(centre, world, range, rotateWithTarget);
+  const float reach = std::max(std::fabs(p.x), std::fabs(p.y));
+  if (reach <= 1) return Blip{p, false, std::atan2(p.y, p.x)};
+  if (!pointer) return std::nullopt;
+  // Scaled back onto the square's rim along the same bearing.
+  return Blip{p / reach, true, std::atan2(p.y, p.x)};
+}
+
+std::optional<Vector2> MinimapView::MapPoint(const Transform& centre, const Vector3& world) const {
+  const std::optional<Blip> b = Place(centre, world, false);
+  if (!b) return std::nullopt;
+  return b->point;
 }
 
 void MinimapView::Describe(Meta<MinimapView>& m) {

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FlashSprite.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -44,6 +45,10 @@ Rgb At(const FrameImage& img, int x, int y) {  // y from the top
 int Distance(Rgb a, const Color& c) {
   return std::abs(a.r - static_cast<int>(c.r * 255)) + std::abs(a.g - static_cast<int>(c.g * 255)) +
          std::abs(a.b - static_cast<int>(c.b * 255));
+}
+
+int Distance(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
 // Pixels in a rectangle (pixels, origin bottom left) within `tolerance` of `c`.
@@ -167,6 +172,31 @@ TEST_F(WindowFixture, DrawsTheSceneFromTheCameraWithItsColoursAndView) {
   top.backgroundColor = {0, 0, 1, 1};
   EXPECT_LE(Distance(At(Frame(), kWidth / 2, kHeight / 2), top.backgroundColor), 6);
   EXPECT_EQ(window.renderer()->stats().cameras, 2);
+}
+
+// The shipped muzzle flash adds its light to what lies behind it: a bright burst whose
+// square's corners leave the picture as it was, never a grey square.
+TEST_F(WindowFixture, AFlashSpriteAddsABurstOfLightAndLeavesItsCornersClear) {
+  GameObject& camGo = Spawn("Camera", {0, 0, -5});
+  camGo.AddComponent<Camera>().backgroundColor = {0.2f, 0.25f, 0.3f, 1};
+  Spawn("Box").AddComponent<MeshRenderer>().SetColor({0.2f, 0.3f, 0.8f, 1});
+  const FrameImage before = Frame();
+  GameObject& flashGo = Spawn("Flash", {0, 0, -2});
+  FlashSprite& flash = flashGo.AddComponent<FlashSprite>();
+  flash.sprite = AssetRegistry::Get().Find<Sprite>("sprites/fx/muzzle_flash");
+  ASSERT_NE(flash.sprite, nullptr);
+  flash.size = 1;  // about 100 pixels across from 3 m
+  const FrameImage after = Frame();
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  const Rgb was = At(before, cx, cy), now = At(after, cx, cy);
+  EXPECT_GT(now.r, was.r + 100) << "the burst is bright";
+  EXPECT_GE(now.g, was.g);
+  EXPECT_GE(now.b, was.b);
+  for (const auto& [dx, dy] : {std::pair{45, 45}, {-45, 45}, {45, -45}, {-45, -45}})
+    EXPECT_LE(Distance(At(after, cx + dx, cy + dy), At(before, cx + dx, cy + dy)), 8)
+        << "the corner at " << dx << ", " << dy << " stays clear";
+  flashGo.SetActive(false);
+  EXPECT_LE(Distance(At(Frame(), cx, cy), was), 4) << "gone with its object";
 }
 
 // Multisampling blends the pixels a slanted edge crosses; without it each is one side's.
@@ -506,6 +536,13 @@ TEST_F(WindowFixture, TheMinimapShowsShownMarkersAroundThePlayerHeadingUp) {
   EXPECT_LE(Distance(pixel(img, 0, -reach * 0.5f), {0.2f, 0.2f, 0.2f, 1}), 6) << "hidden";
   EXPECT_LE(Distance(pixel(img, 0, 0), {1, 1, 1, 1}), 30) << "the player in the middle";
   EXPECT_EQ(CountNear(img, {0, 0, kWidth, kHeight}, {1, 1, 0, 1}, 60), 0) << "out of range";
+  // A pointer beyond the range stays on the rim as an arrow towards it: south is right.
+  world.Find("Far")->GetComponent<MinimapMarker>()->SetPointer(true);
+  img = Frame();
+  const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+  EXPECT_GT(CountNear(img, {cx + 84, cy - 8, 16, 16}, {1, 1, 0, 1}, 60), 20) << "on the rim";
+  EXPECT_EQ(CountNear(img, {0, 0, cx + 80, static_cast<float>(kHeight)}, {1, 1, 0, 1}, 60), 0);
+  world.Find("Far")->GetComponent<MinimapMarker>()->SetPointer(false);
 
   // North up; then the player drives away: the map follows what carries the tag.
   map.rotateWithTarget = false;

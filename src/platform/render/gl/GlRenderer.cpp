@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FlashSprite.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -49,7 +50,7 @@ bool InMask(const Camera& cam, const GameObject& go) {
 }
 
 // The kinds of GlRenderer::Impl::kinds, in its order.
-enum DrawnKind { kNoKind, kMesh, kModel, kParticles, kLine, kTrail, kLight };
+enum DrawnKind { kNoKind, kMesh, kModel, kParticles, kLine, kTrail, kLight, kFlash };
 
 Color Linear(const Color& c, float scale) {
   return {std::pow(c.r, 2.2f) * scale, std::pow(c.g, 2.2f) * scale, std::pow(c.b, 2.2f) * scale, 1};
@@ -169,13 +170,15 @@ struct GlRenderer::Impl {
   std::vector<const ParticleSystem*> particleList;
   std::vector<const LineRenderer*> lineList;
   std::vector<const TrailRenderer*> trailList;
+  std::vector<const FlashSprite*> flashList;
   std::vector<const Light*> lightList;
   const Light* sun = nullptr;
   std::vector<const Light*> pointList;
   // The lists stand while the world's structure does.
   const World* gatheredWorld = nullptr;
   std::uint64_t gatheredVersion = 0;
-  ComponentKinds<MeshRenderer, ModelRenderer, ParticleSystem, LineRenderer, TrailRenderer, Light>
+  ComponentKinds<MeshRenderer, ModelRenderer, ParticleSystem, LineRenderer, TrailRenderer, Light,
+                 FlashSprite>
       kinds;
 
   void Gather(const World& world) {
@@ -190,6 +193,7 @@ struct GlRenderer::Impl {
       particleList.clear();
       lineList.clear();
       trailList.clear();
+      flashList.clear();
       lightList.clear();
       for (const auto& go : world.objects()) {
         if (go->destroyed() || !go->activeInHierarchy()) continue;
@@ -214,6 +218,9 @@ struct GlRenderer::Impl {
               break;
             case kLight:
               lightList.push_back(static_cast<const Light*>(p));
+              break;
+            case kFlash:
+              flashList.push_back(static_cast<const FlashSprite*>(p));
               break;
             default:
               break;
@@ -303,6 +310,7 @@ bool GlRenderer::Init(std::string* error) {
   m.pointList.reserve(128);
   m.particleList.reserve(64);
   m.lineList.reserve(64);
+  m.flashList.reserve(16);
   m.trailList.reserve(64);
   m.ready = true;
   return true;
@@ -491,7 +499,28 @@ void GlRenderer::Render() {
         ++stats_.lineSegments;
       }
     }
+    // Flashes add their light last, over everything see-through.
+    for (const bool additive : {false, true}) {
+      m.quads.Flush();
+      if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      for (const FlashSprite* f : m.flashList) {
+        if (f->additive != additive || !InMask(*cam, f->gameObject())) continue;
+        int w = 0, h = 0;
+        const unsigned tex = m.ui.SpriteTexture(f->sprite, &w, &h);
+        m.quads.SetTexture(tex ? tex : m.quads.dotTexture());
+        Color c = f->color;
+        if (f->sprite) {
+          const Color s = f->sprite->color();
+          c = {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
+        }
+        const float half = f->size * 0.5f;
+        const Vector3 p = f->transform().position(), r = right * half, u = up * half;
+        m.quads.Quad(p - r - u, p + r - u, p + r + u, p - r + u, 0, 1, 1, 0, c);
+        ++stats_.particles;
+      }
+    }
     m.quads.Flush();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -313,11 +313,37 @@ void GlUiPass::DrawMinimap(const MinimapView& view, float scale) {
     batch_->Rect(x - h, y - h, x + h, y + h, c);
   };
   batch_->SetTexture(batch_->discTexture());
+  bool arrows = false;
   for (const MinimapMarker* m : markers_) {
     if (&m->transform() == centre) continue;
-    if (auto p = view.MapPoint(*centre, m->transform().position())) dot(*p, half, m->color);
+    const auto b = view.Place(*centre, m->transform().position(), m->pointer);
+    if (!b) continue;
+    if (b->edge)
+      arrows = true;
+    else
+      dot(b->point, half, m->color);
   }
   dot({0, 0}, half * 1.3f, view.targetColor);
+  if (!arrows) return;
+  // Pointers beyond the range: a solid triangle on the rim, its tip outwards.
+  batch_->SetTexture(batch_->whiteTexture());
+  const float len = half * 2.2f, wide = half * 1.3f;
+  for (const MinimapMarker* m : markers_) {
+    if (&m->transform() == centre) continue;
+    const auto b = view.Place(*centre, m->transform().position(), m->pointer);
+    if (!b || !b->edge) continue;
+    Color c = m->color;
+    c.a *= alpha;
+    if (c.a <= 0.001f) continue;
+    const float dx = std::cos(b->angle), dy = std::sin(b->angle);
+    // The tip sits on the rim (inside the square's border), the base further in.
+    const float tx = mid.x + b->point.x * (r.width * 0.5f - 1),
+                ty = mid.y + b->point.y * (r.height * 0.5f - 1);
+    const float bx = tx - dx * len, by = ty - dy * len;
+    const Vector3 tip{tx, ty, 0}, left{bx - dy * wide, by + dx * wide, 0},
+        right{bx + dy * wide, by - dx * wide, 0};
+    batch_->Quad(left, right, tip, tip, 0, 0, 1, 1, c);
+  }
 }
 
 int GlUiPass::DrawString(std::string_view text, const TextStyle& style, const Rect& r,

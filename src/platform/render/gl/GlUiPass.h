@@ -52,6 +52,10 @@ class GlUiPass {
   int glyphs() const { return glyphs_; }
   FontLibrary& fonts() { return fonts_; }
 
+  // The texture of a sprite with a picture file, 0 for a plain colour sprite (the scene's
+  // flash sprites draw with it too).
+  unsigned SpriteTexture(const Sprite* sprite, int* width, int* height);
+
  private:
   void DrawTree(const Transform& t, float scale);
   void DrawImage(const Image& image, float scale);
@@ -59,8 +63,6 @@ class GlUiPass {
   void DrawMinimap(const MinimapView& view, float scale);
   // Lays out and draws `text` in `r`; returns the glyphs drawn.
   int DrawString(std::string_view text, const TextStyle& style, const Rect& r, const Color& color);
-  // The texture of a sprite with a picture file, 0 for a plain colour sprite.
-  unsigned SpriteTexture(const Sprite* sprite, int* width, int* height);
   unsigned AtlasTexture(const FontAtlas& atlas);
 
   struct SpriteImage {
