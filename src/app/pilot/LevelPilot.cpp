@@ -31,28 +31,27 @@ namespace dt {
 namespace {
 
 constexpr float kRad = 57.29578f;
-constexpr float kReach = 1.2f;           // a path point counts as reached this close (m)
-constexpr float kEngageRange = 60;       // farthest enemy the pilot shoots at (m)
-constexpr float kHipRange = 15;          // farthest enemy the pilot shoots at from the hip (m)
-constexpr float kAimHeight = 1.3f;       // above the feet, for an enemy without a collider
-constexpr long kReplanFrames = 60;       // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;      // how often the briefing's Go is looked for
-constexpr float kDoorReach = 2.1f;       // from the car's centre line to its door (m)
-constexpr float kLookAhead = 8;          // the car steers for the path point this far on (m)
-constexpr float kCruise = 14;            // driving speed on the way (m/s)
-constexpr long kTapFrames = 20;          // between two presses of a vehicle button
-constexpr float kSaddleReach = 1.4f;     // from the bike's centre line to where it is mounted (m)
-constexpr int kStuckFrames = 60;         // how often a walk checks that it gets anywhere
-constexpr float kStuckDistance = 0.3f;   // less than this in kStuckFrames is stuck (m)
-constexpr int kDetourFrames = 90;        // the sidestep round what blocks the way
-constexpr float kRemountReach = 6.0f;    // beyond the bike's trigger: stepping out re-arms it (m)
-constexpr float kRideCruise = 15;        // riding speed on the way (m/s)
-constexpr float kStopReach = 3;          // a place to stop at counts as reached this close (m)
-constexpr float kStraightReach = 8;      // a vehicle this near is walked to straight (m)
-constexpr long kDriveCheckFrames = 120;  // how often a drive checks that it gets anywhere
-constexpr float kDriveStuck = 1.5f;      // less than this in kDriveCheckFrames is stuck (m)
-constexpr long kReverseFrames = 90;      // backing off what the vehicle is pressed against
-constexpr float kCarSearch = 120;        // farthest car taken when the route's one is gone (m)
+constexpr float kReach = 1.2f;          // a path point counts as reached this close (m)
+constexpr float kEngageRange = 60;      // farthest enemy the pilot shoots at (m)
+constexpr float kHipRange = 15;         // farthest enemy the pilot shoots at from the hip (m)
+constexpr float kAimHeight = 1.3f;      // above the feet, for an enemy without a collider
+constexpr long kReplanFrames = 60;      // a moving quarry gets a new path this often
+constexpr long kGoRetryFrames = 30;     // how often the briefing's Go is looked for
+constexpr float kDoorReach = 2.1f;      // from the car's centre line to its door (m)
+constexpr float kLookAhead = 8;         // the car steers for the path point this far on (m)
+constexpr float kCruise = 14;           // driving speed on the way (m/s)
+constexpr long kTapFrames = 20;         // between two presses of a vehicle button
+constexpr float kSaddleReach = 1.4f;    // from the bike's centre line to where it is mounted (m)
+constexpr int kStuckFrames = 60;        // how often a walk checks that it gets anywhere
+constexpr float kStuckDistance = 0.3f;  // less than this in kStuckFrames is stuck (m)
+constexpr int kDetourFrames = 90;       // the sidestep round what blocks the way
+constexpr float kRemountReach = 6.0f;   // beyond the bike's trigger: stepping out re-arms it (m)
+constexpr float kRideCruise = 15;       // riding speed on the way (m/s)
+constexpr float kStopReach = 3;         // a place to stop at counts as reached this close (m)
+constexpr long kStalledFrames = 180;    // a drive this long below kStalledSpeed is stuck
+constexpr float kStalledSpeed = 0.5f;   // m/s
+constexpr long kReverseFrames = 90;     // backing off what the vehicle is pressed against
+constexpr float kCarSearch = 120;       // farthest car taken when the route's one is gone (m)
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -97,7 +96,7 @@ void LevelPilot::Begin(int level) {
   step_ = 0;
   routeLooked_ = pressed_ = rode_ = stepOut_ = false;
   walkedAt_ = stuckCheckAt_ = detourUntil_ = 0;
-  drivenAt_ = driveCheckAt_ = reverseUntil_ = 0;
+  drivenAt_ = stalled_ = reverseUntil_ = 0;
   level_ = level;
   tapAt_ = 0;
   frame_ = replanAt_ = 0;
@@ -614,12 +613,6 @@ void LevelPilot::GetIn(GameObject& vehicle) {
   }
   Vector3 to = door - pos;
   to.y = 0;
-  // From afar (the gun shop) along the streets, round what stands in the way; the last
-  // metres straight to the door.
-  if (to.magnitude() > kStraightReach) {
-    WalkAlong(door, true);
-    return;
-  }
   Face(to);
   Move(to.magnitude() > 0.3f ? to : Vector3{});
 }
@@ -637,26 +630,20 @@ void LevelPilot::DriveTo(GameObject& vehicle, const Vector3& goal, bool stop) {
   const float speed = ForwardSpeed(vehicle);
   const float cruise = bike ? kRideCruise : kCruise;
   if (!stop) {
-    // Pressed against what the navigation mesh does not know (a parked car, a wreck): back
-    // off with the wheel turned the other way, and try again.
-    const Vector3 pos = vehicle.transform().position();
-    if (frame_ > drivenAt_ + 1) {
-      driveFrom_ = pos;
-      driveCheckAt_ = frame_ + kDriveCheckFrames;
-    }
+    // Pressed against what the navigation mesh does not know (a parked car, a wreck) for
+    // seconds: back off with the wheel turned the other way, and try again.
+    if (frame_ > drivenAt_ + 1) stalled_ = 0;
     drivenAt_ = frame_;
     if (frame_ < reverseUntil_) {
       stick_.Move(reverseSteer_, -1);
       return;
     }
-    if (frame_ >= driveCheckAt_) {
-      if ((pos - driveFrom_).magnitude() < kDriveStuck) {
-        reverseUntil_ = frame_ + kReverseFrames;
-        reverseSteer_ = reverseSteer_ > 0 ? -1.0f : 1.0f;
-        path_.clear();
-      }
-      driveFrom_ = pos;
-      driveCheckAt_ = frame_ + kDriveCheckFrames;
+    stalled_ = std::abs(speed) < kStalledSpeed ? stalled_ + 1 : 0;
+    if (stalled_ > kStalledFrames) {
+      stalled_ = 0;
+      reverseUntil_ = frame_ + kReverseFrames;
+      reverseSteer_ = -reverseSteer_;
+      path_.clear();
     }
     Steer(vehicle.transform(), speed, goal, cruise, bike);
     return;

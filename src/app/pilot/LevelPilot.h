@@ -144,8 +144,7 @@ class LevelPilot {
   long walkedAt_ = 0, stuckCheckAt_ = 0, detourUntil_ = 0;
   float detourSide_ = 1;
   // The drive's way out of what it is pressed against (see DriveTo).
-  Vector3 driveFrom_;
-  long drivenAt_ = 0, driveCheckAt_ = 0, reverseUntil_ = 0;
+  long drivenAt_ = 0, stalled_ = 0, reverseUntil_ = 0;
   float reverseSteer_ = 1;
   bool huntingEnemy_ = false;  // the walk's goal is a living enemy
   bool rode_ = false;          // has been in the route's vehicle this level
