@@ -29,7 +29,7 @@ class StrikesAndBlastsTest : public GameFixture, public testing::WithParamInterf
  protected:
   void Enter() {
     GameManager::Instance().CurrentLevel = 4;
-    Load(4);
+    LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     StepSeconds(1.5);

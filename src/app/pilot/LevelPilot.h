@@ -35,6 +35,9 @@ class LevelPilot {
   // Instead of hunting, walks to `goal` and stands there without a shot: what a player
   // who never fights would do (the level's gunmen should end it). Until the next Begin().
   void StandAt(const Vector3& goal) { standAt_ = goal; }
+  // What the pilot does when the level starts at the gun shop (buying by default). Until
+  // the next Begin().
+  void SetShopErrand(PilotShopper::Errand errand) { shopper_.SetErrand(errand); }
   // Writes the joystick state for the next frame. Call once before each frame.
   void Drive();
   // Lets go of the stick and the buttons: the player stands still.

@@ -49,8 +49,16 @@ bool PilotShopper::Shop(PilotStick& stick) {
     return true;
   }
   stick.Release();
+  if (errand_ == Errand::WalkAway) {
+    // Back across the street, away from the door: out of the shop's area the level starts.
+    stick.Move(0, -1);
+    return true;
+  }
   GameObject* shop = world_.Find("btnShop");
-  if (open_) {
+  if (open_ && errand_ == Errand::CloseStore) {
+    // Looked and left: closing the store without a purchase starts the level.
+    open_ = !UI::Click(world_, "storeClose");
+  } else if (open_) {
     Buy();
   } else if (shop && shop->activeInHierarchy()) {
     // At the door: the player stands and taps the shop button.
