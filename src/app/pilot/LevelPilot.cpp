@@ -81,7 +81,8 @@ bool LevelPilot::LevelOver() {
 void LevelPilot::Begin(int level) {
   goButton_ =
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = Ref<GameObject>();
+  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = go_ =
+      Ref<GameObject>();
   enemies_.clear();
   goals_.clear();
   path_.clear();
@@ -312,10 +313,9 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
 void LevelPilot::Drive() {
   ++frame_;
   if ((!player_ || !camera_) && !FindPlayer()) return;
-  // The briefing waits for its Go; it takes once the panel has faded in.
-  if (frame_ % kGoRetryFrames == 0)
-    if (GameObject* go = UI::FindByPath(world_, goButton_); go && go->activeInHierarchy())
-      UI::Click(world_, goButton_);
+  // The briefing holds the game until its Go, pressed as soon as it shows.
+  if (!go_) go_ = UI::FindByPath(world_, goButton_);
+  if (GameObject* go = go_.get(); go && go->activeInHierarchy()) UI::Click(world_, goButton_);
   if (LevelOver()) {
     stick_.Release();
     return;

@@ -103,6 +103,7 @@ class LevelPilot {
   PilotStoryReader story_;
   PilotShopper shopper_;
   std::string goButton_;
+  Ref<GameObject> go_;  // the briefing's Go button
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
   // The level's firing zone while the gunmen wait for it.
