@@ -36,8 +36,9 @@ constexpr float kEngageRange = 60;      // farthest enemy the pilot shoots at (m
 constexpr float kHipRange = 15;         // farthest enemy the pilot shoots at from the hip (m)
 constexpr float kAimHeight = 1.3f;      // above the feet, for an enemy without a collider
 constexpr long kReplanFrames = 60;      // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;     // how often the briefing's Go is looked for
+constexpr long kLookAgainFrames = 30;   // how often what is missing is looked for again
 constexpr float kDoorReach = 2.1f;      // from the car's centre line to its door (m)
+constexpr float kCarWalkPlanned = 20;   // farther from the car's door, the walk follows the mesh
 constexpr float kLookAhead = 8;         // the car steers for the path point this far on (m)
 constexpr float kCruise = 14;           // driving speed on the way (m/s)
 constexpr long kTapFrames = 20;         // between two presses of a vehicle button
@@ -163,7 +164,7 @@ Vector3 LevelPilot::Muzzle(const Vector3& eye) {
     gunRay_.reset();
     ray = nullptr;
     // Rare: only after a weapon change or a reload of the scene.
-    if (frame_ % kGoRetryFrames == 0)
+    if (frame_ % kLookAgainFrames == 0)
       for (genericShooter* g : player_->GetComponentsInChildren<genericShooter>())
         if (GameObject* r = g->rayfirer.get(); r && r->activeInHierarchy()) {
           gunRay_ = ray = r;
@@ -175,7 +176,7 @@ Vector3 LevelPilot::Muzzle(const Vector3& eye) {
 
 void LevelPilot::FindGun() {
   genericShooter* gun = gun_.get();
-  if ((!gun || !gun->isActiveAndEnabled()) && frame_ % kGoRetryFrames == 0) {
+  if ((!gun || !gun->isActiveAndEnabled()) && frame_ % kLookAgainFrames == 0) {
     gun = nullptr;
     for (genericShooter* g : player_->GetComponentsInChildren<genericShooter>())
       if (g->isActiveAndEnabled()) {
@@ -401,7 +402,7 @@ bool LevelPilot::CarLeg() {
   auto* exit = car->GetComponent<VehicleExit>();
   const auto* body = car->GetComponent<Rigidbody>();
   if (!player_->activeInHierarchy()) {
-    if ((!exit || !exit->opened) && frame_ % kGoRetryFrames == 0) {
+    if ((!exit || !exit->opened) && frame_ % kLookAgainFrames == 0) {
       // Got into another car than the one at the stand (a street car whose door was
       // nearer): that one is driven to the finish instead.
       for (const auto& go : world_.objects())
@@ -438,6 +439,21 @@ bool LevelPilot::CarLeg() {
   }
   Vector3 to = door - pos;
   to.y = 0;
+  if (to.magnitude() > kCarWalkPlanned) {
+    // Far from the car (coming from the gun shop): along the navigation mesh, round the
+    // blocks between.
+    if (frame_ >= replanAt_ || path_.empty() || (door - goal_).magnitude() > 3) PlanTo(door);
+    while (path_.size() > 1) {
+      Vector3 d = path_.front() - pos;
+      d.y = 0;
+      if (d.magnitude() > kReach) break;
+      path_.erase(path_.begin());
+    }
+    if (!path_.empty()) {
+      to = path_.front() - pos;
+      to.y = 0;
+    }
+  }
   const Vector3 view = camera_->transform().forward();
   Look(Wrap(Heading(to) - Heading(view)), -Pitch(view));
   Move(to.magnitude() > 0.3f ? to : Vector3{});

@@ -11,7 +11,8 @@
 namespace dt {
 namespace {
 
-constexpr float kFar = 50;  // m: across a street
+constexpr float kFar = 50;          // m: across a street
+constexpr int kBrowseFrames = 120;  // two seconds over the store's pages
 
 // How far weapon `i` of the player's inventory shoots; 0 when unknown.
 float Reach(const LevelManager& lm, int i) {
@@ -56,8 +57,8 @@ bool PilotShopper::Shop(PilotStick& stick) {
   }
   GameObject* shop = world_.Find("btnShop");
   if (open_ && errand_ == Errand::CloseStore) {
-    // Looked and left: closing the store without a purchase starts the level.
-    open_ = !UI::Click(world_, "storeClose");
+    // Looks the guns over, then closes the store without a purchase: the level starts.
+    if (++browsed_ >= kBrowseFrames) open_ = !UI::Click(world_, "storeClose");
   } else if (open_) {
     Buy();
   } else if (shop && shop->activeInHierarchy()) {

@@ -25,6 +25,7 @@ class PilotShopper {
     open_ = false;
     bought_.clear();
     errand_ = Errand::Buy;
+    browsed_ = 0;
   }
   // The store item bought on the last errand (its name), empty when none.
   const std::string& bought() const { return bought_; }
@@ -37,6 +38,7 @@ class PilotShopper {
   bool open_ = false;
   std::string bought_;
   Errand errand_ = Errand::Buy;
+  int browsed_ = 0;  // frames the store has been looked at
 };
 
 }  // namespace dt
