@@ -118,7 +118,8 @@ class LevelManager : public dt::Behaviour {
 
  private:
   // The shop detour: the first store item is always owned; a level whose player can
-  // afford a locked item starts at the shop (true) and waits for the first weapon bought.
+  // afford a locked item starts at the shop (true), offering it until a purchase, the store
+  // closed or the shop left.
   void ShopDetourFirstItemOwned();
   bool ShopDetourPlacement();
   void EndShopDetour();
