@@ -159,7 +159,7 @@ def _store_panel(ws):
         text("storeBalance", "00", pos=(-120, -40), size=(160, 40), anchor=(1, 1), font=26,
              bold=True),
         # Shown by the level controller while the detour is pending.
-        text("storeOffer", OFFER, pos=(0, 248), size=(700, 30), font=20, color="#ffd84aff",
+        text("storeOffer", OFFER, pos=(0, 244), size=(700, 30), font=20, color="#ffd84aff",
              active=False),
         _button("storeClose", "Close", [_binding(SM, "Close", "StoreManager")], pos=(100, -40),
                 size=(160, 48),
