@@ -113,18 +113,37 @@ bool LevelManager::ShopDetourPlacement() {
       marker->Show();
     }
     isGoTOBuy = true;
+    SetActive(shopOffer, true);
     return true;
   }
   return false;
 }
 
+void LevelManager::EndShopDetour() {
+  if (!isGoTOBuy) return;
+  isGoTOBuy = false;
+  if (dt::MinimapMarker* marker = shopPoint.get()) marker->Hide();
+  SetActive(shopOffer, false);
+  ActivateLevel();
+  ShowInstruction();  // the level's own objective replaces the offer
+}
+
 void LevelManager::BuyWeaponSuccessfully(int weaponNo) {
   if (weaponselector* inv = wS.get()) inv->NextWeapons(weaponNo);
-  if (isGoTOBuy) {
-    isGoTOBuy = false;
-    if (dt::MinimapMarker* marker = shopPoint.get()) marker->Hide();
-    ActivateLevel();
-  }
+  EndShopDetour();
+}
+
+void LevelManager::LeaveShop() {
+  EndShopDetour();
+}
+
+bool LevelManager::LeftShopArea() const {
+  const dt::GameObject* player = Player_Main.get();
+  const dt::Transform* shop = shopSpawnPoint.get();
+  if (!placedAtShop_ || !player || !shop) return false;
+  dt::Vector3 d = player->transform().position() - shop->position();
+  d.y = 0;
+  return d.sqrMagnitude() > shopAreaRadius * shopAreaRadius;
 }
 
 void LevelManager::ActivateLevel() {
@@ -139,7 +158,7 @@ void LevelManager::ActivateLevel() {
                    std::to_string(Current) + "'s record counts " + std::to_string(r->Objective) +
                    " objectives, its level file " +
                    std::to_string(GameManager::Instance().Objectives));
-  LevelTime = r->Level_Time;
+  StartPlayClock();
   dt::Log::Say("Level " + std::to_string(Current) + ": " + r->Instruction + " (objectives " +
                std::to_string(r->Objective) + ")");
 }
@@ -148,33 +167,60 @@ void LevelManager::SpawnPlayer(dt::Transform* point) {
   StartSequence("PlayerSponing", PlayerSponing(point));
 }
 
+void LevelManager::StartPlayClock() {
+  if (const Level_Data* r = CurrentRecord()) LevelTime = r->Level_Time;
+}
+
+// Real-time waits: the briefing holds the game from the first frame, and the player is
+// still placed and the loading screen lifted behind it.
 dt::Sequence LevelManager::PlayerSponing(Ref<dt::Transform> point) {
-  co_await Wait(0.3f);
+  co_await WaitRealtime(0.3f);
   dt::GameObject* player = Player_Main.get();
   dt::Transform* p = point.get();
   if (player && p) {
     player->transform().SetPositionAndRotation(p->position(), p->rotation());
+    // The shop's area is measured from where the detour put him, once he stands there.
+    placedAtShop_ = p == shopSpawnPoint.get();
   } else if (!player) {
     dt::Log::Error("LevelManager on '" + gameObject().Path() + "': Player_Main is not set");
   }
-  co_await Wait(0.3f);
+  co_await WaitRealtime(0.3f);
   SetActive(LoadingScreen, false);
 }
 
 void LevelManager::ShowInstruction() {
-  if (Level_Data* r = CurrentRecord()) SetText(Instruction_txt, r->Instruction);
+  // At the shop the line says what the detour asks of the player.
+  if (isGoTOBuy && !shopOfferText.empty())
+    SetText(Instruction_txt, shopOfferText);
+  else if (Level_Data* r = CurrentRecord())
+    SetText(Instruction_txt, r->Instruction);
   SetActive(Instruction_Panel, true);
 }
 
 void LevelManager::ShowWholeInstruction() {
   dt::AudioListener::pause = true;
-  if (Level_Data* r = CurrentRecord()) SetActive(r->WholeInstruction, true);
+  Level_Data* r = CurrentRecord();
+  dt::GameObject* brief = r ? r->WholeInstruction.get() : nullptr;
+  if (!brief) return;
+  // The briefing holds the game as the end panels do: nothing moves or shoots before its Go
+  // (a level without a briefing panel has no Go to let go, and is not held).
+  dt::Time::timeScale = 0;
+  brief->SetActive(true);
 }
 
 void LevelManager::HideInstruction() {
   dt::AudioListener::pause = false;
   dt::Time::timeScale = 1;
   if (Level_Data* r = CurrentRecord()) SetActive(r->WholeInstruction, false);
+  // Cutscene, dialog and briefing are behind the player: his play is timed from here (a
+  // pending detour starts the clock at its end instead).
+  if (!isGoTOBuy) StartPlayClock();
+}
+
+bool LevelManager::BriefingShown() {
+  const Level_Data* r = CurrentRecord();
+  const dt::GameObject* brief = r ? r->WholeInstruction.get() : nullptr;
+  return brief && brief->activeSelf();
 }
 
 void LevelManager::ShowTime() {
@@ -213,8 +259,11 @@ void LevelManager::Update() {
     float p = async->progress();
     FillBar->SetFillAmount(p >= 0.9f ? 1.0f : p);
   }
-  LevelTime += dt::Time::deltaTime;
-  GameManager::Instance().CurrentTime = LevelTime;
+  GameManager& gm = GameManager::Instance();
+  // The clock stops at the win: the time reward is for the time of the win.
+  if (gm.GameStatus != "Win") LevelTime += dt::Time::deltaTime;
+  gm.CurrentTime = LevelTime;
+  if (isGoTOBuy && LeftShopArea()) LeaveShop();
   ShowTime();
 }
 
@@ -463,6 +512,9 @@ void LevelManager::Describe(dt::Meta<LevelManager>& m) {
   m.field("shopPoint", &LevelManager::shopPoint);
   m.field("sM", &LevelManager::sM);
   m.field("shopSpawnPoint", &LevelManager::shopSpawnPoint);
+  m.field("shopOfferText", &LevelManager::shopOfferText);
+  m.field("shopOffer", &LevelManager::shopOffer);
+  m.field("shopAreaRadius", &LevelManager::shopAreaRadius);
   m.field("retrive", &LevelManager::retrive);
   m.field("totalrevive", &LevelManager::totalrevive);
   m.field("coinsaudio", &LevelManager::coinsaudio);
@@ -492,6 +544,7 @@ void LevelManager::Describe(dt::Meta<LevelManager>& m) {
   m.method("BucksCheck", &LevelManager::BucksCheck);
   m.method("Rewardedvideo", &LevelManager::Rewardedvideo);
   m.method("BuyWeaponSuccessfully", &LevelManager::BuyWeaponSuccessfully);
+  m.method("LeaveShop", &LevelManager::LeaveShop);
 }
 
 REGISTER_COMPONENT(LevelManager);

@@ -63,6 +63,12 @@ class LevelManager : public dt::Behaviour {
   // After every weapon bought: the player draws it, and a pending shop detour ends with
   // the level's activation.
   void BuyWeaponSuccessfully(int weaponNo);
+  // The detour is an offer: the store closed without a purchase ends it as a purchase does.
+  // Walking out of the shop's area ends it too. Nothing once the level is out.
+  void LeaveShop();
+
+  // The briefing panel is up: the game is held (time scale 0) until its Go.
+  bool BriefingShown();
 
   // The record of the level being played, or nullptr (reported once) when `Current` is
   // outside the records.
@@ -93,6 +99,12 @@ class LevelManager : public dt::Behaviour {
   dt::Ref<StoreManager> sM;
   dt::Ref<dt::Transform> shopSpawnPoint;
   bool isGoTOBuy = false;
+  // The detour's offer: the objective line reads it while the detour is pending, and the
+  // store's own line (shopOffer) shows only then.
+  std::string shopOfferText;
+  dt::Ref<dt::GameObject> shopOffer;
+  // Farther than this from shopSpawnPoint (m, on the ground) the player has left the shop.
+  float shopAreaRadius = 12;
   dt::Ref<dt::GameObject> retrive;
   dt::Ref<dt::Text> totalrevive;
   dt::Ref<dt::AudioSource> coinsaudio;
@@ -106,9 +118,14 @@ class LevelManager : public dt::Behaviour {
 
  private:
   // The shop detour: the first store item is always owned; a level whose player can
-  // afford a locked item starts at the shop (true) and waits for the first weapon bought.
+  // afford a locked item starts at the shop (true), offering it until a purchase, the store
+  // closed or the shop left.
   void ShopDetourFirstItemOwned();
   bool ShopDetourPlacement();
+  void EndShopDetour();
+  bool LeftShopArea() const;
+  // The player has control (level out, briefing closed): the play clock starts here.
+  void StartPlayClock();
   void SetActive(const dt::Ref<dt::GameObject>& go, bool active);
   bool IsFinalLevel();
   void ShowTime();
@@ -116,5 +133,6 @@ class LevelManager : public dt::Behaviour {
   void OnBackKey();
 
   int shownSeconds_ = -1;
+  bool placedAtShop_ = false;
   bool recordErrorReported_ = false;
 };

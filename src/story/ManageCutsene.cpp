@@ -68,8 +68,7 @@ void ManageCutsene::Skip() {
 void ManageCutsene::DisableCutScene() {
   if (dt::Camera* cam = PlayerCam.get()) cam->farClipPlane = kPlayFar;
   if (LevelManager* lm = LevelManager::Instance.get()) {
-    if (Level_Data* r = lm->CurrentRecord())
-      if (dt::GameObject* brief = r->WholeInstruction.get()) brief->SetActive(true);
+    lm->ShowWholeInstruction();  // held behind it as every level's briefing is
     if (dt::GameObject* hints = lm->HelpingIns.get()) hints->SetActive(true);
   }
   SetActive(letterbox, false);

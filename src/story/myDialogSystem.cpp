@@ -1,5 +1,6 @@
 #include "story/myDialogSystem.h"
 
+#include "level/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -196,7 +197,9 @@ dt::Sequence myDialogSystem::deActiveDialog() {
     GameManager::Instance().storyNo = 2;
     isSkipDone = true;
   }
-  dt::Time::timeScale = 1;
+  // The briefing shown as the dialog ended keeps the game held until its Go.
+  LevelManager* lm = LevelManager::Instance.get();
+  if (!lm || !lm->BriefingShown()) dt::Time::timeScale = 1;
   gameObject().SetActive(false);
 }
 

@@ -20,7 +20,7 @@ class PatrolShotTest : public GameFixture {
   // metres ahead; `wall`: a wall halfway between them.
   void Setup(float range, bool wall) {
     GameManager::Instance().CurrentLevel = 6;
-    Load(4);
+    LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     StepSeconds(1.5);  // placed at the spawn point, weapon 0 drawn

@@ -13,12 +13,14 @@ namespace dt::test {
 
 class ContentFixture : public GameFixture {
  protected:
-  void LoadGameplay(int level) {
+  // The level started and, with `go`, its briefing's Go pressed (it holds the game till then).
+  void LoadGameplay(int level, bool go = true) {
     GameManager::Instance().CurrentLevel = level;
     Load(4);
     Step();
     lm = LevelManager::Instance.get();
     ASSERT_NE(lm, nullptr);
+    if (go) PressGo();
   }
   // Every object of the loaded scene under `root` (itself included), active or not.
   template <class Fn>

@@ -12,7 +12,9 @@
 #include "ai/EnemyBehaviour.h"
 #include "app/pilot/LevelPilot.h"
 #include "content/ContentFixture.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
 #include "player/RPG.h"
 #include "player/weaponselector.h"
 #include "state/GameCurrency.h"
@@ -30,9 +32,10 @@ constexpr float kTimeBudget = 180;
 class LevelPlayTest : public ContentFixture {
  protected:
   // `fight`: the level has gunmen to shoot (level 6's guards are only to be slipped past).
-  void Start(int level, bool fight = true) {
+  // `go`: the briefing's Go is pressed at once (else the pilot presses it).
+  void Start(int level, bool fight = true, bool go = true) {
     fights = fight;
-    LoadGameplay(level);
+    LoadGameplay(level, go);
     coinsBefore = GameCurrency::Instance().Currency();
     pilot = std::make_unique<LevelPilot>(world);
     pilot->Begin(level);
@@ -49,6 +52,11 @@ class LevelPlayTest : public ContentFixture {
     return n;
   }
   bool Over() const { return GameManager::Instance().GameStatus.has_value(); }
+  std::string TextOf(std::string_view name) const {
+    const GameObject* go = Any(name);
+    const Text* t = go ? go->GetComponent<Text>() : nullptr;
+    return t ? t->text : "<none>";
+  }
   // Lets the pilot play until the level ends or `seconds` pass; then lets go.
   void Play(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame) && !Over(); ++i) {
@@ -185,6 +193,66 @@ TEST_F(LevelPlayTest, PilotWinsLevel1AfterTheCutsceneAndTheTutorial) {
   EXPECT_EQ(SettingsStore::Instance().GetInt(VehicleEnter::kFriendKey, 0),
             VehicleEnter::kFriendDone)
       << "Marco was met on the way";
+}
+
+// The time reward is for the play, from the briefing's Go (after the cutscene and its
+// dialog) to the moment of the win: the pilot's quick level 1 earns the top tier, which the
+// minute of cutscene, dialog and briefing put out of reach when the clock counted them.
+TEST_F(LevelPlayTest, Level1sTimeRewardIsForThePlayFromGoToTheWin) {
+  Start(1);
+  long frame = 0, goFrame = -1, winFrame = -1;
+  bool briefed = false;
+  float clockAtWin = -1;
+  for (; frame < static_cast<long>((kTimeBudget + 80) / kFrame) && !Over(); ++frame) {
+    pilot->Drive();
+    Step();
+    briefed = briefed || Active("briefing1");
+    if (briefed && goFrame < 0 && !Active("briefing1")) goFrame = frame;
+  }
+  pilot->Release();
+  ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win");
+  winFrame = frame;
+  clockAtWin = lm->LevelTime;
+  ASSERT_GE(goFrame, 0) << "the briefing came and went";
+  // The game stands while the tutorial's dialog holds it: the clock is the play's time.
+  const float sinceGo = static_cast<float>(winFrame - goFrame) * kFrame;
+  EXPECT_LE(clockAtWin, sinceGo + kFrame);
+  EXPECT_GT(clockAtWin, 10) << "the play itself is timed";
+  ASSERT_LE(clockAtWin, 60) << "quick enough for the top tier";
+  EXPECT_GT(static_cast<float>(winFrame) * kFrame, 60)
+      << "counted from the level's start, the same win was in the next tier";
+  ASSERT_TRUE(StepUntil([&] { return Active("levelComplete"); }, 10));
+  StepSeconds(3);
+  EXPECT_EQ(lm->LevelTime, clockAtWin) << "the clock stops at the win";
+  EXPECT_EQ(lm->TimeBucks, 3000);
+  EXPECT_EQ(TextOf("timeBonus"), "3000");
+}
+
+// The briefing holds the game. Left up for over two minutes on level 10, whose gun posts
+// shoot whoever stands in their zone, it lets nobody hurt the player and nothing move; Go
+// pressed then, the level plays as ever and is won.
+TEST_F(LevelPlayTest, Level10WaitsBehindItsBriefingAndPlaysWhenGoIsPressedLate) {
+  Start(10, true, false);
+  ASSERT_TRUE(Active("briefing10"));
+  std::vector<Vector3> posts;
+  for (const auto& go : world.objects())
+    if (go->activeInHierarchy() && go->name().starts_with("TurretPost"))
+      posts.push_back(go->transform().position());
+  ASSERT_FALSE(posts.empty());
+  const float health = lm->helth->value();
+  std::vector<Vector3> gunmen;
+  for (const Ref<GameObject>& e : enemies) gunmen.push_back(e->transform().position());
+  StepSeconds(130);
+  EXPECT_TRUE(Active("briefing10"));
+  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_TRUE(AudioListener::pause) << "the game's sound waits with it";
+  EXPECT_EQ(lm->helth->value(), health) << "nothing hurt the player";
+  EXPECT_FALSE(Over());
+  EXPECT_LT(lm->LevelTime, 0.1f);
+  for (std::size_t i = 0; i < enemies.size(); ++i)
+    EXPECT_EQ(enemies[i]->transform().position(), gunmen[i]) << enemies[i]->name();
+  // The pilot presses Go as a late player does, and plays.
+  Win("finalComplete");
 }
 
 // The drive to the bank's finish point, two guards, then the cash machine the second kill

@@ -19,6 +19,7 @@
 #include "ai/Patrol.h"
 #include "app/pilot/LevelPilot.h"
 #include "frontend/FrontendFixture.h"
+#include "frontend/store/StoreManager.h"
 #include "level/LevelManager.h"
 #include "platform/store/SettingsStore.h"
 #include "state/LockInApps.h"
@@ -121,10 +122,11 @@ class RoadTest : public FrontendFixture {
   }
 
   // Plays one leg; true when the level was won and its panel shows.
-  bool PlayLeg(const Leg& leg) {
+  bool PlayLeg(const Leg& leg, PilotShopper::Errand errand = PilotShopper::Errand::Buy) {
     EXPECT_TRUE(LevelRunning(leg.level)) << "level " << leg.level << " did not start";
     LevelPilot pilot(world);
     pilot.Begin(leg.level);
+    pilot.SetShopErrand(errand);
     const auto& status = GameManager::Instance().GameStatus;
     const double budget = leg.pending ? kPendingBudget : kLevelBudget;
     for (int i = 0; i < static_cast<int>(budget / kFrame) && !status; ++i) {
@@ -233,6 +235,39 @@ TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad
   std::ifstream file(events);
   for (std::string line; std::getline(file, line);) second.push_back(line);
   EXPECT_EQ(second, log_) << "the second run of the same road went otherwise";
+}
+
+// The gun shop is an offer. With what a level-1 win pays (5500 coins) level 2 starts at the
+// shop; a player who opens the store and closes it, or who walks off, starts the job with
+// his coins and his pistol, and wins it.
+TEST_F(RoadTest, Level2FromTheShopWithoutBuying) {
+  const struct {
+    PilotShopper::Errand errand;
+    const char* name;
+  } errands[] = {{PilotShopper::Errand::CloseStore, "closes the store"},
+                 {PilotShopper::Errand::WalkAway, "walks away"}};
+  for (const auto& e : errands) {
+    SCOPED_TRACE(e.name);
+    NewInstall();
+    LockInApps::RunFirstTimeSetup();  // as the loading screen of a new install does
+    Coins(5500);
+    Preferences::Instance().SetLevelUnlock(2);  // level 1 won
+    GameManager::Instance().CurrentLevel = 2;
+    Load(4);
+    Step();
+    ASSERT_TRUE(LevelRunning(2));
+    ASSERT_TRUE(LevelManager::Instance->isGoTOBuy) << "the shop is offered first";
+    EXPECT_FALSE(Active("Level2"));
+    weaponsBought.clear();
+    ASSERT_TRUE(PlayLeg({2, "levelComplete", nullptr}, e.errand));
+    EXPECT_EQ(weaponsBought, std::vector<std::string>{}) << "nothing bought";
+    const StoreManager* store = LevelManager::Instance->sM.get();
+    ASSERT_NE(store, nullptr);
+    for (std::size_t i = 1; i < store->inAppItems.size(); ++i)
+      EXPECT_TRUE(store->inAppItems[i].getitemstate()) << store->inAppItems[i].itemName;
+    EXPECT_EQ(GameCurrency::Instance().Currency(),
+              5500 + static_cast<int>(Preferences::Instance().TotalBucks()));
+  }
 }
 
 // The car the player picked in vehicle selection waits at the level's stand: the first, and
@@ -370,6 +405,10 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
 
   ASSERT_TRUE(Click("retryButton"));
   ASSERT_TRUE(LevelRunning(row.level)) << "the retry starts the level again";
+  if (row.level != 1) {
+    EXPECT_EQ(Time::timeScale, 0) << "held behind the briefing again";
+    EXPECT_TRUE(PressGo());
+  }
   EXPECT_EQ(Time::timeScale, 1);
   EXPECT_GT(GameManager::Instance().Objectives, 0);
   const std::string n = std::to_string(row.level);

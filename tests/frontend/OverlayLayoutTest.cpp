@@ -68,6 +68,20 @@ TEST_F(OverlayLayoutTest, EveryShopTabIsInReachOverAnOpenItemPage) {
   EXPECT_TRUE(Active("Zezedu"));
 }
 
+// At the shop of a detour, the store's offer line sits between its title and its tabs.
+TEST_F(OverlayLayoutTest, TheShopsOfferLineLeavesTheTitleAndTheTabsClear) {
+  GameManager::Instance().CurrentLevel = 2;
+  Coins(5500);
+  Load(4);
+  Step();
+  ASSERT_TRUE(LevelManager::Instance->isGoTOBuy);
+  Any("StorePanel")->SetActive(true);
+  Step();
+  ASSERT_TRUE(Active("storeOffer"));
+  EXPECT_EQ(Overlaps({"storeTitle", "storeOffer", "tab0", "tab3", "tabZezedu"}),
+            std::vector<std::string>{});
+}
+
 TEST_F(OverlayLayoutTest, TheFailureHintLeavesTheFailurePanelButtonsInReach) {
   GameManager::Instance().CurrentLevel = 5;
   Load(4);

@@ -19,7 +19,7 @@ class PaymentDurabilityTest : public GameFixture {
  protected:
   void SetUp() override {
     GameManager::Instance().CurrentLevel = 2;
-    Load(4);
+    LoadGameplayAndGo();
     Step();
     lm = LevelManager::Instance.get();
     ASSERT_NE(lm, nullptr);

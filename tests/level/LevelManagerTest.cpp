@@ -16,13 +16,17 @@ namespace {
 
 class LevelManagerTest : public GameFixture {
  protected:
-  // Starts level `n` in the gameplay scene and runs its start-up.
-  LevelManager& StartLevel(int n) {
+  // Starts level `n` in the gameplay scene and runs its start-up; with `go`, the briefing's
+  // Go is pressed and the level plays.
+  LevelManager& StartLevel(int n, bool go = true) {
     GameManager::Instance().CurrentLevel = n;
     Load(4);
     Step();
     lm = LevelManager::Instance.get();
     EXPECT_NE(lm, nullptr);
+    if (go && n != 1) {
+      EXPECT_TRUE(PressGo());
+    }
     return *lm;
   }
   std::string TextOf(const char* name) {
@@ -47,7 +51,7 @@ class LevelManagerTest : public GameFixture {
 
 TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefing) {
   GameManager::Instance().isGameStart = true;  // left over from the run before a retry
-  LevelManager& m = StartLevel(3);
+  LevelManager& m = StartLevel(3, false);
   GameManager& gm = GameManager::Instance();
   EXPECT_FALSE(gm.isGameStart);
   EXPECT_EQ(m.Current, 3);
@@ -58,8 +62,10 @@ TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefin
   EXPECT_FALSE(Active("Level2"));
   EXPECT_TRUE(Active("briefing3"));
   EXPECT_TRUE(AudioListener::pause);
+  EXPECT_EQ(Time::timeScale, 0) << "the briefing holds the game";
   EXPECT_EQ(TextOf("instructionText"), "Hit the bank.");
   EXPECT_TRUE(Active("loadingScreen"));
+  // Placed and shown behind the briefing all the same.
   StepSeconds(0.35);
   Vector3 spawn = Any("SpawnPoint3")->transform().position();
   EXPECT_EQ(m.Player_Main->transform().position(), spawn);
@@ -67,9 +73,15 @@ TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefin
   StepSeconds(0.3);
   EXPECT_FALSE(Active("loadingScreen"));
   EXPECT_EQ(events.front(), "Game_Started_3");
-  m.HideInstruction();
+  const float clock = m.LevelTime;
+  StepSeconds(5);
+  EXPECT_EQ(m.LevelTime, clock) << "the clock stands while the briefing is up";
+  ASSERT_TRUE(PressGo());
   EXPECT_FALSE(Active("briefing3"));
   EXPECT_FALSE(AudioListener::pause);
+  EXPECT_EQ(Time::timeScale, 1);
+  StepSeconds(1);
+  EXPECT_NEAR(m.LevelTime, 1, 0.05);
 }
 
 TEST_F(LevelManagerTest, LevelOneShowsTheObjectiveButNoBriefing) {

@@ -3,9 +3,12 @@
 #include "frontend/store/StoreManager.h"
 #include "level/LevelManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIRect.h"
 #include "player/weaponselector.h"
@@ -17,13 +20,25 @@ namespace {
 class ShopDetourTest : public GameFixture {
  protected:
   LevelManager& Start(int level, int coins) {
-    GameCurrency::Instance().SetCurrency(coins);
+    GameCurrency::Instance().SetCurrency(coins - GameCurrency::Instance().Currency());
     GameManager::Instance().CurrentLevel = level;
     Load(4);
     Step();
     lm = LevelManager::Instance.get();
     EXPECT_NE(lm, nullptr);
+    EXPECT_TRUE(PressGo());
     return *lm;
+  }
+  // The back key pressed for one frame.
+  void PressBack() {
+    ScriptedInput& in = world.System<InputSystem>().script();
+    ScriptEvent key;
+    key.key = KeyCode::Escape;
+    key.action = ScriptEvent::Action::KeyPress;
+    in.Queue(key);
+    key.action = ScriptEvent::Action::KeyRelease;
+    key.frame = 1;
+    in.Queue(key);
   }
   // A weapon inventory of three weapons for the controller to switch.
   weaponselector& Inventory() {
@@ -46,6 +61,11 @@ class ShopDetourTest : public GameFixture {
     MinimapMarker* marker = lm ? lm->shopPoint.get() : nullptr;
     EXPECT_NE(marker, nullptr);
     return marker && marker->shown() && Active("ShopMarkerIcon");
+  }
+  std::string TextOf(std::string_view name) const {
+    GameObject* go = Any(name);
+    const Text* t = go ? go->GetComponent<Text>() : nullptr;
+    return t ? t->text : "<none>";
   }
   LevelManager* lm = nullptr;
 };
@@ -74,6 +94,7 @@ TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeapon
   ASSERT_TRUE(BuyInStore(1, "AutoMag III"));
   EXPECT_FALSE(m.isGoTOBuy);
   EXPECT_FALSE(ShopOnMinimap());
+  EXPECT_FALSE(Active("storeOffer"));
   EXPECT_TRUE(Active("Level2"));
   EXPECT_EQ(GameManager::Instance().Objectives, 5);
   EXPECT_LT(m.LevelTime, 0.1f) << "shopping time does not count";
@@ -142,6 +163,87 @@ TEST_F(ShopDetourTest, WalkingInThroughTheShopDoorAndBuyingStartsTheLevel) {
   ASSERT_NE(m.wS.get(), nullptr);
   EXPECT_EQ(m.wS->currentweapon, 1) << "the player's own inventory draws the bought weapon";
   EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+// The detour is an offer: whichever way the player leaves the shop without buying, the level
+// starts as a purchase starts it, with his coins and his pistol.
+enum class Leave { CloseButton, BackKey, WalkBack, WalkAlong };
+struct LeaveCase {
+  Leave how;
+  const char* name;
+};
+constexpr LeaveCase kLeaves[] = {{Leave::CloseButton, "the store's Close"},
+                                 {Leave::BackKey, "the back key over the store"},
+                                 {Leave::WalkBack, "walking back across the street"},
+                                 {Leave::WalkAlong, "walking off along the sidewalk"}};
+
+TEST_F(ShopDetourTest, LeavingTheShopWithoutBuyingStartsTheLevel) {
+  for (const LeaveCase& c : kLeaves) {
+    SCOPED_TRACE(c.name);
+    LevelManager& m = Start(2, 5500);  // what level 1 pays a new player
+    ASSERT_TRUE(m.isGoTOBuy);
+    EXPECT_EQ(TextOf("instructionText"), "Buy a gun, or leave to start the job");
+    StepSeconds(0.7);
+    GameObject* player = Any("playerController");
+    ASSERT_NE(player, nullptr);
+    if (c.how == Leave::CloseButton || c.how == Leave::BackKey) {
+      SetAxis("Vertical", 1);
+      ASSERT_TRUE(StepUntil([&] { return Active("btnShop"); }, 6));
+      SetAxis("Vertical", 0);
+      ASSERT_TRUE(UI::Click(world, "btnShop"));
+      Step();
+      EXPECT_TRUE(Active("storeOffer")) << "the store says what the detour asks";
+      StepSeconds(3);
+      EXPECT_TRUE(m.isGoTOBuy) << "browsing the store starts nothing";
+      if (c.how == Leave::CloseButton) {
+        ASSERT_TRUE(UI::Click(world, "storeClose"));
+      } else {
+        PressBack();
+        Step(2);
+      }
+      EXPECT_FALSE(Active("StorePanel"));
+    } else {
+      SetAxis(c.how == Leave::WalkBack ? "Vertical" : "Horizontal",
+              c.how == Leave::WalkBack ? -1.0f : 1.0f);
+      ASSERT_TRUE(StepUntil([&] { return !m.isGoTOBuy; }, 15))
+          << "still pending at "
+          << Vector3::Distance(player->transform().position(),
+                               Any("ShopSpawnPoint")->transform().position())
+          << " m from the shop";
+      SetAxis(c.how == Leave::WalkBack ? "Vertical" : "Horizontal", 0);
+      const float away = Vector3::Distance(player->transform().position(),
+                                           Any("ShopSpawnPoint")->transform().position());
+      EXPECT_GT(away, 11.0f);
+      EXPECT_LT(away, 14.0f) << "the level starts as he leaves, not later";
+    }
+    EXPECT_FALSE(m.isGoTOBuy);
+    EXPECT_TRUE(Active("Level2"));
+    EXPECT_EQ(GameManager::Instance().Objectives, 5);
+    EXPECT_LT(m.LevelTime, 0.1f) << "the time at the shop does not count";
+    EXPECT_FALSE(ShopOnMinimap());
+    EXPECT_FALSE(Active("storeOffer"));
+    EXPECT_EQ(TextOf("instructionText"), m.Levels[1].Instruction);
+    EXPECT_EQ(GameCurrency::Instance().Currency(), 5500);
+    EXPECT_TRUE(lm->sM->inAppItems[1].getitemstate()) << "nothing was bought";
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    world.UnloadScene();
+  }
+}
+
+// Up to the door and back a step, the store never opened: still at the shop.
+TEST_F(ShopDetourTest, SteppingBackFromTheDoorKeepsTheOffer) {
+  LevelManager& m = Start(2, 5500);
+  StepSeconds(0.7);
+  SetAxis("Vertical", 1);
+  ASSERT_TRUE(StepUntil([&] { return Active("btnShop"); }, 6));
+  SetAxis("Vertical", -1);
+  ASSERT_TRUE(StepUntil([&] { return !Active("btnShop"); }, 6));
+  StepSeconds(0.5);
+  SetAxis("Vertical", 0);
+  StepSeconds(1);
+  EXPECT_TRUE(m.isGoTOBuy);
+  EXPECT_FALSE(Active("Level2"));
+  EXPECT_TRUE(ShopOnMinimap());
 }
 
 TEST_F(ShopDetourTest, TheFirstItemIsOwnedEvenIfSavedAsLockedSoItNeverDetours) {

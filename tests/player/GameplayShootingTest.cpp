@@ -31,7 +31,7 @@ constexpr const char* kScript = R"({"events": [
 
 TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  LoadGameplayAndGo();
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);
   ASSERT_EQ(player->name(), "playerController");
@@ -95,7 +95,7 @@ TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
 
 TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLevel) {
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  LoadGameplayAndGo();
   Ref<GameObject> player = world.FindWithTag("Player");
   ASSERT_TRUE(player);
   StepSeconds(1.5);
@@ -140,7 +140,7 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
 
 TEST_F(GameplayShootingTest, AThousandPixelMouseMoveTurnsTheViewUsablyAimedOrNot) {
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  LoadGameplayAndGo();
   Ref<GameObject> player = world.FindWithTag("Player");
   ASSERT_TRUE(player);
   StepSeconds(1.5);
@@ -173,7 +173,7 @@ TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
   for (const int level : {5, 10}) {
     SCOPED_TRACE(level);
     GameManager::Instance().CurrentLevel = level;
-    Load(4);
+    LoadGameplayAndGo();
     StepSeconds(2);
     GameObject* player = world.FindWithTag("Player");
     LevelManager* lm = LevelManager::Instance.get();
@@ -194,7 +194,7 @@ TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
 // stands within reach.
 TEST_F(GameplayShootingTest, TheRigThrowsGrenadesThatBlowUpAndStrikesWhatIsClose) {
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  LoadGameplayAndGo();
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);
   StepSeconds(1.5);

@@ -17,7 +17,7 @@ class HeadRigTest : public GameFixture {
  protected:
   void SetUp() override {
     GameManager::Instance().CurrentLevel = 5;
-    Load(4);
+    LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     GameObject* cam = world.Find("PlayerCamera");

@@ -15,7 +15,7 @@ class LadderTest : public GameFixture {};
 
 TEST_F(LadderTest, ThePlayerClimbsTheFireEscapeOntoTheRoof) {
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  LoadGameplayAndGo();
   StepSeconds(1.5);  // placed at the spawn point, weapon drawn
   GameObject* player = world.FindWithTag("Player");
   GameObject* ladder = world.Find("Ladder");

@@ -35,7 +35,7 @@ class ShippedWeaponsTest : public GameFixture {
     LockInApps::RunFirstTimeSetup();
     Preferences::Instance().SetAutoReload(charges);
     GameManager::Instance().CurrentLevel = 2;
-    Load(4);
+    LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     StepSeconds(1.5);

@@ -29,7 +29,7 @@ class StrikesAndBlastsTest : public GameFixture, public testing::WithParamInterf
  protected:
   void Enter() {
     GameManager::Instance().CurrentLevel = 4;
-    Load(4);
+    LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     StepSeconds(1.5);
@@ -75,6 +75,15 @@ TEST_P(StrikesAndBlastsTest, HurtsAndKills) {
   ASSERT_GT(full, 0);
   switch (row.attack) {
     case Attack::Melee: {
+      // Looks down at his chest, as a player about to strike a man in front of him does: a
+      // level strike from eye height only grazes the top of a short man's head.
+      const GameObject* cam = world.Find("PlayerCamera");
+      ASSERT_NE(cam, nullptr);
+      SetAxis("Mouse Y", -1);
+      for (int i = 0; i < 120 && cam->transform().forward().y > -0.3f; ++i) Step();
+      SetAxis("Mouse Y", 0);
+      Step();
+      ASSERT_LT(cam->transform().forward().y, -0.25f);
       // Strikes until he is down; each one hurts.
       int strikes = 0;
       for (; strikes < 6 && Left() > 0; ++strikes) {

@@ -36,6 +36,7 @@ class StoryFixture : public GameFixture {
     Level_Data record;
     record.Objective = objectives;
     record.WholeInstruction = briefing;
+    record.OpeningCutscene = true;  // as the shipped level 1: the cutscene shows the briefing
     lm.Levels = {record};
     lm.HelpingIns = hints;
     return lm;

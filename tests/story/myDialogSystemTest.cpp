@@ -128,6 +128,23 @@ TEST_F(myDialogSystemTest, InstructionDialog2HoldsTheGameUntilASecondAfterTheEnd
   EXPECT_FALSE(d.gameObject().activeSelf());
 }
 
+// A dialog that ends with the level's briefing up (the opening cutscene's shows it) closes
+// but leaves the game held until the briefing's Go.
+TEST_F(myDialogSystemTest, ClosingUnderTheBriefingLeavesTheGameHeld) {
+  GameManager::Instance().CurrentLevel = 1;
+  LevelManager& lm = Controller();
+  Step();
+  myDialogSystem& d = Dialog("InstructionDialog2", {"Stop."});
+  Open(d);
+  lm.ShowWholeInstruction();
+  d.btnNext();
+  StepSeconds(1.2);
+  EXPECT_FALSE(d.gameObject().activeSelf());
+  EXPECT_EQ(Time::timeScale, 0);
+  lm.HideInstruction();
+  EXPECT_EQ(Time::timeScale, 1);
+}
+
 TEST_F(myDialogSystemTest, TheFirstCloseAfterTheFriendPointLeavesStoryTwoOncePerRun) {
   SettingsStore::Instance().SetInt("isFriendDone", 100);
   myDialogSystem& d = Dialog("Dialog", {"x"}, 1);

@@ -11,6 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestDir.h"
+#include "platform/ui/UI.h"
 #include "services/Advertising.h"
 #include "services/Analytics.h"
 #include "state/GameCurrency.h"
@@ -70,6 +71,19 @@ class GameFixture : public SceneFixture {
   bool Active(const char* name) const {
     GameObject* go = world.Find(name);
     return go && go->activeInHierarchy();
+  }
+  // Taps Go on the running level's briefing, as the player does to start playing: the
+  // briefing holds the game until then. False when no briefing is up.
+  bool PressGo() {
+    const std::string go = "briefing" + std::to_string(GameManager::Instance().CurrentLevel) + "Go";
+    return Active(go.c_str()) && UI::Click(world, go);
+  }
+  // The gameplay scene on the current level, its first frame run and the briefing's Go
+  // pressed: the level plays.
+  void LoadGameplayAndGo() {
+    Load(4);
+    Step();
+    PressGo();
   }
   // Any object by name, active or not.
   GameObject* Any(std::string_view name) const {

@@ -30,6 +30,11 @@ CHARACTER = ("Zezedu", 5, "A new face for the streets. Comes with the rocket lau
 
 SM = "storePanel"
 
+# The shop detour is an offer: what the player reads at the shop while it is pending, and
+# how far from where the detour places him he has left the shop (m).
+OFFER = "Buy a gun, or leave to start the job"
+SHOP_AREA_RADIUS = 12.0
+
 # The icon of each weapon by its number (imported pictures, tools/assets), and the coin.
 WEAPON_ICONS = ("pistol", "pistol2", "rifle", "machinegun", "shotgun", "launcher")
 COIN_ICON = {"asset": "sprites/icons/coins"}
@@ -155,7 +160,11 @@ def _store_panel(ws):
         text("storeBalanceLabel", "Coins", pos=(-270, -40), size=(120, 40), anchor=(1, 1), font=20),
         text("storeBalance", "00", pos=(-120, -40), size=(160, 40), anchor=(1, 1), font=26,
              bold=True),
-        _button("storeClose", "Close", [_show(SM, False)], pos=(100, -40), size=(160, 48),
+        # Shown by the level controller while the detour is pending.
+        text("storeOffer", OFFER, pos=(0, 244), size=(700, 30), font=20, color="#ffd84aff",
+             active=False),
+        _button("storeClose", "Close", [_binding(SM, "Close", "StoreManager")], pos=(100, -40),
+                size=(160, 48),
                 anchor=(0, 1), color="#868e96ff"),
         # Leaving the level from the shop: to the main menu, or to the vehicle screen.
         _button("storeMenu", "Menu", [_binding(SM, "Back", "StoreManager")], pos=(100, -100),
@@ -198,7 +207,9 @@ def roots():
 
 
 def controller_fields():
-    fields = {"sM": ref(SM, "StoreManager"), "shopPoint": ref("shopMarker", "MinimapMarker")}
+    fields = {"sM": ref(SM, "StoreManager"), "shopPoint": ref("shopMarker", "MinimapMarker"),
+              "shopOfferText": OFFER, "shopOffer": ref("storeOffer"),
+              "shopAreaRadius": SHOP_AREA_RADIUS}
     ws = _weaponselector_id()
     if ws:
         fields["wS"] = ref(ws, "weaponselector")

@@ -36,8 +36,9 @@ constexpr float kEngageRange = 60;      // farthest enemy the pilot shoots at (m
 constexpr float kHipRange = 15;         // farthest enemy the pilot shoots at from the hip (m)
 constexpr float kAimHeight = 1.3f;      // above the feet, for an enemy without a collider
 constexpr long kReplanFrames = 60;      // a moving quarry gets a new path this often
-constexpr long kGoRetryFrames = 30;     // how often the briefing's Go is looked for
+constexpr long kLookAgainFrames = 30;   // how often what is missing is looked for again
 constexpr float kDoorReach = 2.1f;      // from the car's centre line to its door (m)
+constexpr float kCarWalkPlanned = 20;   // farther from the car's door, the walk follows the mesh
 constexpr float kLookAhead = 8;         // the car steers for the path point this far on (m)
 constexpr float kCruise = 14;           // driving speed on the way (m/s)
 constexpr long kTapFrames = 20;         // between two presses of a vehicle button
@@ -84,7 +85,8 @@ bool LevelPilot::LevelOver() {
 void LevelPilot::Begin(int level) {
   goButton_ =
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = Ref<GameObject>();
+  player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = go_ =
+      Ref<GameObject>();
   enemies_.clear();
   goals_.clear();
   path_.clear();
@@ -168,7 +170,7 @@ Vector3 LevelPilot::Muzzle(const Vector3& eye) {
     gunRay_.reset();
     ray = nullptr;
     // Rare: only after a weapon change or a reload of the scene.
-    if (frame_ % kGoRetryFrames == 0)
+    if (frame_ % kLookAgainFrames == 0)
       for (genericShooter* g : player_->GetComponentsInChildren<genericShooter>())
         if (GameObject* r = g->rayfirer.get(); r && r->activeInHierarchy()) {
           gunRay_ = ray = r;
@@ -180,7 +182,7 @@ Vector3 LevelPilot::Muzzle(const Vector3& eye) {
 
 void LevelPilot::FindGun() {
   genericShooter* gun = gun_.get();
-  if ((!gun || !gun->isActiveAndEnabled()) && frame_ % kGoRetryFrames == 0) {
+  if ((!gun || !gun->isActiveAndEnabled()) && frame_ % kLookAgainFrames == 0) {
     gun = nullptr;
     for (genericShooter* g : player_->GetComponentsInChildren<genericShooter>())
       if (g->isActiveAndEnabled()) {
@@ -324,10 +326,9 @@ void LevelPilot::Drive() {
   const LevelManager* lm = LevelManager::Instance.get();
   const bool replaced = lm && lm->Player_Main && lm->Player_Main.get() != player_.get();
   if ((!player_ || !camera_ || replaced) && !FindPlayer()) return;
-  // The briefing waits for its Go; it takes once the panel has faded in.
-  if (frame_ % kGoRetryFrames == 0)
-    if (GameObject* go = UI::FindByPath(world_, goButton_); go && go->activeInHierarchy())
-      UI::Click(world_, goButton_);
+  // The briefing holds the game until its Go, pressed as soon as it shows.
+  if (!go_) go_ = UI::FindByPath(world_, goButton_);
+  if (GameObject* go = go_.get(); go && go->activeInHierarchy()) UI::Click(world_, goButton_);
   if (LevelOver()) {
     stick_.Release();
     return;
@@ -613,6 +614,21 @@ void LevelPilot::GetIn(GameObject& vehicle) {
   }
   Vector3 to = door - pos;
   to.y = 0;
+  // Far from it (coming from the gun shop): along the navigation mesh, round the blocks
+  // between; the last metres straight to the door.
+  if (to.magnitude() > kCarWalkPlanned) {
+    if (frame_ >= replanAt_ || path_.empty() || (door - goal_).magnitude() > 3) PlanTo(door);
+    while (path_.size() > 1) {
+      Vector3 d = path_.front() - pos;
+      d.y = 0;
+      if (d.magnitude() > kReach) break;
+      path_.erase(path_.begin());
+    }
+    if (!path_.empty()) {
+      to = path_.front() - pos;
+      to.y = 0;
+    }
+  }
   Face(to);
   Move(to.magnitude() > 0.3f ? to : Vector3{});
 }

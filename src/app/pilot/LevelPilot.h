@@ -39,6 +39,9 @@ class LevelPilot {
   // vehicle steps are still taken; a level that ends in the saddle rides to `goal` instead.
   // Until the next Begin().
   void StandAt(const Vector3& goal) { standAt_ = goal; }
+  // What the pilot does when the level starts at the gun shop (buying by default). Until
+  // the next Begin().
+  void SetShopErrand(PilotShopper::Errand errand) { shopper_.SetErrand(errand); }
   // Writes the joystick state for the next frame. Call once before each frame.
   void Drive();
   // Lets go of the stick and the buttons: the player stands still.
@@ -116,6 +119,7 @@ class LevelPilot {
   PilotStoryReader story_;
   PilotShopper shopper_;
   std::string goButton_;
+  Ref<GameObject> go_;  // the briefing's Go button
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;
   // The level's firing zone while the gunmen wait for it.

@@ -11,7 +11,8 @@
 namespace dt {
 namespace {
 
-constexpr float kFar = 50;  // m: across a street
+constexpr float kFar = 50;          // m: across a street
+constexpr int kBrowseFrames = 120;  // two seconds over the store's pages
 
 // How far weapon `i` of the player's inventory shoots; 0 when unknown.
 float Reach(const LevelManager& lm, int i) {
@@ -49,8 +50,16 @@ bool PilotShopper::Shop(PilotStick& stick) {
     return true;
   }
   stick.Release();
+  if (errand_ == Errand::WalkAway) {
+    // Back across the street, away from the door: out of the shop's area the level starts.
+    stick.Move(0, -1);
+    return true;
+  }
   GameObject* shop = world_.Find("btnShop");
-  if (open_) {
+  if (open_ && errand_ == Errand::CloseStore) {
+    // Looks the guns over, then closes the store without a purchase: the level starts.
+    if (++browsed_ >= kBrowseFrames) open_ = !UI::Click(world_, "storeClose");
+  } else if (open_) {
     Buy();
   } else if (shop && shop->activeInHierarchy()) {
     // At the door: the player stands and taps the shop button.

@@ -135,7 +135,11 @@ void StoreManager::OnBackKey() {
     HideNotEnoughCoinsDialog();
     return;
   }
+  Close();
+}
+void StoreManager::Close() {
   gameObject().SetActive(false);
+  if (LevelManager* lm = Lm.get()) lm->LeaveShop();
 }
 void StoreManager::Back() {
   dt::SceneManager::LoadScene(1);
@@ -155,6 +159,7 @@ void StoreManager::Describe(dt::Meta<StoreManager>& m) {
   m.method("showNotEnoughCoinsDialog", &StoreManager::showNotEnoughCoinsDialog);
   m.method("HideNotEnoughCoinsDialog", &StoreManager::HideNotEnoughCoinsDialog);
   m.method("Back", &StoreManager::Back);
+  m.method("Close", &StoreManager::Close);
 }
 
 REGISTER_COMPONENT(StoreManager);

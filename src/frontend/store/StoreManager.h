@@ -31,6 +31,8 @@ class StoreManager : public dt::Behaviour {
   void showNotEnoughCoinsDialog();
   void HideNotEnoughCoinsDialog();
   void Back();
+  // Closes the store; a shop detour still pending ends with it (the level starts).
+  void Close();
   // The back key while the store is open: closes the not-enough-coins dialog, else the store.
   void OnBackKey();
 

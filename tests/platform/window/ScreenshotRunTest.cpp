@@ -145,10 +145,11 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndTheLevelsArePicturedTexturedAndShadowed)
     std::vector<std::string> args, texts;
     double streetDetail;  // least texture detail in the street and on the facade; 0: none
   };
-  // The levels' briefings are closed first, so that the HUD shows undimmed.
+  // The levels' briefings are closed first, so that the HUD shows undimmed; the level only
+  // plays from the Go, which comes early enough to leave it a second of play.
   auto go = [&](int level) {
     const std::filesystem::path file = scratch.Path() / ("go" + std::to_string(level) + ".json");
-    std::ofstream(file) << R"({"events": [{"frame": 50, "click": "briefing)" << level
+    std::ofstream(file) << R"({"events": [{"frame": 10, "click": "briefing)" << level
                         << R"(Go"}]})";
     return file.string();
   };
