@@ -103,11 +103,13 @@ void VehicleEnter::Update() {
   }
   if (dt::Input::GetButtonUp(kEnter) && HandOver("VehicleExit")) {
     Retag();
+    dt::Transform* car = Vehicle.get();
     dt::GameObject* traffic = tempCar.get();
-    if (traffic && traffic->activeSelf()) {
+    if (car && traffic && traffic->activeSelf()) {
+      // Leaving the street car's reach as it goes clears the record: the pose first.
+      car->SetPosition(traffic->transform().position());
+      car->SetRotation(traffic->transform().rotation());
       traffic->SetActive(false);
-      Vehicle->SetPosition(traffic->transform().position());
-      Vehicle->SetRotation(traffic->transform().rotation());
     }
     HideButtons();
   }
@@ -204,11 +206,23 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
 
 void VehicleEnter::OnTriggerExit(dt::Collider& other) {
   dt::GameObject& o = other.gameObject();
-  if (o.CompareTag("Vehicle")) {
+  // Out of a vehicle's reach its button goes; the reach of another one, met meanwhile,
+  // keeps its own.
+  if (o.CompareTag("Vehicle") && Vehicle.get() == &o.transform()) {
     if (IsBikeName(o.name())) {
       Vehicle.reset();
       SetActive(BikeEnter, false);
     } else if (IsCarName(o.name())) {
+      Vehicle.reset();
+      SetActive(CarDoor, false);
+    }
+  }
+  if (o.CompareTag("KorbTrafic")) {
+    // A traffic car that drove off (or was walked away from) is out of reach: no button,
+    // and nothing left to take over.
+    dt::Transform* parent = o.transform().parent();
+    if (parent && tempCar.get() == &parent->gameObject()) {
+      tempCar.reset();
       Vehicle.reset();
       SetActive(CarDoor, false);
     }
