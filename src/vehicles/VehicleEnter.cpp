@@ -97,7 +97,16 @@ bool VehicleEnter::HandOver(const char* exitClass) {
 void VehicleEnter::Update() {
   static const dt::InputButton kEnter = dt::Input::Button("Enter");
   static const dt::InputButton kBEnter = dt::Input::Button("BEnter");
-  if (GameManager::Instance().GameStatus) {
+  GameManager& gm = GameManager::Instance();
+  // A fight started by a shot rather than by the zone sounds like one all the same.
+  if (gm.isGameStart != fightHeard_) {
+    fightHeard_ = gm.isGameStart;
+    if (fightHeard_) {
+      SetActive(WalkBackgroundSound, false);
+      SetActive(FireBackgroundSound, true);
+    }
+  }
+  if (gm.GameStatus) {
     SetActive(WalkBackgroundSound, false);
     SetActive(FireBackgroundSound, false);
   }
@@ -199,6 +208,7 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
   if (o.CompareTag("FiringStart")) {
     RemoveMarker(o);
     gm.isGameStart = true;
+    fightHeard_ = true;
     SetActive(WalkBackgroundSound, false);
     SetActive(FireBackgroundSound, true);
   }
