@@ -120,11 +120,14 @@ void EnemyBehaviour::HideMarker() {
   if (dt::MinimapMarker* marker = gameObject().GetComponent<dt::MinimapMarker>()) marker->Hide();
 }
 
-void EnemyBehaviour::RunOver(const dt::GameObject& hit) {
+EnemyBehaviour* EnemyBehaviour::RunOver(const dt::GameObject& hit) {
   EnemyBehaviour* civilian = hit.GetComponentInParent<EnemyBehaviour>();
-  if (!civilian || !civilian->IsCivilian()) return;
-  civilian->isDead = true;
-  civilian->isOnce = true;
+  if (!civilian || !civilian->IsCivilian()) return nullptr;
+  if (!civilian->isDead) {
+    civilian->isDead = true;
+    civilian->isOnce = true;
+  }
+  return civilian;
 }
 
 void EnemyBehaviour::CivilianDeath() {

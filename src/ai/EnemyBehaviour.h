@@ -29,8 +29,8 @@ class EnemyBehaviour : public dt::Behaviour {
   // starts the level's fight, as the firing zone does, and answers from where he stands.
   void Damage();
   // A vehicle struck `hit`: the civilian it belongs to (tag "Civilian", on it or an
-  // ancestor) dies on his next step. Anything else is left alone.
-  static void RunOver(const dt::GameObject& hit);
+  // ancestor) dies on his next step, and is returned. Anything else is left alone (null).
+  static EnemyBehaviour* RunOver(const dt::GameObject& hit);
 
  private:
   bool IsCivilian() const;

@@ -1,6 +1,5 @@
 #include "vehicles/BikeExit.h"
 
-#include "ai/EnemyBehaviour.h"
 #include "level/LevelRules.h"
 #include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
@@ -20,6 +19,7 @@
 #include "player/playercontroller.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "vehicles/Impact.h"
 #include "vehicles/StepOut.h"
 
 namespace {
@@ -268,8 +268,9 @@ void BikeExit::HurtRider(float amount) {
 }
 
 void BikeExit::OnCollisionEnter(const dt::Collision& c) {
-  // Whatever collider of a civilian the vehicle strikes runs him over.
-  if (const dt::Collider* col = c.collider.get()) EnemyBehaviour::RunOver(col->gameObject());
+  // Whatever collider of a civilian the vehicle strikes runs him over; a lamp post it
+  // strikes at speed goes down. Neither stops it dead.
+  vehicles::Strike(gameObject(), c);
 }
 
 void BikeExit::OnTriggerEnter(dt::Collider& other) {

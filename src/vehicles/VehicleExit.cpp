@@ -1,6 +1,5 @@
 #include "vehicles/VehicleExit.h"
 
-#include "ai/EnemyBehaviour.h"
 #include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDashboard.h"
 #include "state/GameManager.h"
+#include "vehicles/Impact.h"
 #include "vehicles/StepOut.h"
 
 namespace {
@@ -221,8 +221,9 @@ dt::Sequence VehicleExit::Out() {
 }
 
 void VehicleExit::OnCollisionEnter(const dt::Collision& c) {
-  // Whatever collider of a civilian the vehicle strikes runs him over.
-  if (const dt::Collider* col = c.collider.get()) EnemyBehaviour::RunOver(col->gameObject());
+  // Whatever collider of a civilian the vehicle strikes runs him over; a lamp post it
+  // strikes at speed goes down. Neither stops it dead.
+  vehicles::Strike(gameObject(), c);
 }
 
 void VehicleExit::OnTriggerEnter(dt::Collider& other) {

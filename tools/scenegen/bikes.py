@@ -173,8 +173,10 @@ def pursuer(quarry, position, yaw):
             "cornerSpeed": 8, "arriveDistance": 3, "stopGap": 7, "sensorRange": 20,
             "noseLength": length / 2, "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
         {"type": "Pursuit", "fields": {"quarry": ref(quarry)}},
-        # The gun's owner: never thinks, the level lets the gun fire on its own.
-        {"type": "TerrorBehaviour1", "enabled": False},
+        # The gun's owner: never thinks, the level lets the gun fire on its own. Its idle
+        # owner aims at the player's characters like every gunman's.
+        {"type": "TerrorBehaviour1", "enabled": False, "fields": {
+            "targets": [ref("/" + t) for t in missions.player_characters()]}},
         {"type": "MinimapMarker", "fields": {"color": [1, 0.2, 0.2, 1]}},
     ], children=[vehicle_models.model("l7pursuerBody", "sedan_b", length, vehicles.GROUND, obj),
                  gunman, gun])
