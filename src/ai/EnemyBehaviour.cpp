@@ -1,5 +1,7 @@
 #include "ai/EnemyBehaviour.h"
 
+#include <algorithm>
+
 #include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
@@ -56,9 +58,21 @@ void EnemyBehaviour::Damage(float Damage) {
 
 void EnemyBehaviour::Damage() {
   if (IsCivilian()) return;
+  StartFight();
   dt::Log::Info("hurting");
   if (dt::Animation* a = gameObject().GetComponentInChildren<dt::Animation>()) a->CrossFade("hit");
   StartSequence(Shoot());
+}
+
+void EnemyBehaviour::StartFight() {
+  GameManager::Instance().isGameStart = true;
+  TerrorBehaviour1* brain = gameObject().GetComponent<TerrorBehaviour1>();
+  GunTurret* gun = gameObject().GetComponentInChildren<GunTurret>();
+  dt::GameObject* foe = brain ? brain->target.get() : nullptr;
+  if (!gun || !foe || gun->answering()) return;
+  // Whoever shoots him from beyond his zone is answered as far as his shots carry.
+  brain->shotRange = std::max(brain->shotRange, gun->answerRange);
+  gun->Answer(*foe);
 }
 
 dt::Sequence EnemyBehaviour::Shoot() {
@@ -106,11 +120,14 @@ void EnemyBehaviour::HideMarker() {
   if (dt::MinimapMarker* marker = gameObject().GetComponent<dt::MinimapMarker>()) marker->Hide();
 }
 
-void EnemyBehaviour::RunOver(const dt::GameObject& hit) {
+EnemyBehaviour* EnemyBehaviour::RunOver(const dt::GameObject& hit) {
   EnemyBehaviour* civilian = hit.GetComponentInParent<EnemyBehaviour>();
-  if (!civilian || !civilian->IsCivilian()) return;
-  civilian->isDead = true;
-  civilian->isOnce = true;
+  if (!civilian || !civilian->IsCivilian()) return nullptr;
+  if (!civilian->isDead) {
+    civilian->isDead = true;
+    civilian->isOnce = true;
+  }
+  return civilian;
 }
 
 void EnemyBehaviour::CivilianDeath() {

@@ -25,17 +25,19 @@ class EnemyBehaviour : public dt::Behaviour {
   // The "Damage" message of explosions and melee strikes: the amount goes to the health
   // component below, as a bullet's does, which then calls the hurt reaction.
   void Damage(float Damage);
-  // Called by the health component for each hit on the living character.
+  // Called by the health component for each hit on the living character. A hit gunman
+  // starts the level's fight, as the firing zone does, and answers from where he stands.
   void Damage();
   // A vehicle struck `hit`: the civilian it belongs to (tag "Civilian", on it or an
-  // ancestor) dies on his next step. Anything else is left alone.
-  static void RunOver(const dt::GameObject& hit);
+  // ancestor) dies on his next step, and is returned. Anything else is left alone (null).
+  static EnemyBehaviour* RunOver(const dt::GameObject& hit);
 
  private:
   bool IsCivilian() const;
   void CivilianDeath();
   void EnemyDeath();
   void HideMarker();
+  void StartFight();
   dt::Sequence Shoot();
   dt::Sequence RunTime();
 

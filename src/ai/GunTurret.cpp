@@ -1,5 +1,6 @@
 #include "ai/GunTurret.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/RifleScript.h"
@@ -13,6 +14,7 @@
 #include "platform/kits/ObjectPool.h"
 #include "platform/kits/Projectile.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 using dt::Vector3;
 
@@ -30,6 +32,8 @@ void GunTurret::Describe(dt::Meta<GunTurret>& m) {
   m.field("smokeLocation", &GunTurret::smokeLocation);
   m.field("fireSound", &GunTurret::fireSound);
   m.field("fireSoundDelay", &GunTurret::fireSoundDelay);
+  m.field("lead", &GunTurret::lead);
+  m.field("answerRange", &GunTurret::answerRange);
   m.field("targetLayers", &GunTurret::targetLayers);
   m.field("targetHeightDifference", &GunTurret::targetHeightDifference);
 }
@@ -72,8 +76,20 @@ void GunTurret::OnTriggerEnter(dt::Collider& other) {
   engaged_ = true;
 }
 
+void GunTurret::Answer(dt::GameObject& foe) {
+  answering_ = true;
+  engaged_ = true;
+  if (target.get() != &foe.transform()) {
+    target = &foe.transform();
+    targetBody_ = foe.GetComponent<dt::Collider>();
+  }
+  const float reach = std::max(fireRange, answerRange);
+  sqrFireRange_ = reach * reach;
+}
+
 void GunTurret::OnTriggerExit(dt::Collider& other) {
-  if (!target || target.get() != &other.transform()) return;
+  // A gun that answers a hurt keeps its foe when he steps out of its zone.
+  if (answering_ || !target || target.get() != &other.transform()) return;
   StopTargeting();
   engaged_ = false;
 }
@@ -89,6 +105,19 @@ Vector3 GunTurret::AimPoint() const {
     if (&body->transform() == target.get()) return body->worldShape().position;
   const dt::Transform* t = target.get();
   return t ? t->position() : Vector3::zero();
+}
+
+Vector3 GunTurret::LeadPoint(const Vector3& from, float speed) const {
+  const Vector3 at = AimPoint();
+  const dt::Collider* body = targetBody_.get();
+  const dt::Rigidbody* rb = body ? body->attachedRigidbody() : nullptr;
+  if (lead <= 0 || speed <= 0 || !rb) return at;
+  // Two passes of the flight time: enough at these speeds, where the target is far slower
+  // than the shot.
+  const Vector3 v = rb->velocity() * lead;
+  Vector3 meet = at;
+  for (int pass = 0; pass < 2; ++pass) meet = at + v * ((meet - from).magnitude() / speed);
+  return meet;
 }
 
 bool GunTurret::Permitted() const {
@@ -144,8 +173,17 @@ void GunTurret::Fire() {
   if (!shot) return;
   ++shotsFired_;
   TerrorBehaviour1* owner = isfire.get();
-  if (dt::Projectile* p = shot->GetComponent<dt::Projectile>())
+  if (dt::Projectile* p = shot->GetComponent<dt::Projectile>()) {
+    if (lead > 0) {
+      // Ahead of a target on the move, by the shot's own speed.
+      const Vector3 led = LeadPoint(start, p->speed) - start;
+      if (led.sqrMagnitude() > 0) {
+        dir = led.normalized();
+        shot->transform().SetRotation(dt::Quaternion::LookRotation(dir));
+      }
+    }
     p->Initialize(dir, Vector3::zero(), owner ? &owner->gameObject() : &gameObject());
+  }
   if (dt::Collider* c = shot->GetComponent<dt::Collider>())
     dt::CollisionLayers::IgnoreAll(*c, colliders_);
   if (muzzleFlash)

@@ -31,6 +31,11 @@ class GunTurret : public dt::Behaviour {
   dt::Ref<dt::Transform> smokeLocation;
   const dt::AudioClip* fireSound = nullptr;
   float fireSoundDelay = 0;
+  // How much of a moving target's way the shots allow for: 0 fires at where he is, 1 at
+  // where its shot meets him if he keeps going.
+  float lead = 0;
+  // How far the gun answers whoever hurt its owner, wherever he stands (0: its fireRange).
+  float answerRange = 0;
   int targetLayers = 0;              // not consulted
   float targetHeightDifference = 4;  // not consulted
 
@@ -46,8 +51,14 @@ class GunTurret : public dt::Behaviour {
   // Engaging a target (the turret's own on/off; the component's enabled flag is the
   // enemy's life, switched off for good at his death).
   bool engaged() const { return engaged_; }
+  // Its owner was hurt: engages `foe` (the owner's target) from now on, inside or outside
+  // the zone, out to answerRange.
+  void Answer(dt::GameObject& foe);
+  bool answering() const { return answering_; }
   // Where the next shot goes: the centre of the target's collider as it is now.
   dt::Vector3 AimPoint() const;
+  // Where a shot from `from` at `speed` meets the target, allowing `lead` for its motion.
+  dt::Vector3 LeadPoint(const dt::Vector3& from, float speed) const;
   float lastFireTime() const { return lastFireTime_; }
   int shotsFired() const { return shotsFired_; }
 
@@ -68,6 +79,7 @@ class GunTurret : public dt::Behaviour {
   dt::Ref<dt::AudioSource> audio_;
   std::vector<dt::Ref<dt::Collider>> colliders_;
   bool engaged_ = false;
+  bool answering_ = false;
   int hubToken_ = 0;
   int shotsFired_ = 0;
   bool reportedFirePoint_ = false, reportedProjectile_ = false;

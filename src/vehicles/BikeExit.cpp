@@ -1,6 +1,5 @@
 #include "vehicles/BikeExit.h"
 
-#include "ai/EnemyBehaviour.h"
 #include "level/LevelRules.h"
 #include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
@@ -20,6 +19,8 @@
 #include "player/playercontroller.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "vehicles/Impact.h"
+#include "vehicles/StepOut.h"
 
 namespace {
 // The hand-over's delays (seconds of game time) and fades (seconds).
@@ -48,6 +49,7 @@ void BikeExit::Describe(dt::Meta<BikeExit>& m) {
   m.field("Carsound", &BikeExit::Carsound);
   m.field("walksound", &BikeExit::walksound);
   m.field("SpriteObject", &BikeExit::SpriteObject);
+  m.field("exitSide", &BikeExit::exitSide);
   m.message("Act", &BikeExit::Act);
   m.message("RiderThrown", &BikeExit::RiderThrown);
   m.method("GetIn", &BikeExit::GetIn);
@@ -197,7 +199,8 @@ dt::Sequence BikeExit::In() {
   if (dt::GameObject* p = player.get()) {
     // A player with no rig above him rides on the bike himself.
     dt::Transform* rig = p->transform().parent() ? p->transform().parent() : &p->transform();
-    rig->SetParent(&transform(), true);
+    // On the saddle, wherever he stood when he pressed the button.
+    vehicles::SitIn(transform(), *rig);
     carried_ = rig;
     p->SetActive(false);
   }
@@ -226,8 +229,8 @@ dt::Sequence BikeExit::Out() {
   SetMarkerShown(true);
   if (dt::Transform* rig = carried_.get(); rig && rig->parent() == &transform()) {
     rig->SetParent(nullptr, true);
-    // Upright again, however the bike stands.
-    rig->SetRotation(dt::Quaternion::Euler(0, rig->eulerAngles().y, 0));
+    // Beside the bike, upright, however the bike stands.
+    vehicles::StepOut(transform(), *rig, exitSide);
   }
   carried_.reset();
   if (dt::GameObject* p = player.get()) p->SetActive(true);
@@ -265,8 +268,9 @@ void BikeExit::HurtRider(float amount) {
 }
 
 void BikeExit::OnCollisionEnter(const dt::Collision& c) {
-  // Whatever collider of a civilian the vehicle strikes runs him over.
-  if (const dt::Collider* col = c.collider.get()) EnemyBehaviour::RunOver(col->gameObject());
+  // Whatever collider of a civilian the vehicle strikes runs him over; a lamp post it
+  // strikes at speed goes down. Neither stops it dead.
+  vehicles::Strike(gameObject(), c);
 }
 
 void BikeExit::OnTriggerEnter(dt::Collider& other) {

@@ -35,6 +35,7 @@ class BikeExit : public dt::Behaviour {
   dt::Ref<dt::Minimap> map;
   dt::Ref<dt::GameObject> Carsound, walksound;
   dt::Ref<dt::GameObject> SpriteObject;
+  float exitSide = 1.3f;  // from the bike's centre line to where the rider steps off
 
   static void Describe(dt::Meta<BikeExit>& m);
 

@@ -97,17 +97,28 @@ bool VehicleEnter::HandOver(const char* exitClass) {
 void VehicleEnter::Update() {
   static const dt::InputButton kEnter = dt::Input::Button("Enter");
   static const dt::InputButton kBEnter = dt::Input::Button("BEnter");
-  if (GameManager::Instance().GameStatus) {
+  GameManager& gm = GameManager::Instance();
+  // A fight started by a shot rather than by the zone sounds like one all the same.
+  if (gm.isGameStart != fightHeard_) {
+    fightHeard_ = gm.isGameStart;
+    if (fightHeard_) {
+      SetActive(WalkBackgroundSound, false);
+      SetActive(FireBackgroundSound, true);
+    }
+  }
+  if (gm.GameStatus) {
     SetActive(WalkBackgroundSound, false);
     SetActive(FireBackgroundSound, false);
   }
   if (dt::Input::GetButtonUp(kEnter) && HandOver("VehicleExit")) {
     Retag();
+    dt::Transform* car = Vehicle.get();
     dt::GameObject* traffic = tempCar.get();
-    if (traffic && traffic->activeSelf()) {
+    if (car && traffic && traffic->activeSelf()) {
+      // Leaving the street car's reach as it goes clears the record: the pose first.
+      car->SetPosition(traffic->transform().position());
+      car->SetRotation(traffic->transform().rotation());
       traffic->SetActive(false);
-      Vehicle->SetPosition(traffic->transform().position());
-      Vehicle->SetRotation(traffic->transform().rotation());
     }
     HideButtons();
   }
@@ -197,6 +208,7 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
   if (o.CompareTag("FiringStart")) {
     RemoveMarker(o);
     gm.isGameStart = true;
+    fightHeard_ = true;
     SetActive(WalkBackgroundSound, false);
     SetActive(FireBackgroundSound, true);
   }
@@ -204,11 +216,23 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
 
 void VehicleEnter::OnTriggerExit(dt::Collider& other) {
   dt::GameObject& o = other.gameObject();
-  if (o.CompareTag("Vehicle")) {
+  // Out of a vehicle's reach its button goes; the reach of another one, met meanwhile,
+  // keeps its own.
+  if (o.CompareTag("Vehicle") && Vehicle.get() == &o.transform()) {
     if (IsBikeName(o.name())) {
       Vehicle.reset();
       SetActive(BikeEnter, false);
     } else if (IsCarName(o.name())) {
+      Vehicle.reset();
+      SetActive(CarDoor, false);
+    }
+  }
+  if (o.CompareTag("KorbTrafic")) {
+    // A traffic car that drove off (or was walked away from) is out of reach: no button,
+    // and nothing left to take over.
+    dt::Transform* parent = o.transform().parent();
+    if (parent && tempCar.get() == &parent->gameObject()) {
+      tempCar.reset();
       Vehicle.reset();
       SetActive(CarDoor, false);
     }

@@ -49,5 +49,6 @@ class VehicleEnter : public dt::Behaviour {
   static void SetActive(const dt::Ref<dt::GameObject>& go, bool on);
   void ReportOnce(bool& flag, const std::string& what);
 
+  bool fightHeard_ = false;  // the fight's loop is on
   bool reportedNoExit_ = false, reportedLevels_ = false, reportedSensor_ = false;
 };

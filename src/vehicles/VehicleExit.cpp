@@ -1,6 +1,5 @@
 #include "vehicles/VehicleExit.h"
 
-#include "ai/EnemyBehaviour.h"
 #include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,8 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDashboard.h"
 #include "state/GameManager.h"
+#include "vehicles/Impact.h"
+#include "vehicles/StepOut.h"
 
 namespace {
 // The car's own hand-over delays (seconds of game time).
@@ -46,6 +47,7 @@ void VehicleExit::Describe(dt::Meta<VehicleExit>& m) {
   m.field("Objective", &VehicleExit::Objective);
   m.field("Carsound", &VehicleExit::Carsound);
   m.field("walksound", &VehicleExit::walksound);
+  m.field("exitSide", &VehicleExit::exitSide);
   m.message("Act", &VehicleExit::Act);
   m.method("GetIn", &VehicleExit::GetIn);
   m.method("GetOut", &VehicleExit::GetOut);
@@ -79,6 +81,13 @@ void VehicleExit::CarrySpawner(dt::GameObject* parent) {
   spawner->transform().SetLocalPosition({});
 }
 
+void VehicleExit::FindDashboard() {
+  // A car made before the HUD finds it at its first get-in.
+  if (dashboard) return;
+  if (auto* d = gameObject().world().FindObjectOfType<dt::CarDashboard>(true))
+    dashboard = &d->gameObject();
+}
+
 void VehicleExit::Awake() {
   SetCarCameraOn(false);
   if (auto* car = gameObject().GetComponent<dt::CarController>()) {
@@ -88,8 +97,7 @@ void VehicleExit::Awake() {
   }
   if (dt::GameObject* cam = carCamera.get())
     if (auto* chase = cam->GetComponent<dt::CarCamera>()) chase->SetEnabled(true);
-  if (auto* d = gameObject().world().FindObjectOfType<dt::CarDashboard>(true))
-    dashboard = &d->gameObject();
+  FindDashboard();
   if (dashboard) StartSequence("DisableDashboard", DisableDashboard());
   SetActive(MainCamera, false);
   SetActive(VehcileControls, false);
@@ -161,13 +169,15 @@ dt::Sequence VehicleExit::In() {
   if (dt::GameObject* p = player.get()) {
     // A player with no rig above him rides in the car himself.
     dt::Transform* rig = p->transform().parent() ? p->transform().parent() : &p->transform();
-    rig->SetParent(&transform(), true);
+    // In the driver's seat, wherever he stood when he pressed the button.
+    vehicles::SitIn(transform(), *rig);
     carried_ = rig;
     p->SetActive(false);
   }
   SetCarCameraOn(true);
   auto* car = gameObject().GetComponent<dt::CarController>();
   if (car) car->controllable = true;
+  FindDashboard();
   SetActive(dashboard, true);
   if (dt::GameObject* c = carCamera.get())
     if (auto* l = c->GetComponent<dt::AudioListener>()) l->SetEnabled(true);
@@ -193,8 +203,8 @@ dt::Sequence VehicleExit::Out() {
   SetMarkerShown(true);
   if (dt::Transform* rig = carried_.get(); rig && rig->parent() == &transform()) {
     rig->SetParent(nullptr, true);
-    // Upright again, whatever slope the car stopped on.
-    rig->SetRotation(dt::Quaternion::Euler(0, rig->eulerAngles().y, 0));
+    // Beside the door, upright, whatever slope the car stopped on.
+    vehicles::StepOut(transform(), *rig, exitSide);
   }
   carried_.reset();
   if (dt::GameObject* p = player.get()) p->SetActive(true);
@@ -211,8 +221,9 @@ dt::Sequence VehicleExit::Out() {
 }
 
 void VehicleExit::OnCollisionEnter(const dt::Collision& c) {
-  // Whatever collider of a civilian the vehicle strikes runs him over.
-  if (const dt::Collider* col = c.collider.get()) EnemyBehaviour::RunOver(col->gameObject());
+  // Whatever collider of a civilian the vehicle strikes runs him over; a lamp post it
+  // strikes at speed goes down. Neither stops it dead.
+  vehicles::Strike(gameObject(), c);
 }
 
 void VehicleExit::OnTriggerEnter(dt::Collider& other) {

@@ -35,6 +35,7 @@ class VehicleExit : public dt::Behaviour {
   dt::Ref<dt::GameObject> SpriteObject;
   bool Objective = false;
   dt::Ref<dt::GameObject> Carsound, walksound;
+  float exitSide = 2.1f;  // from the car's centre line to where the driver steps out
 
   static void Describe(dt::Meta<VehicleExit>& m);
 
@@ -55,6 +56,7 @@ class VehicleExit : public dt::Behaviour {
   // The camera, listener, chase part and switcher of carCamera (each may be missing).
   void SetCarCameraOn(bool on);
   void SetMarkerShown(bool shown);
+  void FindDashboard();
   static void SetActive(const dt::Ref<dt::GameObject>& go, bool on);
   // Moves the traffic spawner under `parent` at its origin.
   void CarrySpawner(dt::GameObject* parent);

@@ -184,6 +184,8 @@ TEST_F(BikeExitTest, TheBikeButtonsHandThePlayerOntoTheBikeAndOffAgainBehindFade
   StepSeconds(0.5);
   EXPECT_LT(fader->alpha(), 0.05f) << "clear again 0.3 s after the switch";
 
+  EXPECT_LT(Vector3::Distance(rig->transform().position(), bike->transform().position()), 1e-3f)
+      << "on the saddle, not where he stood";
   // Ride off: the rig rides along.
   SetAxis("Vertical", 1);
   StepSeconds(3);
@@ -192,7 +194,7 @@ TEST_F(BikeExitTest, TheBikeButtonsHandThePlayerOntoTheBikeAndOffAgainBehindFade
   SetAxis("Vertical", 0);
   const Vector3 at = bike->transform().position();
   EXPECT_GT(at.z, 10);
-  EXPECT_NEAR((rig->transform().position() - at).x, 2.0f, 0.3f);
+  EXPECT_LT(Vector3::Distance(rig->transform().position(), at), 1e-3f);
 
   Press("BExit");
   Step(2);

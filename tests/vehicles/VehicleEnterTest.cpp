@@ -280,14 +280,30 @@ TEST_F(VehicleEnterCarsTest, TrafficCarIsReplacedByItsDrivableCarAtThePress) {
   Begin();
   Enter(sensor);
   EXPECT_TRUE(On(carDoor));
-  Leave(sensor);
-  EXPECT_TRUE(On(carDoor)) << "walking away keeps the button";
-  traffic.transform().SetPosition({4, 0, 8});  // the traffic car drove on
+  traffic.transform().SetPosition({4, 0, 8});  // it rolls on, still within reach
   Release("Enter");
   EXPECT_EQ(HandedTo(car), player);
   EXPECT_FALSE(On(&traffic));
   EXPECT_LT(dt::Vector3::Distance(car.transform().position(), {4, 0, 8}), 1e-4f);
   EXPECT_NEAR(car.transform().eulerAngles().y, 90, 0.01f);
+}
+
+TEST_F(VehicleEnterCarsTest, ATrafficCarOutOfReachTakesItsButtonAndItsSwapWithIt) {
+  dt::GameObject& car = Car("Car", {100, 0, 0});
+  car.SetTag("PoliceCar");
+  dt::GameObject& sensor = Traffic("PoliceCar", {3, 0, 7}, 90);
+  dt::GameObject& traffic = sensor.transform().parent()->gameObject();
+  dt::GameObject& other = Traffic("PoliceCar", {-3, 0, 7}, 0);
+  Begin();
+  Enter(sensor);
+  Leave(other);  // another street car's reach ends: this one's button stays
+  EXPECT_TRUE(On(carDoor));
+  Leave(sensor);  // it drove off
+  EXPECT_FALSE(On(carDoor));
+  Release("Enter");
+  EXPECT_EQ(HandedTo(car), nullptr) << "nothing within reach to take";
+  EXPECT_TRUE(On(&traffic));
+  EXPECT_EQ(car.transform().position(), (dt::Vector3{100, 0, 0}));
 }
 
 TEST_F(VehicleEnterCarsTest, ANamedCarAfterATrafficCarClearsTheSwapABikeDoesNot) {

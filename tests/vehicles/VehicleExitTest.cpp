@@ -167,6 +167,8 @@ TEST_F(VehicleExitTest, TheButtonsHandThePlayerIntoTheCarAndOutAgain) {
   EXPECT_FALSE(marker->shown());
   EXPECT_FALSE(player->activeSelf());
   EXPECT_EQ(rig->transform().parent(), &car->transform());
+  EXPECT_LT(Vector3::Distance(rig->transform().position(), car->transform().position()), 1e-3f)
+      << "in the driver's seat, not at the door he came to";
   EXPECT_TRUE(driver->controllable);
   EXPECT_TRUE(driver->engineRunning);
   EXPECT_TRUE(dash->gameObject().activeSelf());
@@ -185,8 +187,7 @@ TEST_F(VehicleExitTest, TheButtonsHandThePlayerIntoTheCarAndOutAgain) {
   StepSeconds(1);
   const Vector3 carAt = car->transform().position();
   EXPECT_GT(carAt.z, 10);
-  const Vector3 offset = rig->transform().position() - carAt;
-  EXPECT_NEAR(offset.x, 2.5f, 0.3f);
+  EXPECT_LT(Vector3::Distance(rig->transform().position(), carAt), 1e-3f) << "in his seat";
 
   Press("Exit");
   Step(2);

@@ -17,6 +17,7 @@ riders sit under a lean pivot the controller turns.
 """
 
 import json
+import os
 
 import city
 import missions
@@ -122,9 +123,68 @@ L7_FINISH = (RING_WEST, 0, -150)
 L7_TURRET_RATE = 2
 
 
+# How much of the bike's way the posts' and the chaser's shots allow for (a rider at full
+# speed is still missed now and then, one who weaves more often).
+L7_LEAD = 0.8
+# The chasing car: it waits this far behind the bike until the bike is ridden, then drives
+# at it, its gunner firing from the roof at this rate within this range.
+L7_PURSUER_BEHIND = 40
+L7_PURSUER_CRUISE = 17
+L7_PURSUER_RATE = 1.2
+L7_PURSUER_RANGE = 26
+
+
 def fast_turret(root):
     root["name"] = "RingTurretPost"
-    missions.fields_of(missions.child(root, "gun"), "GunTurret")["fireRate"] = L7_TURRET_RATE
+    gun = missions.fields_of(missions.child(root, "gun"), "GunTurret")
+    gun["fireRate"] = L7_TURRET_RATE
+    gun["lead"] = L7_LEAD
+
+
+def gunner_look():
+    """The stationary gunman's model, standing up through the chasing car's roof."""
+    with open(os.path.join(missions.TEMPLATES, missions.STATIONARY + ".json")) as f:
+        root = json.load(f)["objects"][0]
+    return missions.child(root, "model")["components"][0]
+
+
+def pursuer(quarry, position, yaw):
+    """An enemy car that chases `quarry` (its computer driver's one waypoint) while it is
+    ridden; the gunman on it shoots at the rider from the roof."""
+    w, h, length = 1.9, 0.8, 4.4
+    gun = obj("l7pursuerGun", "GunTurret", layer=city.IGNORE_RAYCAST_LAYER, position=[0, 1.7, 0.4],
+              components=[
+        {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": L7_PURSUER_RANGE,
+                                               "triggerTag": "Player"}},
+        {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1}},
+        {"type": "GunTurret", "fields": {
+            "firePoint": ref("l7pursuerMuzzle"), "muzzleFlashLocation": ref("l7pursuerMuzzle"),
+            "projectile": {"asset": "templates/enemies/enemy_bullet"},
+            "muzzleFlash": {"asset": "templates/enemies/muzzle_flash"},
+            "fireSound": {"asset": "sounds/enemy/gunshot"},
+            "fireRange": L7_PURSUER_RANGE, "fireRate": L7_PURSUER_RATE, "lead": L7_LEAD,
+            "rotationSpeed": 4}}],
+        children=[obj("l7pursuerMuzzle", "Muzzle", position=[0.25, 0, 0.5])])
+    gunman = obj("l7pursuerGunman", "PursuerGunman", position=[0, 0.1, 0.1],
+                 components=[gunner_look()])
+    return obj("l7pursuer", "Pursuer", position=list(position),
+               rotation=[0, yaw, 0], components=[
+        {"type": "Rigidbody", "fields": {"mass": 1400, "angularDrag": 0.3}},
+        {"type": "BoxCollider", "fields": {"center": [0, vehicles.BODY_LIFT, 0],
+                                           "size": [w, h, length]}},
+        {"type": "CarController", "fields": {"maxEngineTorque": 360, "topSpeed": 30}},
+        {"type": "ComputerDriver", "fields": {
+            "waypoints": [ref(quarry)], "loop": True, "cruiseSpeed": L7_PURSUER_CRUISE,
+            "cornerSpeed": 8, "arriveDistance": 3, "stopGap": 7, "sensorRange": 20,
+            "noseLength": length / 2, "sensorMask": ~(1 << city.IGNORE_RAYCAST_LAYER)}},
+        {"type": "Pursuit", "fields": {"quarry": ref(quarry)}},
+        # The gun's owner: never thinks, the level lets the gun fire on its own. Its idle
+        # owner aims at the player's characters like every gunman's.
+        {"type": "TerrorBehaviour1", "enabled": False, "fields": {
+            "targets": [ref("/" + t) for t in missions.player_characters()]}},
+        {"type": "MinimapMarker", "fields": {"color": [1, 0.2, 0.2, 1]}},
+    ], children=[vehicle_models.model("l7pursuerBody", "sedan_b", length, vehicles.GROUND, obj),
+                 gunman, gun])
 
 
 def level7():
@@ -132,7 +192,8 @@ def level7():
     life.turret_template()
     turret = missions.variant("life/turret_post", "ring_turret_post", fast_turret)
     targets = [ref("/" + t) for t in missions.player_characters()]
-    out = [bike("bike7", L7_BIKE, 180, goal=True),
+    behind = (L7_BIKE[0], 0.6, L7_BIKE[2] + L7_PURSUER_BEHIND)
+    out = [bike("bike7", L7_BIKE, 180, goal=True), pursuer("bike7", behind, 180),
            # The chase is won riding: a rider who walks the rest of the way is not done.
            missions.finish_point(7, L7_FINISH, size=(city.STREET, 3, 4), by="Bike")]
     for k, z in enumerate(L7_TURRETS):

@@ -65,7 +65,7 @@ FINAL_LEVEL = 10
 HINTS = {
     3: "Take cover behind the cars when the guards open fire.",
     5: "Enemies are on the roofs: hold Aim to pick them off.",
-    7: "Keep moving: the turrets only hit what stands still.",
+    7: "Keep moving: the posts and the car behind you shoot at the bike.",
     10: "The rocket launcher makes short work of the boss.",
 }
 

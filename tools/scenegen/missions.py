@@ -221,7 +221,8 @@ L5_NORTH_EDGE = city.block_centre(5) - city.BLOCK / 2 + city.SIDEWALK  # 159: no
 # How far in from the roof's street face a sniper stands: close enough to the edge that he
 # can be seen, and shot, from the street below.
 L5_EDGE_INSET = 0.4
-L5_FIRING_ZONE_X = -56
+L5_FIRING_ZONE_X = -56  # where the fight was first met; the gunmen stand by it
+L5_ZONE_CENTRE_X = -71
 
 
 def roof(i, j):
@@ -237,7 +238,9 @@ def level5():
     z = L5_STREET
     fx = L5_FIRING_ZONE_X
     out = [
-        firing_zone(5, (fx, 0, z), (6, 3, 14)),
+        # From the street's west mouth to past the first sniper's range, kerb to kerb: the
+        # snipers and the first street gunman are in sight from all of it.
+        firing_zone(5, (L5_ZONE_CENTRE_X, 0, z), (42, 3, 22)),
         finish_point(5, (80, 0, z)),
     ]
     if not have(STATIONARY) or not have(MOVING):

@@ -422,7 +422,9 @@ def level1():
                 pad("#ffd16680", (3, 0, 3))],
             children=[figure("marco", "Marco", (3.5, city.CURB, 0), 270, "#c08a30ff"),
                       marker("friendMarker", [1, 0.8, 0.3, 1])]),
-        missions.firing_zone(1, (x, 0, cross + 2), (14, 3, 12)),
+        # The whole crossing, kerb to kerb: the gunmen down the cross street are seen from
+        # anywhere in it.
+        missions.firing_zone(1, (x, 0, cross), (18, 3, 18)),
     ]
     if missions.have(missions.STATIONARY):
         tpl = "templates/" + missions.STATIONARY
@@ -448,7 +450,8 @@ def level3():
         # Across the street and both sidewalks: nobody reaches the plaza without passing it.
         missions.finish_point(3, (street, 0, cz + 14), (city.STREET + 2 * city.SIDEWALK + 2, 3, 4),
                               group="bankStrip"),
-        missions.firing_zone(3, (street - 9, y, cz), (6, 3, 10)),
+        # The plaza's mouth and the street before it, from where the guards are seen.
+        missions.firing_zone(3, (street - 2.5, y, cz), (23, 3, 24)),
         zone("atmZone", "CashMachineTrigger", "atm", atm, (3, 2.5, 2.4), active=False,
              fields={"ATMCutScene": ref("atmCutscene")}, extra=[missions.objective("zone")],
              children=[obj("atmSparkle", "Sparkle", position=[0, 1.2, 0], components=[
@@ -496,7 +499,9 @@ def level4():
                 extra=[missions.in_group("gangsters")])
     return [
         hint_panel(4),
-        missions.firing_zone(4, (x, 0, meet - 2), (14, 3, 8)),
+        # From the meeting down to the crossing the gangsters hold: the street between is
+        # in their sight.
+        missions.firing_zone(4, (x, 0, (meet + 2) / 2), (18, 3, meet - 2)),
         obj("l4meeting", "Meeting", children=[
             zone("gangstersZone", "GangstersTrigger", "gangsters", (x, 0, meet), (14, 3, 3),
                  fields={"Dilaogsystem": ref("/" + DIALOG),

@@ -44,7 +44,12 @@ TRAFFIC_MODELS = ("sedan", "van", "sedan_b", "suv")
 # Where the cars wait when no level uses them: off the map, under the ground's edge.
 HIDDEN = (0, -50, 0)
 WHEEL_RADIUS = 0.34
-GROUND = -0.6  # the road below a car's origin, where its tyres stand
+# The road below a car's origin, where its tyres stand at rest: the car controller's
+# suspension mount (its default 0.3), less the spring's rest length (0.28) sagged under the
+# car's weight (each of four springs of stiffness 24 per unit of mass gives g / 96), less
+# the wheel. The models stand their tyres on it, so a parked car sits on the road.
+SUSPENSION_MOUNT, SPRING_REST, SPRING_STIFFNESS = 0.3, 0.28, 24
+GROUND = round(SUSPENSION_MOUNT - (SPRING_REST - 9.81 / (4 * SPRING_STIFFNESS)) - WHEEL_RADIUS, 3)
 BODY_LIFT = 0.55  # the body box's centre above the car's origin (the wheels' axle line)
 WEAPON_LAYER = 9  # the on-foot weapon camera's layer; the car camera leaves it out
 
@@ -271,7 +276,8 @@ def level2():
                 "goal": ref("finishPoint2", "Objective")}}]),
         # Across the southbound lane, short along it: the car's nose meets it first.
         missions.finish_point(2, L2_FINISH, size=(9, 3, 2)),
-        missions.firing_zone(2, (L2_STREET + 6, 0, L2_QUAY - 9), (18, 3, 8)),
+        # The docks' gate and the quay street's west end, where the gunmen are in sight.
+        missions.firing_zone(2, (L2_STREET + 5, 0, L2_QUAY), (26, 3, 36)),
         obj("l2bag", "Bag", active=False, position=list(L2_BAG), layer=city.IGNORE_RAYCAST_LAYER,
             components=[
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.6, 2, 1.6],

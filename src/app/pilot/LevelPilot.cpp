@@ -53,6 +53,10 @@ constexpr long kStalledFrames = 180;    // a drive this long below kStalledSpeed
 constexpr float kStalledSpeed = 0.5f;   // m/s
 constexpr long kReverseFrames = 90;     // backing off what the vehicle is pressed against
 constexpr float kCarSearch = 120;       // farthest car taken when the route's one is gone (m)
+constexpr float kRoofHeight = 4;        // a quarry this far above the feet stands on a roof (m)
+constexpr float kStandBack = 2.0f;      // a roof is watched from this many times its height out
+constexpr float kEyeHeight = 1.75f;     // the view above the feet (m)
+constexpr float kSkyProbe = 60;         // above every roof (m)
 
 float Heading(const Vector3& v) {
   return std::atan2(v.x, v.z) * kRad;
@@ -87,6 +91,8 @@ void LevelPilot::Begin(int level) {
       "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
   player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = go_ =
       Ref<GameObject>();
+  watchFor_.reset();
+  watchFrom_.reset();
   enemies_.clear();
   goals_.clear();
   path_.clear();
@@ -272,6 +278,32 @@ bool LevelPilot::Fight(const Vector3& eye, const Vector3& view) {
   return true;
 }
 
+std::optional<Vector3> LevelPilot::WatchPoint(const GameObject& enemy, const Vector3& pos) const {
+  const Vector3 q = enemy.transform().position();
+  const float out = (q.y - pos.y) * kStandBack;
+  Vector3 aim;
+  // The nearest of eight places round him, on the ground at the player's height, from
+  // whose eye he is in sight.
+  std::optional<Vector3> best;
+  float nearest = 1e9f;
+  for (int k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * 45 / kRad;
+    const Vector3 spot{q.x + std::sin(a) * out, pos.y, q.z + std::cos(a) * out};
+    RaycastHit ground;
+    // From high above: a place inside a building meets its roof.
+    if (!Physics::Raycast(spot + Vector3{0, kSkyProbe, 0}, {0, -1, 0}, &ground, kSkyProbe + 1,
+                          Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore) ||
+        std::fabs(ground.point.y - pos.y) > 0.5f)
+      continue;  // inside a building, or on its roof
+    if (!InSight(ground.point + Vector3{0, kEyeHeight, 0}, enemy, &aim)) continue;
+    if (const float d = (spot - pos).magnitude(); d < nearest) {
+      nearest = d;
+      best = ground.point;
+    }
+  }
+  return best;
+}
+
 std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   huntingEnemy_ = false;
   if (standAt_) return standAt_;
@@ -294,6 +326,15 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
         quarry = e;
       }
   huntingEnemy_ = quarry != nullptr;
+  // A gunman on a roof is not seen from the foot of his wall: the hunt goes to a place
+  // out from it that sees him, found once for him.
+  if (quarry && quarry->transform().position().y - pos.y > kRoofHeight) {
+    if (watchFor_.get() != quarry) {
+      watchFor_ = quarry;
+      watchFrom_ = WatchPoint(*quarry, pos);
+    }
+    if (watchFrom_) return watchFrom_;
+  }
   // Enemies that a story step or a zone brings in later join the hunt; the active level's
   // finish point may only appear once they are down. Looked up now and then.
   if (!quarry && frame_ % kReplanFrames == 0) {

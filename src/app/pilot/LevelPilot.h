@@ -76,6 +76,9 @@ class LevelPilot {
   bool Fight(const Vector3& eye, const Vector3& view);
   // Where to walk when nobody is in sight: the nearest living enemy or the finish point.
   std::optional<Vector3> NextGoal(const Vector3& pos);
+  // Where a gunman standing above the player (on a roof) is seen from; none when no place
+  // round him sees him.
+  std::optional<Vector3> WatchPoint(const GameObject& enemy, const Vector3& pos) const;
   void Look(float yawError, float pitchError);
   void Move(const Vector3& towards);
   void PlanTo(const Vector3& goal);
@@ -151,8 +154,11 @@ class LevelPilot {
   long drivenAt_ = 0, stalled_ = 0, reverseUntil_ = 0;
   float reverseSteer_ = 1;
   bool huntingEnemy_ = false;  // the walk's goal is a living enemy
-  bool rode_ = false;          // has been in the route's vehicle this level
-  bool stepOut_ = false;       // thrown off: walking out of the bike's reach to mount again
+  // The place a roof gunman is watched from, and the gunman it was found for.
+  Ref<GameObject> watchFor_;
+  std::optional<Vector3> watchFrom_;
+  bool rode_ = false;     // has been in the route's vehicle this level
+  bool stepOut_ = false;  // thrown off: walking out of the bike's reach to mount again
   int level_ = 0;
   long tapAt_ = 0;  // no second tap of a vehicle button before this frame
   long frame_ = 0, replanAt_ = 0;
