@@ -18,14 +18,8 @@ namespace {
 class FairFightTest : public ContentFixture {
  protected:
   void Begin(int level) {
-    LoadGameplay(level);
-    StepSeconds(2);
-    // Go, as a player presses it once the briefing shows.
-    const std::string go =
-        "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
-    bool pressed = false;
-    ASSERT_TRUE(StepUntil([&] { return pressed = pressed || UI::Click(world, go); }, 3));
-    StepSeconds(1);
+    LoadGameplay(level);  // and Go, as a player presses it once the briefing shows
+    StepSeconds(3);
     player = lm->Player_Main.get();
     ASSERT_NE(player, nullptr);
     pc = player->GetComponent<playercontroller>();

@@ -58,7 +58,7 @@ TEST_P(AimedFireTest, AHeldRifleBurstOnAGunmansChestKillsHimAndMarksEveryHit) {
   const bool aimed = GetParam().aimed;
   LockInApps::RunFirstTimeSetup();
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  LoadGameplayAndGo();
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);
   StepSeconds(1.5);

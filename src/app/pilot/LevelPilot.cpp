@@ -46,6 +46,8 @@ constexpr float kSaddleReach = 1.4f;    // from the bike's centre line to where 
 constexpr int kStuckFrames = 60;        // how often a walk checks that it gets anywhere
 constexpr float kStuckDistance = 0.3f;  // less than this in kStuckFrames is stuck (m)
 constexpr int kDetourFrames = 90;       // the sidestep round what blocks the way
+constexpr long kProgressFrames = 240;   // how often a hunt checks it gets nearer its quarry
+constexpr float kProgress = 0.5f;       // less nearer than this in kProgressFrames is stuck (m)
 constexpr float kRemountReach = 6.0f;   // beyond the bike's trigger: stepping out re-arms it (m)
 constexpr float kRideCruise = 15;       // riding speed on the way (m/s)
 constexpr float kStopReach = 3;         // a place to stop at counts as reached this close (m)
@@ -103,7 +105,7 @@ void LevelPilot::Begin(int level) {
   vehicle_ = ridden_ = Ref<GameObject>();
   step_ = 0;
   routeLooked_ = pressed_ = rode_ = stepOut_ = false;
-  walkedAt_ = stuckCheckAt_ = detourUntil_ = 0;
+  walkedAt_ = stuckCheckAt_ = detourUntil_ = progressCheckAt_ = 0;
   drivenAt_ = stalled_ = reverseUntil_ = 0;
   level_ = level;
   tapAt_ = 0;
@@ -419,12 +421,26 @@ void LevelPilot::WalkAlong(const std::optional<Vector3>& goal, bool unstuck) {
 }
 
 Vector3 LevelPilot::Unstuck(const Vector3& pos, const Vector3& ahead) {
+  Vector3 toGoal = goal_ - pos;
+  toGoal.y = 0;
   // Walking resumed after a fight or a leg: measure from here.
   if (frame_ > walkedAt_ + 1) {
     stuckFrom_ = pos;
     stuckCheckAt_ = frame_ + kStuckFrames;
+    progressFrom_ = toGoal.magnitude();
+    progressCheckAt_ = frame_ + kProgressFrames;
   }
   walkedAt_ = frame_;
+  // Walking round and round beside it (the path leads through a stopped van the mesh does
+  // not know) gets no nearer: step round that too, further.
+  if (frame_ >= progressCheckAt_) {
+    if (toGoal.magnitude() > progressFrom_ - kProgress && frame_ >= detourUntil_) {
+      detourUntil_ = frame_ + 2 * kDetourFrames;
+      detourSide_ = -detourSide_;
+    }
+    progressFrom_ = toGoal.magnitude();
+    progressCheckAt_ = frame_ + kProgressFrames;
+  }
   if (frame_ >= stuckCheckAt_) {
     Vector3 moved = pos - stuckFrom_;
     moved.y = 0;

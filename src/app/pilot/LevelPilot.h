@@ -148,7 +148,8 @@ class LevelPilot {
   // The walk's way round what blocks it (see Unstuck).
   Vector3 Unstuck(const Vector3& pos, const Vector3& ahead);
   Vector3 stuckFrom_;
-  long walkedAt_ = 0, stuckCheckAt_ = 0, detourUntil_ = 0;
+  long walkedAt_ = 0, stuckCheckAt_ = 0, detourUntil_ = 0, progressCheckAt_ = 0;
+  float progressFrom_ = 0;
   float detourSide_ = 1;
   // The drive's way out of what it is pressed against (see DriveTo).
   long drivenAt_ = 0, stalled_ = 0, reverseUntil_ = 0;
