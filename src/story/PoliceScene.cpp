@@ -1,8 +1,8 @@
 #include "story/PoliceScene.h"
 
-#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "story/CutsceneMove.h"
 
 void PoliceScene::Describe(dt::Meta<PoliceScene>& m) {
   m.field("policeCars", &PoliceScene::policeCars);
@@ -23,7 +23,7 @@ void PoliceScene::Update() {
 
 dt::Sequence PoliceScene::Chase() {
   co_await Wait(1);
-  if (dt::Animator* cam = camera.get()) cam->SetEnabled(true);
+  if (CutsceneMove* cam = camera.get()) cam->SetEnabled(true);
   co_await Wait(3);
   if (dt::GameObject* f = fadeout.get()) f->SetActive(true);
   co_await Wait(2);

@@ -21,6 +21,8 @@
 #include "player/grenadepickup.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
+#include "story/CutsceneMove.h"
+#include "story/PoliceScene.h"
 #include "vehicles/VehicleEnter.h"
 
 namespace dt::test {
@@ -151,7 +153,7 @@ TEST_F(SceneDataTest, PlayerHasHurtSounds) {
   EXPECT_GE(players, 1);
 }
 
-TEST_F(SceneDataTest, StreetAmbiencePlaysWhileWalkingAndStopsInTheFiringZone) {
+TEST_F(SceneDataTest, StreetAmbiencePlaysWhileWalkingAndTheFightLoopInTheFiringZone) {
   LoadGameplay(5);
   StepSeconds(1);
   VehicleEnter* ve = nullptr;
@@ -172,6 +174,24 @@ TEST_F(SceneDataTest, StreetAmbiencePlaysWhileWalkingAndStopsInTheFiringZone) {
   ve->gameObject().transform().SetPosition(zone->transform().position());
   StepSeconds(0.5);
   EXPECT_FALSE(street->activeSelf()) << "the fight is what he hears now";
+  GameObject* fight = ve->FireBackgroundSound.get();
+  ASSERT_NE(fight, nullptr) << "the fight has a loop of its own";
+  const auto* drone = fight->GetComponent<AudioSource>();
+  ASSERT_TRUE(drone && drone->clip);
+  EXPECT_TRUE(fight->activeInHierarchy());
+  EXPECT_TRUE(drone->isPlaying());
+  EXPECT_TRUE(drone->loop);
+}
+
+// The opening's police chase holds its camera on the first car, then follows it.
+TEST_F(SceneDataTest, ThePoliceChaseHasItsCamera) {
+  LoadGameplay(1, false);
+  const PoliceScene* chase = world.FindObjectOfType<PoliceScene>(true);
+  ASSERT_NE(chase, nullptr);
+  const CutsceneMove* cam = chase->camera.get();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FALSE(cam->enabled()) << "held until the chase is a second on";
+  EXPECT_TRUE(cam->gameObject().transform().IsChildOf(chase->transform()));
 }
 
 }  // namespace

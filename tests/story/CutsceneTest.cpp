@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "story/ArrestScene.h"
+#include "story/CutsceneMove.h"
 #include "story/FightingScene.h"
 #include "story/LastScene.h"
 #include "story/ManageCutsene.h"
@@ -139,11 +140,24 @@ TEST_F(CutsceneTest, PoliceCarsDriveOnlyWhileTheirSceneRuns) {
   GameObject& fadeObj = Spawn("Fade");
   fadeObj.SetActive(false);
   ps.fadeout = &fadeObj;
+  // The scene's camera holds still for a second, then moves.
+  GameObject& camObj = Spawn("PoliceCam", {0, 2, 0});
+  CutsceneMove& move = camObj.AddComponent<CutsceneMove>();
+  move.travel = {0, 0, 4};
+  move.duration = 4;
+  move.SetEnabled(false);
+  ps.camera = &move;
   scene.SetActive(true);
-  StepSeconds(1);
+  StepSeconds(0.9);
+  EXPECT_FALSE(move.enabled());
+  EXPECT_EQ(camObj.transform().position().z, 0);
+  StepSeconds(0.1);
   EXPECT_NEAR(car.transform().position().x, 6, 0.2);
+  StepSeconds(1);
+  EXPECT_TRUE(move.enabled());
+  EXPECT_GT(camObj.transform().position().z, 0.1f);
   EXPECT_NEAR(car.transform().position().z, 5, 1e-3);
-  StepSeconds(3.05);
+  StepSeconds(2.05);
   EXPECT_TRUE(fadeObj.activeSelf());
   StepSeconds(2);
   EXPECT_FALSE(scene.activeSelf());

@@ -5,6 +5,7 @@ and tutorial, the hint panels of every level, and the mission content of levels 
 All texts here are the game's own. Coordinates are world metres; see city.py for the grid.
 """
 
+import math
 import os
 
 import city
@@ -231,12 +232,21 @@ def car(oid, name, position, yaw, body, top="#202020ff", siren=False):
         vehicle_models.model(oid + "Model", look, 4.4, 0, obj, tint=None if siren else body)])
 
 
-def shot_camera(oid, position, target, travel=(0, 0, 0), duration=5):
-    """A cutscene camera: a cut when its scene starts, then a slow move towards `travel`."""
-    return obj(oid, "CutsceneCamera", position=list(position), components=[
+def shot_camera(oid, position, target, travel=(0, 0, 0), duration=5, held_at=None):
+    """A cutscene camera: a cut when its scene starts, then a slow move towards `travel`.
+    `held_at` (a point in the scene's frame): the camera starts still, looking there, its
+    move left to the scene to start."""
+    cam = obj(oid, "CutsceneCamera", position=list(position), components=[
         {"type": "Camera", "fields": {"fieldOfView": 50, "nearClipPlane": 0.2,
                                       "depth": CUTSCENE_DEPTH}},
         mover(travel, duration, target)])
+    if held_at:
+        d = [held_at[i] - position[i] for i in range(3)]
+        yaw = math.degrees(math.atan2(d[0], d[2]))
+        pitch = -math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
+        cam["rotation"] = [round(pitch, 2), round(yaw, 2), 0]
+        cam["components"][-1]["enabled"] = False
+    return cam
 
 
 def fade(oid):
@@ -331,8 +341,11 @@ def opening_cutscene():
     police = obj("l1cutPolice", "PoliceScene", position=[sx, 0, sz], active=False, components=[
         {"type": "PoliceScene", "fields": {
             "policeCars": [ref("l1cutPolice1"), ref("l1cutPolice2")],
+            "camera": ref("l1cutPoliceCam", "CutsceneMove"),
             "fadeout": ref("l1cutPoliceFade")}}], children=police_cars + [
-        shot_camera("l1cutPoliceCam", (5, 1.2, -4), "l1cutPolice1", travel=(0, 1.5, 2), duration=6),
+        # Held on the first car for a second as the chase comes on, then following it.
+        shot_camera("l1cutPoliceCam", (5, 1.2, -4), "l1cutPolice1", travel=(0, 1.5, 2), duration=6,
+                    held_at=(-1.8, 0.8, -30)),
         caption("l1cutPoliceCaption", CAPTIONS["police"]),
         fade("l1cutPoliceFade"),
     ])
