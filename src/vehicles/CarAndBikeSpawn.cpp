@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 void CarAndBikeSpawn::Describe(dt::Meta<CarAndBikeSpawn>& m) {
   m.field("Car", &CarAndBikeSpawn::Car);
@@ -43,6 +44,11 @@ void CarAndBikeSpawn::Place(float dis, float height, dt::GameObject* Vehical) {
   Vehical->SetActive(true);
   Vehical->transform().SetPositionAndRotation(
       probe + right * offset + dt::Vector3(0, 2, 0) + turn * dt::Vector3::forward() * 3, turn);
+  // Brought to a stand: whatever it was doing where it stood stays there.
+  if (auto* body = Vehical->GetComponent<dt::Rigidbody>()) {
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+  }
 }
 
 REGISTER_COMPONENT(CarAndBikeSpawn);

@@ -7,10 +7,13 @@
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/Preferences.h"
+#include "vehicles/CarAndBikeSpawn.h"
 
 void VehicleStand::Describe(dt::Meta<VehicleStand>& m) {
   m.field("vehicles", &VehicleStand::vehicles);
   m.field("goal", &VehicleStand::goal);
+  m.field("call", &VehicleStand::call);
+  m.field("callButton", &VehicleStand::callButton);
 }
 
 void VehicleStand::OnEnable() {
@@ -30,6 +33,10 @@ void VehicleStand::OnEnable() {
     rb->SetAngularVelocity({});
   }
   v.SetActive(true);
+  if (CarAndBikeSpawn* summons = call.get()) {
+    summons->Car = &v;
+    if (dt::GameObject* b = callButton.get()) b->SetActive(true);
+  }
   const Objective* g = goal.get();
   if (!g || g->done()) return;
   if (dt::MinimapMarker* marker = v.GetComponentInChildren<dt::MinimapMarker>(true)) {

@@ -790,6 +790,8 @@ def hud():
                       "playerHud", "AutoHeadAimScript", "AutoAim"),
         assist_button("btnHeadShot", "headShotText", (120, 70),
                       "playerHud", "AutoAimScript", "AutoHeadshoot"),
+        # Shown by a level whose stand parked the player's car: brings it to his side.
+        call_button("btnCallCar", "Call car", (120, 190), "CarSpawn"),
     ]
     hud_root["components"] += [
         {"type": "ReloadGun", "fields": {"guns": [
@@ -807,6 +809,15 @@ def hud():
 
 CROSSHAIR_REST = (0, 10)
 HIT_MARK_TIME = 0.15  # seconds a hit shows
+
+
+def call_button(oid, label, pos, method):
+    return obj(oid, oid, active=False, components=[
+        rect((0, 0), pos=pos, size=(180, 48)),
+        {"type": "Image", "fields": {"color": "#3b6b4acc"}},
+        {"type": "Button", "fields": {"onClick": [
+            {"target": ref("player"), "component": "CarAndBikeSpawn", "method": method}]}}],
+        children=[text(oid + "Text", label, size=(180, 48), font=18, bold=True)])
 
 
 def assist_button(oid, label_id, pos, target, component, method):

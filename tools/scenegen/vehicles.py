@@ -246,8 +246,19 @@ def roots():
 
 
 def player_components():
+    # The player's summons: his own car brought to the roadside beside him (a level's stand
+    # hands it the car it parked, and shows the "Call car" button of the on-foot HUD).
     return [{"type": "VehicleEnter", "fields": {
-        "CarDoor": ref("carDoorPrompt"), "BikeEnter": ref("bikeDoorPrompt")}}]
+        "CarDoor": ref("carDoorPrompt"), "BikeEnter": ref("bikeDoorPrompt")}},
+        {"type": "CarAndBikeSpawn", "fields": {
+            "CarDistance": CALL_DISTANCE, "BikeDistance": CALL_DISTANCE / 2, "Height": 0.5}}]
+
+
+CALL_DISTANCE = 6  # across the roadside a summoned car is brought to (m)
+
+
+def stand_call():
+    return {"call": ref("/player", "CarAndBikeSpawn"), "callButton": ref("/btnCallCar")}
 
 
 # --- Level 2: "Drive to the docks and take the bag." ---------------------------------------
@@ -273,7 +284,7 @@ def level2():
         obj("l2stand", "CarStand", position=list(L2_CAR), rotation=[0, 180, 0], components=[
             {"type": "VehicleStand", "fields": {
                 "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))],
-                "goal": ref("finishPoint2", "Objective")}}]),
+                "goal": ref("finishPoint2", "Objective"), **stand_call()}}]),
         # Across the southbound lane, short along it: the car's nose meets it first.
         missions.finish_point(2, L2_FINISH, size=(9, 3, 2)),
         # The docks' gate and the quay street's west end, where the gunmen are in sight.
@@ -309,7 +320,7 @@ def level3():
     return [obj("l3stand", "CarStand", position=list(L3_CAR), rotation=[0, 180, 0], components=[
         {"type": "VehicleStand", "fields": {
             "vehicles": [ref(f"/car{n + 1}") for n in range(len(CARS))],
-            "goal": ref("finishPoint3", "Objective")}}])]
+            "goal": ref("finishPoint3", "Objective"), **stand_call()}}])]
 
 
 def level_children(n):
