@@ -15,6 +15,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/kits/SquadAgent.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
 #include "player/AmmoPickup.h"
@@ -23,6 +24,7 @@
 #include "player/raycastfire.h"
 #include "story/CutsceneMove.h"
 #include "story/PoliceScene.h"
+#include "vehicles/CamLookAt.h"
 #include "vehicles/VehicleEnter.h"
 
 namespace dt::test {
@@ -192,6 +194,20 @@ TEST_F(SceneDataTest, ThePoliceChaseHasItsCamera) {
   ASSERT_NE(cam, nullptr);
   EXPECT_FALSE(cam->enabled()) << "held until the chase is a second on";
   EXPECT_TRUE(cam->gameObject().transform().IsChildOf(chase->transform()));
+}
+
+// A goal's sign turns to the camera, so its diamond reads the same from every side.
+TEST_F(SceneDataTest, AGoalSignFacesTheCamera) {
+  LoadGameplay(2);
+  StepSeconds(1);
+  const CamLookAt* sign = nullptr;
+  for (const CamLookAt* c : world.FindObjectsOfType<CamLookAt>())
+    if (c->gameObject().activeInHierarchy()) sign = c;
+  ASSERT_NE(sign, nullptr) << "the parked car's sign shows";
+  const Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  const Vector3 to = (cam->transform().position() - sign->transform().position()).normalized();
+  EXPECT_GT(Vector3::Dot(sign->transform().forward(), to), 0.99f);
 }
 
 }  // namespace

@@ -36,11 +36,14 @@ STREET_FIRE_RATE = 3
 
 def goal_sign(oid, height):
     """A bright diamond floating above a goal, hidden until its minimap marker points (the
-    marker's `sign`): seen over the traffic from a street away."""
-    return obj(oid, "GoalSign", active=False, position=[0, height, 0], rotation=[0, 0, 45],
-               components=[{"type": "MeshRenderer", "fields": {
-                   "shape": "Box", "size": [0.6, 0.6, 0.6],
-                   "materials": [{"asset": "materials/goal_sign"}]}}])
+    marker's `sign`): seen over the traffic from a street away, turned to the camera so it
+    reads as a diamond from every side."""
+    return obj(oid, "GoalSign", active=False, position=[0, height, 0],
+               components=[{"type": "CamLookAt"}], children=[
+                   obj(oid + "Diamond", "Diamond", rotation=[0, 0, 45], components=[
+                       {"type": "MeshRenderer", "fields": {
+                           "shape": "Box", "size": [0.6, 0.6, 0.6],
+                           "materials": [{"asset": "materials/goal_sign"}]}}])])
 
 
 def have(name):
