@@ -320,6 +320,9 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
   auto material = [](const std::string& fields) {
     return R"({"assets": {"materials/m": {"type": "Material", )" + fields + "}}}";
   };
+  auto record = [](const std::string& type, const std::string& fields) {
+    return R"({"assets": {"materials/m": {"type": ")" + type + "\", " + fields + "}}}";
+  };
   auto track = [](const std::string& keys) {
     return R"({"tracks": [{"path": "gun", "position": [)" + keys + "]}]}";
   };
@@ -370,6 +373,21 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
       {"assets/manifest.json", "colour of two", material(R"("color": [1, 0])"),
        "\"color\" must be a list of 3 or 4 numbers from 0 to 1"},
       {"assets/manifest.json", "unknown field", material(R"("tilee": 4)"), "unknown field 'tilee'"},
+      // The other kinds of record are checked as strictly (each read by the name "materials/m").
+      {"assets/manifest.json", "sprite colour out of range",
+       record("Sprite", R"("color": [2, 0, 0])"),
+       "\"color\" must be a list of 3 or 4 numbers from 0 to 1"},
+      {"assets/manifest.json", "sprite picture of the wrong type", record("Sprite", R"("file": 7)"),
+       "\"file\" must be a picture file"},
+      {"assets/manifest.json", "sprite unknown field", record("Sprite", R"("fil": "a.png")"),
+       "unknown field 'fil'"},
+      {"assets/manifest.json", "clip length out of range",
+       record("AnimationClip", R"("length": 1e308)"),
+       "\"length\" must be a number of seconds above 0"},
+      {"assets/manifest.json", "clip loop of the wrong type",
+       record("AnimationClip", R"("loop": "yes")"), "\"loop\" must be 0 or 1"},
+      {"assets/manifest.json", "font unknown field", record("Font", R"("size": 12)"),
+       "unknown field 'size'"},
       {"settings/app.json", "truncated", R"({"demoLevel": 5, )", "not valid JSON at byte"},
       {"settings/app.json", "wrong type", R"({"demoLevel": "five"})",
        "\"demoLevel\" must be a whole number from 1 to 99"},

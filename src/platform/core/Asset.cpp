@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/BoundedFile.h"
@@ -108,17 +109,27 @@ bool Fraction(const json& v) {
   return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
 }
 
+// The colour fields a sprite or a material may carry; "" when `key` is one and in range,
+// nullopt when it is not a colour field.
+std::optional<std::string> ColourFault(const std::string& key, const json& v) {
+  if (key == "r" || key == "g" || key == "b" || key == "a") {
+    if (!Fraction(v)) return "\"" + key + "\" must be a number from 0 to 1";
+    return "";
+  }
+  if (key != "color") return std::nullopt;
+  if (!v.is_array() || v.size() < 3 || v.size() > 4)
+    return std::string("\"color\" must be a list of 3 or 4 numbers from 0 to 1");
+  for (const json& c : v)
+    if (!Fraction(c)) return std::string("\"color\" must be a list of 3 or 4 numbers from 0 to 1");
+  return "";
+}
+
 // What is wrong with a material entry's fields, or "" when every field is known and in range.
 std::string MaterialFault(const json& meta) {
   for (const auto& [key, v] : meta.items()) {
     if (key == "type") continue;
-    if (key == "r" || key == "g" || key == "b" || key == "a") {
-      if (!Fraction(v)) return "\"" + key + "\" must be a number from 0 to 1";
-    } else if (key == "color") {
-      if (!v.is_array() || v.size() < 3 || v.size() > 4)
-        return "\"color\" must be a list of 3 or 4 numbers from 0 to 1";
-      for (const json& c : v)
-        if (!Fraction(c)) return "\"color\" must be a list of 3 or 4 numbers from 0 to 1";
+    if (const auto colour = ColourFault(key, v)) {
+      if (!colour->empty()) return *colour;
     } else if (key == "texture" || key == "top" || key == "window" || key == "ground") {
       if (!v.is_string() || v.get_ref<const std::string&>().empty())
         return "\"" + key + "\" must be a picture file under data/";
@@ -135,6 +146,61 @@ std::string MaterialFault(const json& meta) {
       return "unknown field '" + key + "'";
     }
   }
+  return "";
+}
+// Most weapon pictures a sprite sheet may number.
+constexpr double kMaxWeaponIndex = 99;
+
+// What is wrong with a sprite entry's fields, or "" when every field is known and in range.
+std::string SpriteFault(const json& meta) {
+  for (const auto& [key, v] : meta.items()) {
+    if (key == "type") continue;
+    if (const auto colour = ColourFault(key, v)) {
+      if (!colour->empty()) return *colour;
+    } else if (key == "file") {
+      if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        return "\"file\" must be a picture file under data/";
+    } else if (key == "name") {
+      if (!v.is_string()) return "\"name\" must be text";
+    } else if (key == "weapon") {
+      if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > kMaxWeaponIndex)
+        return "\"weapon\" must be a whole number from 0 to " +
+               std::to_string(static_cast<int>(kMaxWeaponIndex));
+    } else {
+      return "unknown field '" + key + "'";
+    }
+  }
+  return "";
+}
+
+// Longest animation clip, in seconds.
+constexpr double kMaxClipSeconds = 600;
+
+// What is wrong with an animation clip entry's fields, or "" when all are known and in range.
+std::string ClipFault(const json& meta) {
+  for (const auto& [key, v] : meta.items()) {
+    if (key == "type") continue;
+    if (key == "length") {
+      if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= kMaxClipSeconds))
+        return "\"length\" must be a number of seconds above 0 and at most " +
+               std::to_string(static_cast<int>(kMaxClipSeconds));
+    } else if (key == "loop") {
+      const bool flag = v.is_boolean() || (v.is_number_integer() && (v == 0 || v == 1));
+      if (!flag) return "\"loop\" must be 0 or 1";
+    } else if (key == "tracks") {
+      if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        return "\"tracks\" must be a track file under data/";
+    } else {
+      return "unknown field '" + key + "'";
+    }
+  }
+  return "";
+}
+
+// A font record names nothing more than its type: the faces are the font library's.
+std::string FontFault(const json& meta) {
+  for (const auto& [key, v] : meta.items())
+    if (key != "type") return "unknown field '" + key + "'";
   return "";
 }
 }  // namespace
@@ -207,12 +273,26 @@ bool AssetRegistry::LoadManifest(std::string* error) {
         refused_[name] = path + ": " + fault;
         continue;
       }
-    if (meta["type"] == Material::kType)
-      if (std::string fault = MaterialFault(meta); !fault.empty()) {
-        Log::Error(path + ": material '" + name + "': " + fault + "; the material is left out");
+    // Every record's fields are checked for type and range; a faulty one is left out by
+    // name, so whoever asks for it hears why.
+    const std::string& type = meta["type"].get_ref<const std::string&>();
+    const char* kind = type == AudioClip::kType       ? nullptr
+                       : type == Material::kType      ? "material"
+                       : type == Sprite::kType        ? "sprite"
+                       : type == AnimationClip::kType ? "animation clip"
+                                                      : "font";
+    if (kind) {
+      const std::string fault = type == Material::kType        ? MaterialFault(meta)
+                                : type == Sprite::kType        ? SpriteFault(meta)
+                                : type == AnimationClip::kType ? ClipFault(meta)
+                                                               : FontFault(meta);
+      if (!fault.empty()) {
+        Log::Error(path + ": " + kind + " '" + name + "': " + fault + "; the " + kind +
+                   " is left out");
         refused_[name] = path + ": " + fault;
         continue;
       }
+    }
     if (!assets_.count(name)) Add(name, meta["type"].get<std::string>(), meta);
   }
   return true;
