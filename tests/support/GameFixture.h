@@ -59,12 +59,13 @@ class GameFixture : public SceneFixture {
     ASSERT_TRUE(world.LoadSceneNow(buildIndex, &error)) << error;
   }
   // Steps until `done` holds or `seconds` of frames have passed; returns whether it held.
-  // Each frame also gives background scene loads a moment of real time.
+  // While a scene loads in the background each frame gives its worker a moment of real
+  // time; other frames run at once.
   template <class Pred>
   bool StepUntil(Pred done, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) {
       Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (world.loadingInBackground()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
@@ -146,6 +147,7 @@ GameObject* World::Instantiate(const Template& tpl, const Vector3& position,
 
 void World::Destroy(GameObject* go, float delay) {
   if (!go) return;
+  DT_ASSERT(&go->world() == this, "an object is destroyed by a world it is not in");
   if (delay > 0)
     delayedDestroy_.push_back({go, {}, Time::time + delay});
   else
@@ -225,6 +227,12 @@ void World::RunFixedStep() {
 }
 
 void World::Frame(double dtIn) {
+  DT_ASSERT(!inFrame_, "a frame runs inside a frame");
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   const float dt = static_cast<float>(std::max(0.0, dtIn));
   ++Time::frameCount;
   scheduler_.SetFrame(Time::frameCount);

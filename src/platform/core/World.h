@@ -107,6 +107,8 @@ class World {
   const std::string& activeSceneName() const { return sceneName_; }
   // Scenes built so far; a scene loaded again (a retry) counts again.
   int scenesLoaded() const { return scenesLoaded_; }
+  // A scene is being read on a worker thread, to take over at a coming frame.
+  bool loadingInBackground() const { return pendingAsync_ != nullptr; }
   // The last load error (bad data found while loading at the end of a frame).
   const std::string& lastLoadError() const { return lastLoadError_; }
   // Destroys every object of the current scene at once, with their hooks.
@@ -185,6 +187,7 @@ class World {
   std::uint64_t structureVersion_ = 0;
   bool listsDirty_ = false;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
 
   int sceneIndex_ = -1;
   int screenWidth_ = 1280, screenHeight_ = 720;

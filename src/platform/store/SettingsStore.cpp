@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/store/DataDirectory.h"
 
@@ -422,6 +423,7 @@ void SettingsStore::DeleteAll() {
 }
 
 SettingsStore::Batch::~Batch() {
+  DT_ASSERT(store_.batchDepth_ > 0, "a batch closes that was never opened");
   if (--store_.batchDepth_ == 0 && store_.savedInBatch_) {
     store_.savedInBatch_ = false;
     store_.Save();  // a failure is logged there and the changes stay pending
