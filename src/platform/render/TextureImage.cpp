@@ -36,34 +36,45 @@ std::string PngFault(const std::uint8_t* b, std::size_t n) {
 }
 }  // namespace
 
+namespace {
+using Pixels = std::unique_ptr<stbi_uc, void (*)(void*)>;
+
+// The picture's pixels as RGBA, checked before the decoder sees more than its header;
+// `tooLarge` says what the refused size is (the caller's words for its limit).
+Pixels Rgba(const std::uint8_t* bytes, std::size_t count, int* w, int* h,
+            const std::string& tooLarge, std::string* error) {
+  Pixels none(nullptr, stbi_image_free);
+  if (count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    *error = "empty file";
+    return none;
+  }
+  if (std::string why = PngFault(bytes, count); !why.empty()) {
+    *error = std::move(why);
+    return none;
+  }
+  const int length = static_cast<int>(count);
+  int n = 0;
+  if (!stbi_info_from_memory(bytes, length, w, h, &n) || *w <= 0 || *h <= 0 || *w > kMaxSide ||
+      *h > kMaxSide) {
+    const char* reason = stbi_failure_reason();
+    *error = tooLarge + " (" + (reason ? reason : "too large") + ")";
+    return none;
+  }
+  Pixels pixels(stbi_load_from_memory(bytes, length, w, h, &n, 4), stbi_image_free);
+  if (!pixels) *error = std::string("damaged picture (") + stbi_failure_reason() + ")";
+  return pixels;
+}
+}  // namespace
+
 bool TextureImage::Decode(const std::uint8_t* bytes, std::size_t count, int size, TextureImage* out,
                           std::string* error) {
   if (size <= 0 || size > kMaxSide) {
     *error = "bad texture size";
     return false;
   }
-  if (count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    *error = "empty file";
-    return false;
-  }
-  if (std::string why = PngFault(bytes, count); !why.empty()) {
-    *error = std::move(why);
-    return false;
-  }
-  const int length = static_cast<int>(count);
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes, length, &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide ||
-      h > kMaxSide) {
-    *error = std::string("not a picture (") +
-             (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
-    return false;
-  }
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_memory(bytes, length, &w, &h, &n, 4), stbi_image_free);
-  if (!pixels) {
-    *error = std::string("damaged picture (") + stbi_failure_reason() + ")";
-    return false;
-  }
+  int w = 0, h = 0;
+  const Pixels pixels = Rgba(bytes, count, &w, &h, "not a picture", error);
+  if (!pixels) return false;
   out->size = size;
   out->rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
   if (w == size && h == size) {
@@ -79,28 +90,11 @@ bool TextureImage::Decode(const std::uint8_t* bytes, std::size_t count, int size
 
 bool TextureImage::DecodePicture(const std::uint8_t* bytes, std::size_t count, Picture* out,
                                  std::string* error) {
-  if (count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    *error = "empty file";
-    return false;
-  }
-  if (std::string why = PngFault(bytes, count); !why.empty()) {
-    *error = std::move(why);
-    return false;
-  }
-  const int length = static_cast<int>(count);
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes, length, &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide ||
-      h > kMaxSide) {
-    *error = "not a picture of at most " + std::to_string(kMaxSide) + " pixels a side (" +
-             (stbi_failure_reason() ? stbi_failure_reason() : "too large") + ")";
-    return false;
-  }
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_memory(bytes, length, &w, &h, &n, 4), stbi_image_free);
-  if (!pixels) {
-    *error = std::string("damaged picture (") + stbi_failure_reason() + ")";
-    return false;
-  }
+  int w = 0, h = 0;
+  const Pixels pixels =
+      Rgba(bytes, count, &w, &h,
+           "not a picture of at most " + std::to_string(kMaxSide) + " pixels a side", error);
+  if (!pixels) return false;
   out->width = w;
   out->height = h;
   out->rgba.assign(pixels.get(),
