@@ -17,15 +17,33 @@ using nlohmann::json;
 namespace {
 
 // The line on which each element of the top-level "events" list starts. `s` is known to
-// be valid JSON; only strings, nesting and commas matter.
+// be valid JSON with comments; only strings, comments, nesting and commas matter.
 std::vector<int> EventLines(std::string_view s) {
   std::vector<int> lines;
   int line = 1, depth = 0, eventsDepth = -1;
   bool inString = false, escaped = false, expectKey = false, capturing = false;
   bool eventsNext = false, expectElement = false;
+  enum class Comment { None, Line, Block } comment = Comment::None;
   std::string key;
-  for (char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (c == '\n') ++line;
+    if (comment == Comment::Line) {
+      if (c == '\n') comment = Comment::None;
+      continue;
+    }
+    if (comment == Comment::Block) {
+      if (c == '*' && i + 1 < s.size() && s[i + 1] == '/') {
+        comment = Comment::None;
+        ++i;
+      }
+      continue;
+    }
+    if (!inString && c == '/' && i + 1 < s.size() && (s[i + 1] == '/' || s[i + 1] == '*')) {
+      comment = s[i + 1] == '/' ? Comment::Line : Comment::Block;
+      ++i;
+      continue;
+    }
     if (inString) {
       if (escaped) {
         escaped = false;
@@ -240,7 +258,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                                               std::string_view source) {
   json j;
   try {
-    j = json::parse(text.begin(), text.end());
+    // Comments (// and /* */) let a hand-written script say what the player does.
+    j = json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const json::parse_error& e) {
     if (error) *error = JsonError(e, text, source);
     return std::nullopt;

@@ -161,6 +161,11 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
       {R"({"events": [{"frame": 1, "pointerDown": [10]}]})",
        "\"pointerDown\" must be a screen point [x, y]"},
       {R"({"events": [{"frame": 1, "pointerUp": [1, "a"]}]})", "\"pointerUp\" must be a screen"},
+      // A comment's quotes and brackets are not the script's: the line is still the entry's.
+      {"// walk \"north\" {\n{\"events\": [\n  /* two [\n  lines */ {\"frame\": 1, \"tap\": "
+       "\"Jmp\"}]}",
+       "input script:4: events[0]: unknown button 'Jmp'"},
+      {"{\"events\": [] / one slash}", "input script:1: not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -173,6 +178,20 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
   std::string error;
   EXPECT_FALSE(InputScript::Load("/nonexistent/run.json", &error));
   EXPECT_EQ(error, "/nonexistent/run.json: the input script is missing");
+}
+
+// A hand-written script says what the player does in comments; they are not events.
+TEST(InputScript, CommentsAreNotEvents) {
+  std::string error;
+  const auto script = InputScript::Parse(
+      "// Walk to the car.\n{\"events\": [\n  {\"frame\": 1, \"tap\": \"Jump\"},  // hop\n"
+      "  /* then \"fire\", twice */ {\"frame\": 2, \"press\": \"Fire1\"}\n]}\n",
+      &error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->events.size(), 2u);
+  EXPECT_EQ(script->events[0].line, 3);
+  EXPECT_EQ(script->events[1].line, 4);
+  EXPECT_EQ(script->events[1].action, ScriptEvent::Action::Press);
 }
 
 TEST_F(InputFixture, AScriptPlaysItsEventsAtTheirFramesAndTimes) {
