@@ -208,6 +208,13 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   board(*car, "Enter");
   ASSERT_TRUE(GameManager::Instance().car);
   check("driving");
+  // Out of the car the on-foot HUD is back where the dashboard was.
+  Press("Exit");
+  StepSeconds(1.5);
+  ASSERT_FALSE(GameManager::Instance().car);
+  check("on foot after the car");
+  board(*car, "Enter");
+  ASSERT_TRUE(GameManager::Instance().car);
   GameManager::Instance().Objectives = 0;
   GameManager::Instance().LevelCheck();
   StepSeconds(6);
@@ -280,6 +287,28 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   board(*Any("Bike"), "BEnter");
   ASSERT_TRUE(GameManager::Instance().bike);
   check("riding");
+  // The rider's help line goes under the pause panel and with the level's end.
+  auto helpShown = [&] {
+    const std::vector<Box> all = Drawn();
+    return std::any_of(all.begin(), all.end(),
+                       [](const Box& b) { return b.go->name() == "bikeHelp"; });
+  };
+  EXPECT_TRUE(helpShown());
+  ASSERT_TRUE(Tap("pauseButton"));
+  Step();
+  EXPECT_FALSE(helpShown()) << "paused";
+  ASSERT_TRUE(Tap("resumeButton"));
+  Step();
+  EXPECT_TRUE(helpShown()) << "resumed";
+  GameManager::Instance().Objectives = 0;
+  GameManager::Instance().LevelCheck();
+  Step();
+  EXPECT_FALSE(helpShown()) << "won";
+  StepSeconds(6);
+  ASSERT_TRUE(Active("levelComplete"));
+  EXPECT_FALSE(helpShown()) << "level complete";
+  check("riding, level complete");
+  Time::timeScale = 1;
 }
 
 }  // namespace
