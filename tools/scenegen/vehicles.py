@@ -1,6 +1,6 @@
 """The player's cars, the car camera, the dashboard, the driving prompts and the level-2 drive.
 
-The three player vehicles (by vehicle number: a compact car, a muscle car and, in the scene,
+The three player vehicles (by vehicle number: a compact car, a hot hatch and, in the scene,
 a sports car for the bike of the vehicle screen) stand hidden outside the levels; a level
 that starts its player in a car parks the chosen one at its VehicleStand. Each car is a
 Rigidbody chassis with a body box and a wider trigger at its doors (the player's
@@ -27,7 +27,7 @@ CARS = (
      "model": "suv"},
 )
 # Each car's own camera views (chase, far chase, bonnet), in the car's space: where the
-# camera sits, and the point it looks at. The long muscle car is followed from farther
+# camera sits, and the point it looks at. The long hot hatch is followed from farther
 # back; the low sports car lower down, the bonnet view at each car's own nose.
 CAR_VIEWS = (
     {"viewOffsets": [[0, 2.2, -6.0], [0, 3.4, -10.5], [0, 1.25, 0.8]],
