@@ -41,7 +41,6 @@ dt::GameObject* BusSelection::LockOf(int n) {
 void BusSelection::Start() {
   Analytics::LogEvent("Vehicle_Selection");
   vehcileNumber = 1;
-  activeObjectIdx = 0;
   dt::SettingsStore::Instance().SetInt(VehicleKey(1), 1);  // the first vehicle is always owned
   SetLock();
   ShowSpecs();
