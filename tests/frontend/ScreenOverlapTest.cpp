@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -208,7 +209,22 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   board(*car, "Enter");
   ASSERT_TRUE(GameManager::Instance().car);
   check("driving");
-  // Out of the car the on-foot HUD is back where the dashboard was.
+  // The dashboard and the on-foot HUD take turns on screen; whichever shows, or both in a
+  // hand-over's frame, they share no pixel.
+  auto screenOf = [&](const char* name) {
+    const GameObject* go = Any(name);
+    const Graphic* g = go ? go->GetComponent<Graphic>() : nullptr;
+    const Canvas* c = go ? go->GetComponentInParent<Canvas>() : nullptr;
+    if (!g || !c) return Rect{};
+    const Rect r = g->CanvasRect();
+    const Vector2 a = c->CanvasToScreen(r.min()), b = c->CanvasToScreen(r.max());
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  };
+  const Rect dash = screenOf("Dashboard");
+  ASSERT_GT(dash.width, 0);
+  for (const char* foot : {"btnAutoAim", "btnHeadShot", "weaponImage", "ammoText", "grenadeText"})
+    EXPECT_FALSE(Meet(dash, screenOf(foot))) << foot;
+  // Out of the car the on-foot HUD is back.
   Press("Exit");
   StepSeconds(1.5);
   ASSERT_FALSE(GameManager::Instance().car);
