@@ -105,6 +105,8 @@ void playercontroller::Describe(dt::Meta<playercontroller>& m) {
   m.field("once", &playercontroller::once);
   m.field("hurtDuration", &playercontroller::hurtDuration);
   m.field("healthSlider", &playercontroller::healthSlider);
+  m.field("reviveGrace", &playercontroller::reviveGrace);
+  m.field("graceCue", &playercontroller::graceCue);
   m.message("Damage", &playercontroller::Damage);
   m.message("Respawned", &playercontroller::Respawned);
   m.method("AddHealth", &playercontroller::AddHealth);
@@ -162,6 +164,13 @@ void playercontroller::Update() {
   if (!cc) return;
   const float frame = dt::Time::deltaTime;
 
+  if (graceLeft_ > 0) {
+    graceLeft_ -= frame;
+    if (graceLeft_ <= 0) {
+      graceLeft_ = 0;
+      if (dt::GameObject* cue = graceCue.get()) cue->SetActive(false);
+    }
+  }
   if (dt::Slider* s = healthSlider.get()) s->SetValue(hitpoints);
 
   if (dt::GameObject* ref = reference.get()) {
@@ -362,9 +371,12 @@ void playercontroller::Respawned() {
   airTime = 0;
   if (dt::Slider* s = healthSlider.get()) s->SetValue(hitpoints);
   OnHit.Raise(hitpoints / 100);
+  graceLeft_ = reviveGrace;
+  if (dt::GameObject* cue = graceCue.get()) cue->SetActive(graceLeft_ > 0);
 }
 
 void playercontroller::Damage(float damage) {
+  if (graceLeft_ > 0) return;
   static const dt::MethodId kDorecoil = dt::MethodId::Of("dorecoil");
   if (dt::GameObject* cam = recoilCamera.get())
     cam->SendMessage(kDorecoil, damage / 3, dt::SendMessageOptions::DontRequireReceiver);

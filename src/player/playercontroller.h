@@ -99,6 +99,10 @@ class playercontroller : public dt::Behaviour {
   bool once = false;
   float hurtDuration = 0;
   dt::Ref<dt::Slider> healthSlider;
+  // After a revive no hit hurts for this long (seconds of game time), so the player is not
+  // put straight back to death in the fire that killed him; the cue shows meanwhile.
+  float reviveGrace = 0;
+  dt::Ref<dt::GameObject> graceCue;
 
   static void Describe(dt::Meta<playercontroller>& m);
 
@@ -111,8 +115,11 @@ class playercontroller : public dt::Behaviour {
   void Damage(float damage);
   // Health pickups: no upper clamp.
   void AddHealth(int amount);
-  // Answers "Respawned" (a revive): full health, and the dead body left at death goes.
+  // Answers "Respawned" (a revive): full health, the dead body left at death goes, and
+  // the revive's grace begins.
   void Respawned();
+  // Within the revive's grace: hits do no harm.
+  bool Protected() const { return graceLeft_ > 0; }
   // Toggles crouching unless something is within 2.2 units overhead.
   void crouchcheck();
 
@@ -128,6 +135,7 @@ class playercontroller : public dt::Behaviour {
 
   dt::Ref<dt::Transform> mainCamera_;
   dt::Ref<dt::GameObject> deadBody_;
+  float graceLeft_ = 0;
   bool reportedCamera_ = false;
   bool reportedHurtSounds_ = false;
 };

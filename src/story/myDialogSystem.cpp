@@ -69,7 +69,15 @@ void myDialogSystem::ShowHud() {
 
 void myDialogSystem::OnEnable() {
   HideHud();
-  if (!storyAsked_ && openingStory >= 0) StartSequence("OpenUnasked", OpenUnasked());
+  if (storyAsked_) return;
+  // The portrait shows from the first frame: the opening story's first speaker, or none
+  // until a story is asked for.
+  if (openingStory >= 0) {
+    ShowFirstSpeaker(openingStory);
+    StartSequence("OpenUnasked", OpenUnasked());
+  } else if (dt::Image* portrait = Portrait.get()) {
+    portrait->gameObject().SetActive(false);
+  }
 }
 
 void myDialogSystem::OnDisable() {
@@ -88,7 +96,14 @@ void myDialogSystem::StoryToShow(int storyNumber) {
   GameManager::Instance().storyNo = storyNumber;
   charectorLen = charectorInc = storyLineNo = 0;
   SetText(DialogText, "");
+  ShowFirstSpeaker(storyNumber);
   Invoke("show", kShowDelay);
+}
+
+void myDialogSystem::ShowFirstSpeaker(int storyNumber) {
+  if (storyNumber < 0 || storyNumber >= static_cast<int>(dialogStories.size())) return;
+  storyLineNo = 0;
+  ShowSpeaker(dialogStories[static_cast<std::size_t>(storyNumber)]);
 }
 
 const stories* myDialogSystem::CurrentStory() {
@@ -149,6 +164,17 @@ dt::Sequence myDialogSystem::DisplayText() {
 }
 
 void myDialogSystem::btnNext() {
+  // The first press finishes the line being typed (or not yet begun); the next goes on.
+  if (IsInvoking("show")) {
+    CancelInvoke("show");
+    show();
+  }
+  if (!LineDone()) {
+    StopSequence("DisplayText");
+    SetText(DialogText, textToDisPlay);
+    charectorInc = charectorLen;
+    return;
+  }
   const stories* story = CurrentStory();
   const int lines = story ? static_cast<int>(story->instructions.size()) : 0;
   if (storyLineNo < lines - 1) {

@@ -1,7 +1,7 @@
 #pragma once
-// The story dialog of the gameplay scene: types the lines of one story on real time, moves
-// on with Next, ends with the last Next or Skip, tells every listener that a dialog ended,
-// gives the HUD back and closes itself a second later.
+// The story dialog of the gameplay scene: types the lines of one story on real time; Next
+// finishes the line being typed, then moves on; ends with the last Next or Skip, tells
+// every listener that a dialog ended, gives the HUD back and closes itself a second later.
 #include <string>
 #include <vector>
 
@@ -89,6 +89,8 @@ class myDialogSystem : public dt::Behaviour {
   const stories* CurrentStory();
   void LoadLine();
   void ShowSpeaker(const stories& story);
+  // The name and portrait of the first line of story `storyNumber`, if it has one.
+  void ShowFirstSpeaker(int storyNumber);
   void EndStory();
   dt::Sequence OpenUnasked();
 

@@ -11,6 +11,7 @@
 #include "player/camerarotate.h"
 #include "player/playercontroller.h"
 #include "player/playerrotate.h"
+#include "state/Preferences.h"
 
 namespace dt::test {
 namespace {
@@ -18,8 +19,14 @@ namespace {
 class FairFightTest : public ContentFixture {
  protected:
   void Begin(int level) {
-    LoadGameplay(level);  // and Go, as a player presses it once the briefing shows
-    StepSeconds(3);
+    LoadGameplay(level, false);
+    StepSeconds(2);
+    // Go, as a player presses it once the briefing shows.
+    const std::string go =
+        "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
+    bool pressed = false;
+    ASSERT_TRUE(StepUntil([&] { return pressed = pressed || UI::Click(world, go); }, 3));
+    StepSeconds(1);
     player = lm->Player_Main.get();
     ASSERT_NE(player, nullptr);
     pc = player->GetComponent<playercontroller>();
@@ -104,6 +111,43 @@ TEST_P(FairFightCases, AGunmanHurtFromBeyondTheZoneStartsTheFightAndShootsBack) 
   EXPECT_TRUE(gun->answering());
   ASSERT_TRUE(Answered(*gunman, 10)) << "he answers from where he stands";
   EXPECT_LT(pc->hitpoints, healthy);
+}
+
+// Revived where he fell, the player stands in the same fire: for the grace the level's data
+// gives, the gunman's rounds do him no harm and the health bar shows it; then they hurt again.
+TEST_F(FairFightTest, TheRevivesGraceKeepsTheSameFireFromHurting) {
+  Preferences::Instance().SetRevivePotion(1);
+  Begin(5);
+  GameObject* gunman = Gunman("StreetGunman1");
+  ASSERT_NE(gunman, nullptr);
+  const Vector3 g = gunman->transform().position();
+  StandAt({g.x - 14, 0, g.z + 5.5f});
+  gunman->SendMessage("Damage", Value(10.0f), SendMessageOptions::RequireReceiver);
+  ASSERT_TRUE(Answered(*gunman, 10));
+
+  pc->Damage(pc->hitpoints + 1);
+  ASSERT_TRUE(StepUntil([&] { return Active("retrive"); }, 7));
+  ASSERT_TRUE(UI::Click(world, "reviveButton"));
+  ASSERT_TRUE(player->activeInHierarchy());
+  const float grace = pc->reviveGrace;
+  ASSERT_GE(grace, 2.0f) << "a few seconds";
+  GameObject* cue = world.Find("healthGuard");
+  ASSERT_NE(cue, nullptr);
+  GunTurret* gun = gunman->GetComponentInChildren<GunTurret>();
+  const int before = gun->shotsFired();
+  bool cueShown = true;
+  const bool hurt = StepUntil(
+      [&] {
+        cueShown = cueShown && cue->activeInHierarchy();
+        return pc->hitpoints < pc->maxhitpoints;
+      },
+      grace - 0.2);
+  EXPECT_FALSE(hurt) << "hurt within the grace";
+  EXPECT_GT(gun->shotsFired(), before) << "the gunman fired on through the grace";
+  EXPECT_TRUE(cueShown);
+  StepSeconds(0.3);
+  EXPECT_FALSE(cue->activeInHierarchy());
+  EXPECT_TRUE(Answered(*gunman, 10)) << "after the grace his rounds hurt again";
 }
 
 INSTANTIATE_TEST_SUITE_P(

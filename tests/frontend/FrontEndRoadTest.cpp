@@ -46,7 +46,7 @@ class FrontEndRoadTest : public FrontendFixture {
 };
 
 TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
-  // A player who has played before: level 2 unlocked, coins for the muscle car but not for
+  // A player who has played before: level 2 unlocked, coins for the hot hatch but not for
   // anything in the gun shop afterwards, consent never given.
   // The data directory is prepared as an earlier run left it, then read back from disk.
   LockInApps::RunFirstTimeSetup();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -208,6 +209,28 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   board(*car, "Enter");
   ASSERT_TRUE(GameManager::Instance().car);
   check("driving");
+  // The dashboard and the on-foot HUD take turns on screen; whichever shows, or both in a
+  // hand-over's frame, they share no pixel.
+  auto screenOf = [&](const char* name) {
+    const GameObject* go = Any(name);
+    const Graphic* g = go ? go->GetComponent<Graphic>() : nullptr;
+    const Canvas* c = go ? go->GetComponentInParent<Canvas>() : nullptr;
+    if (!g || !c) return Rect{};
+    const Rect r = g->CanvasRect();
+    const Vector2 a = c->CanvasToScreen(r.min()), b = c->CanvasToScreen(r.max());
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  };
+  const Rect dash = screenOf("Dashboard");
+  ASSERT_GT(dash.width, 0);
+  for (const char* foot : {"btnAutoAim", "btnHeadShot", "weaponImage", "ammoText", "grenadeText"})
+    EXPECT_FALSE(Meet(dash, screenOf(foot))) << foot;
+  // Out of the car the on-foot HUD is back.
+  Press("Exit");
+  StepSeconds(1.5);
+  ASSERT_FALSE(GameManager::Instance().car);
+  check("on foot after the car");
+  board(*car, "Enter");
+  ASSERT_TRUE(GameManager::Instance().car);
   GameManager::Instance().Objectives = 0;
   GameManager::Instance().LevelCheck();
   StepSeconds(6);
@@ -280,6 +303,28 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   board(*Any("Bike"), "BEnter");
   ASSERT_TRUE(GameManager::Instance().bike);
   check("riding");
+  // The rider's help line goes under the pause panel and with the level's end.
+  auto helpShown = [&] {
+    const std::vector<Box> all = Drawn();
+    return std::any_of(all.begin(), all.end(),
+                       [](const Box& b) { return b.go->name() == "bikeHelp"; });
+  };
+  EXPECT_TRUE(helpShown());
+  ASSERT_TRUE(Tap("pauseButton"));
+  Step();
+  EXPECT_FALSE(helpShown()) << "paused";
+  ASSERT_TRUE(Tap("resumeButton"));
+  Step();
+  EXPECT_TRUE(helpShown()) << "resumed";
+  GameManager::Instance().Objectives = 0;
+  GameManager::Instance().LevelCheck();
+  Step();
+  EXPECT_FALSE(helpShown()) << "won";
+  StepSeconds(6);
+  ASSERT_TRUE(Active("levelComplete"));
+  EXPECT_FALSE(helpShown()) << "level complete";
+  check("riding, level complete");
+  Time::timeScale = 1;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frontend/FrontendFixture.h"
 #include "frontend/store/SetItem.h"
 #include "frontend/store/StoreManager.h"
@@ -99,6 +101,19 @@ TEST_F(StoreTest, AnOwnedItemIsIgnoredAndTheCharacterSharesTheRocketLaunchersRec
   GameObject& other = Spawn("Garden Hose");
   sm->onItemClick(&other);
   EXPECT_EQ(GameCurrency::Instance().Currency(), 8000);
+}
+
+// The item objects keep the names a purchase is matched by (makers' models, the
+// character's own name); the tabs, pages and weapon bar say what each item is.
+TEST_F(StoreTest, NoTabOrPageShowsAnItemsObjectName) {
+  // The item pages: what holds a buy button.
+  std::vector<std::string> names;
+  for (const Transform* page : sm->transform().children())
+    if (page->Find("Button")) names.push_back(page->gameObject().name());
+  ASSERT_EQ(names.size(), sm->inAppItems.size() + 1) << "the guns and the character";
+  for (const Text* t : Any("storeCanvas")->GetComponentsInChildren<Text>(true))
+    EXPECT_EQ(std::find(names.begin(), names.end(), t->text), names.end())
+        << t->gameObject().Path() << " reads " << t->text;
 }
 
 TEST_F(StoreTest, DisplayItemShowsOnePageAndHidesTheBuyButtonOfOwnedItems) {

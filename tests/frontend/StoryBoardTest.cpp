@@ -42,20 +42,29 @@ TEST_F(StoryBoardTest, TheMenuBoardIsReadLineByLineIntoLevelSelection) {
   EXPECT_TRUE(WaitForScene(2, 1)) << "the last Next goes on to level selection";
 }
 
-TEST_F(StoryBoardTest, AOneLineStoryLeavesAtTheFirstNext) {
+TEST_F(StoryBoardTest, AOneLineStoryLeavesAtTheNextAfterItsLineIsOut) {
   storyBoard& b = Board({"Only line."});
   StepSeconds(0.6);
+  b.btnNext();
+  Step();
+  EXPECT_EQ(b.DialogText->text, "Only line.") << "the first Next finishes the line";
+  EXPECT_NE(Scene(), 2);
   b.btnNext();
   Step();
   EXPECT_EQ(Scene(), 2);
 }
 
-TEST_F(StoryBoardTest, NextWhileTypingDoublesTheRateAndAnEmptyLineAddsNothing) {
+TEST_F(StoryBoardTest, NextWhileTypingFinishesTheLineAndAnEmptyLineAddsNothing) {
   storyBoard& b = Board({"abcdefghij", "0123456789", ""});
   StepSeconds(0.5 + 0.35);
   b.btnNext();
-  StepSeconds(0.6);
-  EXPECT_EQ(b.DialogText->text, "0123456789") << "two reveals type the line";
+  EXPECT_EQ(b.DialogText->text, "abcdefghij");
+  EXPECT_EQ(b.storyLineNo, 0);
+  b.btnNext();
+  StepSeconds(0.55);
+  EXPECT_LE(b.DialogText->text.size(), 6u) << "one reveal types the next line";
+  StepSeconds(0.8);
+  EXPECT_EQ(b.DialogText->text, "0123456789");
   b.btnNext();
   StepSeconds(0.5);
   EXPECT_EQ(b.DialogText->text, "");

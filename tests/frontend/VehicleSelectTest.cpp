@@ -62,6 +62,30 @@ TEST_F(VehicleSelectTest, BrowsingWrapsAroundBothEnds) {
   EXPECT_EQ(BusSelection::vehcileNumber, 1);
 }
 
+// The frame round a thumb marks the vehicle shown, however the player got to it: arrows,
+// thumbs, and arrows again after a thumb.
+TEST_F(VehicleSelectTest, TheHighlightFollowsTheShownVehicle) {
+  auto framed = [&] {
+    int shown = 0;
+    for (int i = 1; i <= 3; ++i)
+      if (Active(("thumb" + std::to_string(i) + "Frame").c_str())) shown = shown ? -1 : i;
+    return shown;
+  };
+  EXPECT_EQ(framed(), 1);
+  struct Case {
+    const char* tap;
+    int shown;
+  };
+  for (const Case& c : {Case{"rightButton", 2}, Case{"thumb3", 3}, Case{"rightButton", 1},
+                        Case{"leftButton", 3}, Case{"thumb2", 2}, Case{"leftButton", 1}}) {
+    SCOPED_TRACE(c.tap);
+    ASSERT_TRUE(Tap(c.tap));
+    EXPECT_EQ(BusSelection::vehcileNumber, c.shown);
+    EXPECT_EQ(ShownSpec(), c.shown);
+    EXPECT_EQ(framed(), c.shown);
+  }
+}
+
 TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
   Coins(2999);
   ASSERT_TRUE(Tap("rightButton"));
@@ -138,7 +162,7 @@ TEST_F(VehicleSelectTest, TheBackKeyStepsBackOnceButNotWhileTheLevelLoads) {
 // The stand shows only the model of the vehicle browsed, the bike's for the third, and
 // keeps turning it.
 TEST_F(VehicleSelectTest, TheStandShowsTheBrowsedVehicleTurning) {
-  const char* models[] = {"Compact", "Musclecar", "Sportsbike"};
+  const char* models[] = {"Compact", "Hothatch", "Sportsbike"};
   auto shown = [&] {
     int on = 0;
     for (int i = 0; i < 3; ++i)

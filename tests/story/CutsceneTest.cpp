@@ -98,7 +98,9 @@ TEST_F(CutsceneTest, PlaysTheFourScenesInTurnAndHandsTheLevelBackAfterTheDialog)
   EXPECT_TRUE(dialogs->activeSelf()) << "the dialog opens 2.5 s into the last scene";
   EXPECT_EQ(GameManager::Instance().storyNo, 0);
 
-  dialog->btnNext();
+  // Each Next finishes its line, the one after goes on.
+  for (int press = 0; press < 3; ++press) dialog->btnNext();
+  EXPECT_TRUE(last->activeSelf());
   dialog->btnNext();  // the story ends: the last scene goes, the level comes back
   EXPECT_FALSE(last->activeSelf());
   EXPECT_EQ(cam->farClipPlane, 300);

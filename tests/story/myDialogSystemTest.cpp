@@ -54,20 +54,34 @@ TEST_F(myDialogSystemTest, AStoryAskedForWhilePausedWaitsForTheGameToRun) {
   EXPECT_EQ(Shown(d), "Hi");
 }
 
-TEST_F(myDialogSystemTest, NextDuringALineTypesTheNextOneAtDoubleSpeed) {
-  myDialogSystem& d = Dialog("Dialog", {"abcdefghij", "0123456789", "last"});
-  Open(d);
-  StepSeconds(0.3);
-  d.btnNext();
-  EXPECT_EQ(d.storyLineNo, 1);
-  EXPECT_EQ(Shown(d), "");
-  StepSeconds(0.5);  // two reveals advance the same position: ten characters in half a second
-  EXPECT_GE(Shown(d).size(), 8u) << Shown(d);
-  StepSeconds(0.2);
-  EXPECT_EQ(Shown(d), "0123456789");
-  d.btnNext();
-  StepSeconds(0.55);
-  EXPECT_EQ(Shown(d), "last") << "a line started after both reveals ended types at one speed";
+// Pressed while a line types, or before its first letter, Next finishes the line; the
+// press after it goes on to the next line, typed at the one speed.
+TEST_F(myDialogSystemTest, NextFinishesTheLineBeingTypedAndThenGoesOn) {
+  for (double typedFor : {0.3, 0.0}) {
+    SCOPED_TRACE(typedFor);
+    myDialogSystem& d = Dialog("Dialog", {"abcdefghij", "0123456789", "last"});
+    d.gameObject().SetActive(true);
+    d.StoryToShow(0);
+    StepSeconds(typedFor > 0 ? 0.55 + typedFor : 0.1);  // typing, or not yet begun
+    d.btnNext();
+    EXPECT_EQ(d.storyLineNo, 0);
+    EXPECT_EQ(Shown(d), "abcdefghij");
+    EXPECT_TRUE(d.LineDone());
+    StepSeconds(0.6);
+    EXPECT_EQ(Shown(d), "abcdefghij") << "the finished line stays";
+    d.btnNext();
+    EXPECT_EQ(d.storyLineNo, 1);
+    EXPECT_EQ(Shown(d), "");
+    StepSeconds(0.55);
+    EXPECT_GE(Shown(d).size(), 4u) << Shown(d);
+    EXPECT_LE(Shown(d).size(), 6u) << Shown(d);
+    d.btnNext();
+    d.btnNext();
+    EXPECT_EQ(d.storyLineNo, 2);
+    StepSeconds(0.55);
+    EXPECT_EQ(Shown(d), "last");
+    d.gameObject().SetActive(false);
+  }
 }
 
 TEST_F(myDialogSystemTest, TheLastNextEndsTheStoryAndTheDialogClosesASecondLater) {
@@ -85,7 +99,9 @@ TEST_F(myDialogSystemTest, TheLastNextEndsTheStoryAndTheDialogClosesASecondLater
   d.headerButtonsCanvas = &header;
   d.minimapCanvas = &minimap;
   Open(d);
-  d.btnNext();  // one line: the first Next ends the story
+  d.btnNext();  // finishes the line
+  EXPECT_EQ(ended, 0);
+  d.btnNext();  // one line: the Next after it ends the story
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(log.Contains("storylineDialogEnd: 0"));
   EXPECT_TRUE(fade.activeSelf());
@@ -117,8 +133,9 @@ TEST_F(myDialogSystemTest, InstructionDialog2HoldsTheGameUntilASecondAfterTheEnd
   myDialogSystem& d = Dialog("InstructionDialog2", {"Stop.", "Listen."});
   Open(d);
   EXPECT_EQ(Time::timeScale, 0);
+  d.btnNext();  // finishes "Stop."
   d.btnNext();
-  StepSeconds(0.7);
+  StepSeconds(0.9);
   EXPECT_EQ(Shown(d), "Listen.");
   d.btnNext();
   StepSeconds(0.9);
@@ -137,6 +154,7 @@ TEST_F(myDialogSystemTest, ClosingUnderTheBriefingLeavesTheGameHeld) {
   myDialogSystem& d = Dialog("InstructionDialog2", {"Stop."});
   Open(d);
   lm.ShowWholeInstruction();
+  d.btnNext();
   d.btnNext();
   StepSeconds(1.2);
   EXPECT_FALSE(d.gameObject().activeSelf());
@@ -167,20 +185,35 @@ TEST_F(myDialogSystemTest, ShowsWhoSpeaksEachLine) {
   d.Portrait = &face.AddComponent<Image>();
   Sprite marco;
   d.speakerPortraits = {{"Marco", &marco}};
-  Open(d);
+  face.SetActive(false);
+  d.gameObject().SetActive(true);
+  d.StoryToShow(0);
+  // From the first frame, before the first letter.
   EXPECT_EQ(d.SpeakerName->text, "Marco");
+  EXPECT_TRUE(face.activeSelf());
   EXPECT_EQ(d.Portrait->sprite, &marco);
+  StepSeconds(0.55);
+  d.btnNext();
   d.btnNext();
   EXPECT_EQ(d.SpeakerName->text, "Vic");
   EXPECT_FALSE(face.activeSelf()) << "a speaker without a portrait shows none";
+  d.btnNext();
   d.btnNext();
   EXPECT_EQ(d.SpeakerName->text, "");
 }
 
 TEST_F(myDialogSystemTest, OpenedWithoutAStoryItShowsItsOwnOrReportsAMissingOne) {
   myDialogSystem& d = Dialog("Friend", {"Marco here."}, 3);
+  d.dialogStories[3].speakers = {"Marco"};
+  GameObject& face = Spawn("Face");
+  face.SetActive(false);
+  d.Portrait = &face.AddComponent<Image>();
+  Sprite marco;
+  d.speakerPortraits = {{"Marco", &marco}};
   d.openingStory = 3;
   d.gameObject().SetActive(true);  // as the friend point opens it
+  EXPECT_TRUE(face.activeSelf()) << "its speaker shows from the first frame";
+  EXPECT_EQ(d.Portrait->sprite, &marco);
   StepSeconds(0.7);
   EXPECT_EQ(GameManager::Instance().storyNo, 3);
   StepSeconds(1.2);

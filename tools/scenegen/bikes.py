@@ -23,7 +23,7 @@ import city
 import missions
 import vehicle_models
 import vehicles
-from ui import canvas, obj, ref, text
+from ui import canvas, obj, ref, text, under_panels
 
 HIDE = vehicles.HIDDEN
 WEAPON_LAYER = vehicles.WEAPON_LAYER
@@ -98,11 +98,11 @@ def bike_camera(targets):
 
 
 def hud():
-    return canvas("bikeHud", 2, [
+    return under_panels(canvas("bikeHud", 2, [
         obj("bikeControls", "BikeControls", active=False, children=[
             text("bikeHelp", "Get off: F   Rear brake: Space", pos=(0, 40), size=(600, 36),
                  font=20, anchor=(0.5, 0))]),
-    ])
+    ]))
 
 
 def roots():

@@ -28,7 +28,7 @@ TIPS = [
 # (name on the card, one-line description, price in coins); vehicle 1 is owned from the start.
 VEHICLES = [
     ("Compact", "A small city car. Nimble in the alleys of Old Town.", 0),
-    ("Muscle car", "Loud, heavy and fast on the straights of the ring road.", 3000),
+    ("Hot hatch", "A quick hatchback, fast on the straights of the ring road.", 3000),
     ("Sports bike", "The quickest way through traffic, if you can hold it.", 6000),
 ]
 
@@ -404,6 +404,7 @@ def vehicleselect_scene():
         "PlayBtn": ref("playButton"), "loading": ref("loadingPanel"),
         "FillBar": ref("loadingFill"),
         "locks": [ref(f"thumb{i}Lock") for i in range(1, n + 1)],
+        "highlights": [ref(f"thumb{i}Frame") for i in range(1, n + 1)],
         "notEnoughCash": ref("notEnoughCash"),
         "leftButton": ref("leftButton"), "RightButton": ref("rightButton"),
     }
@@ -421,6 +422,9 @@ def vehicleselect_scene():
                           "sprite": {"asset": "sprites/icons/" + icon}, "preserveAspect": True}),
                       image(f"thumb{i}Lock", "#000000b0", size=(100, 64))])
               for i, icon in enumerate(THUMB_ICONS, start=1)]
+    # A frame round the shown vehicle's thumb, drawn behind it (BusSelection moves it).
+    frames = [image(f"thumb{i}Frame", "#ffd84aff", pos=(-120 + 120 * (i - 1), -250),
+                    size=(112, 76), active=(i == 1)) for i in range(1, n + 1)]
     # No backdrop: the stand's camera clears to the screen's colour and the vehicle shows
     # between the description above and the price and buttons below.
     screen = canvas("canvas", 0, [
@@ -451,7 +455,7 @@ def vehicleselect_scene():
             size=(180, 50), anchor=(0, 0), color="#868e96ff"),
         btn("menuButton", "Menu", [binding(bs, "Store", "BusSelection")], pos=(-110, 50),
             size=(180, 50), anchor=(1, 0), color="#868e96ff"),
-    ] + thumbs + [
+    ] + frames + thumbs + [
         full_panel("loadingPanel", "#101018ff", [
             text("loadingText", "Loading...", pos=(0, 40), font=32),
             image("loadingFill", "#e0b020ff", pos=(0, -30), size=(600, 20),

@@ -167,7 +167,10 @@ def hud():
                                            "interactable": False,
                                            "fillRect": ref("healthFill", "UIRect")}}],
             children=[image("healthFill", "#d03030ff", anchor=(0, 0), anchor_max=(1, 1),
-                            size=(0, 0), extra_fields={"raycastTarget": False})]),
+                            size=(0, 0), extra_fields={"raycastTarget": False}),
+                      # The revive's grace: the bar glows blue while no hit hurts.
+                      image("healthGuard", "#7cc8ffd8", anchor=(0, 0), anchor_max=(1, 1),
+                            size=(0, 0), active=False, extra_fields={"raycastTarget": False})]),
         shows(button("pauseButton", "II", GC, "PauseGame", pos=(-40, -80), size=(56, 56),
                      anchor=(1, 1)), "pausePanel", True),
         hit_flash(),

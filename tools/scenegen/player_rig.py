@@ -684,6 +684,10 @@ def player_model():
     return obj("playerModel", "PlayerModel", layer=PLAYER_LAYER, components=[player_look("stand0")])
 
 
+# Seconds after a revive in which no hit hurts: time to get out of the fire that killed him.
+REVIVE_GRACE = 4.0
+
+
 def player():
     fields = {
         "mycamera": ref("playerCamera"), "recoilCamera": ref("playerCamera"),
@@ -698,6 +702,7 @@ def player():
         "Deadplayer": [asset("templates/player/deadbody")] * CHARACTERS,
         "weaponroot": ref("weaponRoot"), "head": ref("playerHead"),
         "mask": SHOT_MASK, "healthSlider": ref("healthBar"),
+        "reviveGrace": REVIVE_GRACE, "graceCue": ref("healthGuard"),
     }
     selector = {
         "Weapons": [ref(f"weapon{n}") for n in range(len(WEAPONS))],

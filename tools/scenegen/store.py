@@ -24,7 +24,10 @@ ITEMS = [
 # models' names, which the game does not show.
 LABELS = {"AutoMag II": "Pistol", "AutoMag III": "Twin pistols", "StG 44": "Assault rifle",
           "Bren Light": "Machine gun", "Remington 870": "Pump shotgun",
-          "Remington 8700": "Rocket launcher"}
+          "Remington 8700": "Rocket launcher",
+          # The playable character: his item object keeps his name, the player reads what
+          # he is buying.
+          "Zezedu": "New character"}
 # The playable character shares record 5 with the rocket launcher.
 CHARACTER = ("Zezedu", 5, "A new face for the streets. Comes with the rocket launcher.")
 
@@ -136,7 +139,7 @@ def _store_panel(ws):
     char_name, record, char_desc = CHARACTER
     character = _page("itemZezedu", char_name, ITEMS[record][2], char_desc, pos=(0, 10))
     character["active"] = False  # shown from its own tab
-    char_tab = _button("tabZezedu", char_name, [_show("itemZezedu")] +
+    char_tab = _button("tabZezedu", LABELS[char_name], [_show("itemZezedu")] +
                        [_show(f"item{i}", False) for i in range(len(ITEMS))],
                        pos=(-375 + 150 * len(ITEMS), 200), size=(140, 44), font=15,
                        color="#5f3dc4ff")  # last in the row of tabs, clear of the pages

@@ -146,7 +146,8 @@ def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False, bo
     for k, v in (canvases or {}).items():
         fields[k] = v
     o = image(oid, "#0b0d14e6", pos=(0, bottom + 100), size=(1100, 200), anchor=(0.5, 0), children=[
-        image(oid + "Portrait", "#ffffffff", pos=(-460, 0), size=(150, 150)),
+        # Shown by the dialog with its speaker's picture: never a bare white square.
+        image(oid + "Portrait", "#ffffffff", pos=(-460, 0), size=(150, 150), active=False),
         text(oid + "Speaker", "", pos=(-120, 66), size=(520, 36), font=24, bold=True,
              color="#ffd166ff", align="MiddleLeft"),
         text(oid + "Text", "", pos=(-30, -10), size=(700, 110), font=24, align="UpperLeft"),

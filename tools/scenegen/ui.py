@@ -80,6 +80,17 @@ def canvas(oid, order, children):
         {"type": "Canvas", "fields": {"sortingOrder": order}}], children=children)
 
 
+def under_panels(c):
+    """A gameplay HUD canvas that goes clear while a panel of the panels canvas is up and
+    once the level is over (HideUnderPanels)."""
+    c["components"] += [
+        {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": True,
+                                            "blocksRaycasts": False}},
+        {"type": "HideUnderPanels", "fields": {"group": ref(c["id"], "CanvasGroup"),
+                                                "panels": ref("panels")}}]
+    return c
+
+
 def write(path, scene):
     with open(path, "w") as f:
         json.dump(scene, f, indent=1)

@@ -1,6 +1,6 @@
 """The player's cars, the car camera, the dashboard, the driving prompts and the level-2 drive.
 
-The three player vehicles (by vehicle number: a compact car, a muscle car and, in the scene,
+The three player vehicles (by vehicle number: a compact car, a hot hatch and, in the scene,
 a sports car for the bike of the vehicle screen) stand hidden outside the levels; a level
 that starts its player in a car parks the chosen one at its VehicleStand. Each car is a
 Rigidbody chassis with a body box and a wider trigger at its doors (the player's
@@ -14,7 +14,7 @@ import json
 import city
 import missions
 import vehicle_models
-from ui import canvas, image, obj, ref, text
+from ui import canvas, image, obj, ref, text, under_panels
 
 NAMES = ("Car", "Car2", "Car3")
 # Per vehicle number: mass (kg), engine torque (N m), top speed (m/s), body colour, size.
@@ -27,7 +27,7 @@ CARS = (
      "model": "suv"},
 )
 # Each car's own camera views (chase, far chase, bonnet), in the car's space: where the
-# camera sits, and the point it looks at. The long muscle car is followed from farther
+# camera sits, and the point it looks at. The long hot hatch is followed from farther
 # back; the low sports car lower down, the bonnet view at each car's own nose.
 CAR_VIEWS = (
     {"viewOffsets": [[0, 2.2, -6.0], [0, 3.4, -10.5], [0, 1.25, 0.8]],
@@ -135,9 +135,11 @@ def prompt(oid, line):
 
 def hud():
     dash = obj("dashboard", "Dashboard", components=[
-        # Bottom left: clear of the weapon box and the ammo count in the other corner.
+        # Left, between the aim assists' buttons below and the minimap above: clear of both
+        # whichever of the on-foot and driving HUDs shows, and of the weapon box and the
+        # ammo count in the other corner.
         {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
-                                       "anchoredPosition": [170, 90], "sizeDelta": [280, 120]}},
+                                       "anchoredPosition": [170, 240], "sizeDelta": [280, 120]}},
         {"type": "Image", "fields": {"color": "#000000a0", "raycastTarget": False}},
         {"type": "CarDashboard", "fields": {
             "carCamera": ref("carCamera", "CarCamera"), "speedText": ref("dashSpeed", "Text"),
@@ -151,14 +153,14 @@ def hud():
             {"type": "Image", "fields": {"color": "#e07020ff", "type": "Filled",
                                          "fillMethod": "Horizontal", "raycastTarget": False}}]),
     ])
-    return canvas("vehicleHud", 2, [
+    return under_panels(canvas("vehicleHud", 2, [
         prompt("carDoorPrompt", "Car: E  (pad: up, touch: Car)"),
         prompt("bikeDoorPrompt", "Bike: F  (pad: down, touch: Bike)"),
         obj("drivingControls", "VehcileControls", active=False, children=[
             text("drivingHelp", "Exit: E   View: C   Handbrake: Space", pos=(0, 40),
                  size=(600, 36), font=20, anchor=(0.5, 0))]),
         dash,
-    ])
+    ]))
 
 
 # --- Traffic ---------------------------------------------------------------------------------

@@ -64,6 +64,17 @@ dt::Sequence storyBoard::DisplayText() {
 }
 
 void storyBoard::btnNext() {
+  // The first press finishes the line being typed (or not yet begun); the next goes on.
+  if (IsInvoking("show")) {
+    CancelInvoke("show");
+    show();
+  }
+  if (!LineDone()) {
+    StopSequence("DisplayText");
+    if (dt::Text* t = DialogText.get()) t->text = textToDisPlay;
+    charectorInc = charectorLen;
+    return;
+  }
   const std::vector<std::string>* lines = Lines();
   const int count = lines ? static_cast<int>(lines->size()) : 0;
   if (storyLineNo >= count - 1) {

@@ -43,6 +43,7 @@ void BusSelection::Start() {
   vehcileNumber = 1;
   dt::SettingsStore::Instance().SetInt(VehicleKey(1), 1);  // the first vehicle is always owned
   SetLock();
+  ShowSpecs();
   if (dt::Image* bar = FillBar.get()) bar->SetFillAmount(0);
 }
 
@@ -80,6 +81,8 @@ void BusSelection::ShowSpecs() {
   const int idx = vehcileNumber - 1;
   if (idx >= 0 && idx < static_cast<int>(specs.size()))
     SetActive(specs[static_cast<std::size_t>(idx)], true);
+  for (std::size_t i = 0; i < highlights.size(); ++i)
+    SetActive(highlights[i], static_cast<int>(i) == idx);
 }
 
 void BusSelection::LeftFun() {
@@ -102,6 +105,7 @@ void BusSelection::RightFun() {
 
 void BusSelection::setVehiclenumber(int i) {
   vehcileNumber = i;
+  activeObjectIdx = i - 1;  // the arrows browse on from the vehicle shown
   SetLock();
   ShowSpecs();
 }
@@ -186,6 +190,7 @@ void BusSelection::Describe(dt::Meta<BusSelection>& m) {
   m.field("loading", &BusSelection::loading);
   m.field("FillBar", &BusSelection::FillBar);
   m.field("locks", &BusSelection::locks);
+  m.field("highlights", &BusSelection::highlights);
   m.field("notEnoughCash", &BusSelection::notEnoughCash);
   m.field("notEnoughCashTime", &BusSelection::notEnoughCashTime);
   m.field("cameraOffset", &BusSelection::cameraOffset);

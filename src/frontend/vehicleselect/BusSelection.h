@@ -26,6 +26,8 @@ class BusSelection : public dt::Behaviour {
   std::shared_ptr<dt::AsyncOperation> async;
   dt::Ref<dt::Image> FillBar;
   std::vector<dt::Ref<dt::GameObject>> locks;
+  // One frame per vehicle round its thumb: only the shown vehicle's is up.
+  std::vector<dt::Ref<dt::GameObject>> highlights;
   // The on-screen note for a buy refused for want of coins, and how long it stays (seconds).
   dt::Ref<dt::GameObject> notEnoughCash;
   float notEnoughCashTime = 2.0f;
