@@ -16,6 +16,38 @@ using nlohmann::json;
 
 namespace {
 
+// `s` with every comment (// to the end of the line, /* ... */) blanked out and its line
+// breaks kept, so that the parser and the line count see the same places. An unclosed
+// block comment runs to the end of the text.
+std::string BlankComments(std::string_view s) {
+  std::string out(s);
+  bool inString = false, escaped = false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '/' || i + 1 >= out.size() || (out[i + 1] != '/' && out[i + 1] != '*')) continue;
+    const bool block = out[i + 1] == '*';
+    std::size_t end = block ? out.find("*/", i + 2) : out.find('\n', i + 2);
+    end = end == std::string::npos ? out.size() : block ? end + 2 : end;
+    for (std::size_t k = i; k < end; ++k)
+      if (out[k] != '\n') out[k] = ' ';
+    i = end - 1;
+  }
+  return out;
+}
+
 // The line on which each element of the top-level "events" list starts. `s` is known to
 // be valid JSON; only strings, nesting and commas matter.
 std::vector<int> EventLines(std::string_view s) {
@@ -238,6 +270,9 @@ std::string Number(T v) {
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error,
                                               std::string_view source) {
+  // Comments let a hand-written script say what the player does.
+  const std::string blanked = BlankComments(text);
+  text = blanked;
   json j;
   try {
     j = json::parse(text.begin(), text.end());

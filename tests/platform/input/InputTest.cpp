@@ -175,6 +175,29 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
   EXPECT_EQ(error, "/nonexistent/run.json: the input script is missing");
 }
 
+TEST(InputScript, CommentsAreSkippedAndLinesStillCountThroughThem) {
+  // A hand-written script opens with a header; its brackets, quotes and commas are prose.
+  const std::string head =
+      "// The player walks [north], \"taps\" {Jump}.\n"
+      "/* two lines, with ] and }\n   and \"a quote */\n"
+      "{\"events\": [ // the first event\n"
+      "  {\"frame\": 1, \"tap\": \"Jump\"}, /* inline, { */\n"
+      "  {\"frame\": 2, \"click\": \"a//b\"},\n";
+  std::string error;
+  auto script = InputScript::Parse(head + "  {\"frame\": 3, \"key\": \"Tab\"}\n]}", &error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->events.size(), 3u);
+  EXPECT_EQ(script->events[0].line, 5);
+  EXPECT_EQ(script->events[1].path, "a//b");  // inside a string it is no comment
+  EXPECT_EQ(script->events[2].line, 7);
+  // An error after the comments names the line it is on.
+  EXPECT_FALSE(InputScript::Parse(head + "  {\"frame\": 3, \"tap\": \"Jmp\"}\n]}", &error));
+  EXPECT_NE(error.find("input script:7: events[2]: unknown button 'Jmp'"), std::string::npos)
+      << error;
+  EXPECT_FALSE(InputScript::Parse(head + "  {\"frame\": 3 \"tap\": \"Jump\"}\n]}", &error));
+  EXPECT_NE(error.find("input script:7: not valid JSON"), std::string::npos) << error;
+}
+
 TEST_F(InputFixture, AScriptPlaysItsEventsAtTheirFramesAndTimes) {
   Button& play = Spawn("Play").AddComponent<Button>();
   int clicks = 0;
