@@ -16,48 +16,34 @@ using nlohmann::json;
 
 namespace {
 
-// `s` with every comment (// to the end of the line, /* ... */) blanked out and its line
-// breaks kept, so that the parser and the line count see the same places. An unclosed
-// block comment runs to the end of the text.
-std::string BlankComments(std::string_view s) {
-  std::string out(s);
-  bool inString = false, escaped = false;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char c = out[i];
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-      continue;
-    }
-    if (c != '/' || i + 1 >= out.size() || (out[i + 1] != '/' && out[i + 1] != '*')) continue;
-    const bool block = out[i + 1] == '*';
-    std::size_t end = block ? out.find("*/", i + 2) : out.find('\n', i + 2);
-    end = end == std::string::npos ? out.size() : block ? end + 2 : end;
-    for (std::size_t k = i; k < end; ++k)
-      if (out[k] != '\n') out[k] = ' ';
-    i = end - 1;
-  }
-  return out;
-}
-
 // The line on which each element of the top-level "events" list starts. `s` is known to
-// be valid JSON; only strings, nesting and commas matter.
+// be valid JSON with comments; only strings, comments, nesting and commas matter.
 std::vector<int> EventLines(std::string_view s) {
   std::vector<int> lines;
   int line = 1, depth = 0, eventsDepth = -1;
   bool inString = false, escaped = false, expectKey = false, capturing = false;
   bool eventsNext = false, expectElement = false;
+  enum class Comment { None, Line, Block } comment = Comment::None;
   std::string key;
-  for (char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (c == '\n') ++line;
+    if (comment == Comment::Line) {
+      if (c == '\n') comment = Comment::None;
+      continue;
+    }
+    if (comment == Comment::Block) {
+      if (c == '*' && i + 1 < s.size() && s[i + 1] == '/') {
+        comment = Comment::None;
+        ++i;
+      }
+      continue;
+    }
+    if (!inString && c == '/' && i + 1 < s.size() && (s[i + 1] == '/' || s[i + 1] == '*')) {
+      comment = s[i + 1] == '/' ? Comment::Line : Comment::Block;
+      ++i;
+      continue;
+    }
     if (inString) {
       if (escaped) {
         escaped = false;
@@ -270,12 +256,10 @@ std::string Number(T v) {
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error,
                                               std::string_view source) {
-  // Comments let a hand-written script say what the player does.
-  const std::string blanked = BlankComments(text);
-  text = blanked;
   json j;
   try {
-    j = json::parse(text.begin(), text.end());
+    // Comments (// and /* */) let a hand-written script say what the player does.
+    j = json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const json::parse_error& e) {
     if (error) *error = JsonError(e, text, source);
     return std::nullopt;

@@ -161,6 +161,11 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
       {R"({"events": [{"frame": 1, "pointerDown": [10]}]})",
        "\"pointerDown\" must be a screen point [x, y]"},
       {R"({"events": [{"frame": 1, "pointerUp": [1, "a"]}]})", "\"pointerUp\" must be a screen"},
+      // A comment's quotes and brackets are not the script's: the line is still the entry's.
+      {"// walk \"north\" {\n{\"events\": [\n  /* two [\n  lines */ {\"frame\": 1, \"tap\": "
+       "\"Jmp\"}]}",
+       "input script:4: events[0]: unknown button 'Jmp'"},
+      {"{\"events\": [] / one slash}", "input script:1: not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -175,27 +180,18 @@ TEST(InputScript, BadScriptsNameTheLineEntryAndProblem) {
   EXPECT_EQ(error, "/nonexistent/run.json: the input script is missing");
 }
 
-TEST(InputScript, CommentsAreSkippedAndLinesStillCountThroughThem) {
-  // A hand-written script opens with a header; its brackets, quotes and commas are prose.
-  const std::string head =
-      "// The player walks [north], \"taps\" {Jump}.\n"
-      "/* two lines, with ] and }\n   and \"a quote */\n"
-      "{\"events\": [ // the first event\n"
-      "  {\"frame\": 1, \"tap\": \"Jump\"}, /* inline, { */\n"
-      "  {\"frame\": 2, \"click\": \"a//b\"},\n";
+// A hand-written script says what the player does in comments; they are not events.
+TEST(InputScript, CommentsAreNotEvents) {
   std::string error;
-  auto script = InputScript::Parse(head + "  {\"frame\": 3, \"key\": \"Tab\"}\n]}", &error);
+  const auto script = InputScript::Parse(
+      "// Walk to the car.\n{\"events\": [\n  {\"frame\": 1, \"tap\": \"Jump\"},  // hop\n"
+      "  /* then \"fire\", twice */ {\"frame\": 2, \"press\": \"Fire1\"}\n]}\n",
+      &error);
   ASSERT_TRUE(script) << error;
-  ASSERT_EQ(script->events.size(), 3u);
-  EXPECT_EQ(script->events[0].line, 5);
-  EXPECT_EQ(script->events[1].path, "a//b");  // inside a string it is no comment
-  EXPECT_EQ(script->events[2].line, 7);
-  // An error after the comments names the line it is on.
-  EXPECT_FALSE(InputScript::Parse(head + "  {\"frame\": 3, \"tap\": \"Jmp\"}\n]}", &error));
-  EXPECT_NE(error.find("input script:7: events[2]: unknown button 'Jmp'"), std::string::npos)
-      << error;
-  EXPECT_FALSE(InputScript::Parse(head + "  {\"frame\": 3 \"tap\": \"Jump\"}\n]}", &error));
-  EXPECT_NE(error.find("input script:7: not valid JSON"), std::string::npos) << error;
+  ASSERT_EQ(script->events.size(), 2u);
+  EXPECT_EQ(script->events[0].line, 3);
+  EXPECT_EQ(script->events[1].line, 4);
+  EXPECT_EQ(script->events[1].action, ScriptEvent::Action::Press);
 }
 
 TEST_F(InputFixture, AScriptPlaysItsEventsAtTheirFramesAndTimes) {
