@@ -20,11 +20,11 @@ class HandPlayedLevelTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HandPlayedLevelTest, WinsItsLevelFromANewInstall) {
   const int level = GetParam();
-  const fs::path script = fs::path(DOWNTOWN_TEST_DATA).parent_path() / "content" /
-                          "hand_played" / ("level" + std::to_string(level) + ".script");
+  const fs::path script = fs::path(DOWNTOWN_TEST_DATA).parent_path() / "content" / "hand_played" /
+                          ("level" + std::to_string(level) + ".script");
   if (!fs::exists(script)) GTEST_SKIP() << "no hand-played script for level " << level << " yet";
-  const fs::path scratch = fs::temp_directory_path() / ("dt-hand-" + std::to_string(::getpid()) +
-                                                        "-" + std::to_string(level));
+  const fs::path scratch = fs::temp_directory_path() /
+                           ("dt-hand-" + std::to_string(::getpid()) + "-" + std::to_string(level));
   fs::remove_all(scratch);
   fs::create_directories(scratch / "data");
   const dt::test::RunResult r = dt::test::RunDowntown(
