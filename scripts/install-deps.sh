@@ -6,7 +6,8 @@ pkgs=(build-essential cmake pkg-config
   libsdl2-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-  clang libclang-rt-dev clang-format)
+  clang libclang-rt-dev clang-format
+  appstream desktop-file-utils groff-base)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
