@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -216,6 +219,47 @@ TEST_F(InstallTest, TheManualListsEveryOption) {
   const RunResult text =
       RunProgram("groff", {"-man", "-Tascii", "-P-cbou", page.string()}, Scratch());
   EXPECT_NE(text.out.find("--render-scale PERCENT"), std::string::npos) << text.out;
+}
+
+// Every licence the credits name ships in full beside them: licenses/<name>, where a
+// trailing '+' ("or any later version") reads as version N's text.
+TEST_F(InstallTest, EveryLicenceTheCreditsNameShipsInFull) {
+  const fs::path doc = Prefix() / "share" / "doc" / "downtown";
+  const std::string credits = ReadWhole(doc / "CREDITS.md");
+  ASSERT_FALSE(credits.empty());
+  EXPECT_EQ(credits, ReadWhole(fs::path(DOWNTOWN_SOURCE_DIR) / "data" / "CREDITS.md"));
+  EXPECT_NE(ReadWhole(doc / "LICENSE").find("GNU GENERAL PUBLIC LICENSE"), std::string::npos);
+
+  std::set<std::string> named;
+  std::istringstream in(credits);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| data/", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 4u) << line;
+    named.insert(std::regex_replace(cells[3], std::regex("^ +| +$"), ""));
+  }
+  // The game's own drawings are under the game's licence.
+  if (credits.find("(GPL-3.0-or-later)") != std::string::npos) named.insert("GPL-3+");
+  ASSERT_GE(named.size(), 5u);
+
+  // How each text begins, so that a file under the right name holds the right licence.
+  const std::map<std::string, std::string> title = {
+      {"GPL-2", "Version 2, June 1991"},
+      {"GPL-3", "Version 3, 29 June 2007"},
+      {"CC-BY-SA-3.0", "Attribution-ShareAlike 3.0 Unported"},
+      {"CC-BY-3.0", "Attribution 3.0 Unported"},
+      {"public-domain", "Public domain"},
+  };
+  for (std::string licence : named) {
+    const std::string file =
+        licence.back() == '+' ? licence.substr(0, licence.size() - 1) : licence;
+    const std::string text = ReadWhole(doc / "licenses" / file);
+    ASSERT_TRUE(title.contains(file)) << licence << ": no known text";
+    EXPECT_NE(text.substr(0, 400).find(title.at(file)), std::string::npos) << licence;
+    EXPECT_GT(text.size(), file == "public-domain" ? 100u : 10000u) << licence;
+  }
 }
 
 }  // namespace
