@@ -353,4 +353,9 @@ def add_clips(records):
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except FileNotFoundError as e:
+        # Mostly a tool the import runs that is not installed: say which, not a traceback.
+        sys.exit("import.py: %s: %s (scripts/install-deps.sh assets installs the tools it runs)"
+                 % (e.filename, e.strerror))
