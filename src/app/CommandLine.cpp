@@ -142,8 +142,12 @@ std::span<const CommandLine::Option> CommandLine::Options() {
   return kOptions;
 }
 
+std::string CommandLine::Version() {
+  return DOWNTOWN_VERSION;
+}
+
 std::string CommandLine::VersionLine() {
-  return std::string("downtown ") + DOWNTOWN_VERSION;
+  return "downtown " + Version();
 }
 
 std::string CommandLine::Usage() {

@@ -60,6 +60,8 @@ struct CommandLine {
   static std::string MarkdownTable();
   // The option nearest to `unknown` by edit distance, or nullptr when none is near.
   static const Option* Nearest(const std::string& unknown);
+  // "1.2.3", the project's version in CMakeLists.txt.
+  static std::string Version();
   // "downtown 1.2.3"
   static std::string VersionLine();
 };
