@@ -7,7 +7,8 @@
 set -euo pipefail
 player=(build-essential cmake pkg-config
   libsdl2-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
-  libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core)
+  libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
+  libfontconfig-dev fonts-dejavu-core)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-dev clang-format python3
   appstream desktop-file-utils groff-base)
