@@ -6,31 +6,42 @@ ASAN := build/asan
 TSAN := build/tsan
 FUZZ := build/fuzz
 
-.PHONY: deps run test asan-test tsan-test soak fuzz bench format format-check check-layers clean assets scenes
+.PHONY: deps deps-player deps-test deps-scenes deps-assets run test asan-test tsan-test soak fuzz bench format format-check check-layers clean assets scenes
 
+# What each target needs and no more: a player's `make run` installs no test tools.
 deps:
 	@scripts/install-deps.sh
+deps-player:
+	@scripts/install-deps.sh player
+deps-test:
+	@scripts/install-deps.sh test
+deps-scenes:
+	@scripts/install-deps.sh scenes
+deps-assets:
+	@scripts/install-deps.sh assets
 
-$(DEBUG)/Makefile: CMakeLists.txt CMakePresets.json | deps
+$(DEBUG)/Makefile: CMakeLists.txt CMakePresets.json | deps-player
 	@cmake --preset debug >/dev/null
 
-$(RELEASE)/Makefile: CMakeLists.txt CMakePresets.json | deps
+$(RELEASE)/Makefile: CMakeLists.txt CMakePresets.json | deps-player
 	@cmake --preset release >/dev/null
 
-$(ASAN)/Makefile: CMakeLists.txt CMakePresets.json | deps
+$(ASAN)/Makefile: CMakeLists.txt CMakePresets.json | deps-test
 	@cmake --preset asan >/dev/null
 
-$(TSAN)/Makefile: CMakeLists.txt CMakePresets.json | deps
+$(TSAN)/Makefile: CMakeLists.txt CMakePresets.json | deps-test
 	@cmake --preset tsan >/dev/null
 
-$(FUZZ)/Makefile: CMakeLists.txt CMakePresets.json fuzz/CMakeLists.txt | deps
+$(FUZZ)/Makefile: CMakeLists.txt CMakePresets.json fuzz/CMakeLists.txt | deps-test
 	@cmake --preset fuzz >/dev/null
 
 run: $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target downtown
 	@$(RELEASE)/downtown $(ARGS)
 
-test: $(DEBUG)/Makefile
+# A build tree configured for a player has no suite yet: configure again once GoogleTest is in.
+test: deps-test $(DEBUG)/Makefile
+	@cmake --preset debug >/dev/null
 	@cmake --build $(DEBUG) -j $(JOBS) --target downtown downtown_tests
 	@$(DEBUG)/downtown_tests --gtest_brief=1
 
@@ -74,7 +85,8 @@ fuzz: $(FUZZ)/Makefile
 # settings store writes; last the windowed frame rate of levels 5 and 10 (median and 99th
 # percentile frame time) at two window sizes. ARGS go to `downtown --bench` (e.g.
 # ARGS="--level 3 --frames 600").
-bench: $(RELEASE)/Makefile
+bench: deps-test $(RELEASE)/Makefile
+	@cmake --preset release >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target engine_bench downtown
 	@$(RELEASE)/engine_bench
 	@echo
@@ -92,14 +104,14 @@ WINDOWED = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
 # Re-imports the curated art, sound and music from Debian packages (needs apt-get and the
 # network; the results are committed, so a fresh clone never needs this).
-assets: $(RELEASE)/Makefile
+assets: deps-assets $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target asset_texconv
 	@python3 tools/assets/import.py --texconv $(RELEASE)/asset_texconv
 
 # Regenerates the scene data from tools/scenegen (scenes, level files, templates, sprites)
 # and bakes the navigation meshes into data/nav. Commit what changes.
 SCENEGEN = player_rig frontend sprites gameplay
-scenes: $(DEBUG)/Makefile
+scenes: deps-scenes $(DEBUG)/Makefile
 	@for gen in $(SCENEGEN); do python3 tools/scenegen/$$gen.py || exit 1; done
 	@cmake --build $(DEBUG) -j $(JOBS) --target navbake
 	@$(DEBUG)/navbake --data-root $(CURDIR)/data

@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Downtown builds and runs with. Idempotent; silent when all
-# packages are already present.
+# Installs the Debian packages Downtown needs for what is asked: `install-deps.sh player`
+# (build and run the game: `make run`, `cmake --install`), `test` (the suites, the bench,
+# the sanitizer and fuzzer builds, the checks), `scenes` (`make scenes`), `assets`
+# (`make assets`); several may be named, and no name means all of them. Idempotent; silent
+# when all packages are already present.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config
+player=(build-essential cmake pkg-config
   libsdl2-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-  clang libclang-rt-dev clang-format)
+  libfontconfig-dev fonts-dejavu-core)
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-dev clang-format python3
+  appstream desktop-file-utils groff-base)
+scenes=(python3)
+assets=(python3 dpkg-dev)
+[ $# -eq 0 ] && set -- player test scenes assets
+pkgs=()
+for want in "$@"; do
+  case "$want" in
+    player) pkgs+=("${player[@]}") ;;
+    test) pkgs+=("${player[@]}" "${test[@]}") ;;
+    scenes) pkgs+=("${player[@]}" "${scenes[@]}") ;;
+    # npm from Debian, unless some other node install already brings the command.
+    assets) pkgs+=("${player[@]}" "${assets[@]}")
+      command -v npm >/dev/null || pkgs+=(npm) ;;
+    *) echo "install-deps.sh: unknown set '$want' (player, test, scenes or assets)" >&2; exit 2 ;;
+  esac
+done
 missing=()
-for p in "${pkgs[@]}"; do
+for p in $(printf '%s\n' "${pkgs[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -39,6 +39,8 @@ std::unique_ptr<GameWindow> OpenGameWindow(const CommandLine& cl, World& world) 
     return nullptr;
   }
   WindowOptions options;
+  // The title bar says which version runs, as --version does.
+  options.title = "Downtown " + CommandLine::Version();
   // A played run opens the window as the player left it, under what the command line asks
   // for, and remembers it unless the command line shaped it. Timed runs and screenshots keep
   // the plain defaults, so their figures and pictures compare from machine to machine.

@@ -19,11 +19,16 @@ int main(int argc, char** argv) {
   dt::CommandLine cl;
   std::string error;
   if (!cl.Parse(args, &error)) {
-    std::fprintf(stderr, "downtown: %s\n%s", error.c_str(), dt::CommandLine::Usage());
+    std::fprintf(stderr, "downtown: %s\n%s(downtown --help tells what each option does)\n",
+                 error.c_str(), dt::CommandLine::Usage().c_str());
     return 2;
   }
   if (cl.help) {
-    std::fputs(dt::CommandLine::Usage(), stdout);
+    std::fputs(dt::CommandLine::Help().c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::puts(dt::CommandLine::VersionLine().c_str());
     return 0;
   }
   dt::Log::SetVerbose(cl.verbose);

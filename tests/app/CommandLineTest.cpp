@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+
 #include "app/CommandLine.h"
 #include "app/WindowedRun.h"
+#include "hardening/RunDowntown.h"
+#include "platform/store/StoreTestDir.h"
 
 namespace dt {
 namespace {
@@ -47,6 +52,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
       {{"--record", ""}, "--record needs a file"},
       {{"--data-root", ""}, "--data-root needs a directory"},
       {{"--wat"}, "unknown option '--wat'"},
+      {{"--frames="}, "--frames expects a whole number from 0 to 1000000000, got ''"},
+      {{"--data-dir="}, "--data-dir needs a directory"},
+      {{"--headless=yes"}, "--headless takes no value, got 'yes'"},
+      {{"--pilot", "--script", "s.json"}, "--pilot and --script both play the game"},
       {{"--seed", "12abc"}, "--seed expects a whole number"},
       {{"--window", "1280"}, "--window expects WIDTHxHEIGHT, each from 1 to 16384, got '1280'"},
       {{"--window", "0x720"}, "--window expects WIDTHxHEIGHT"},
@@ -82,6 +91,129 @@ TEST(CommandLineTest, ValuesInMessagesAreEscapedAndCut) {
     EXPECT_EQ(err.find('\n'), std::string::npos) << err;
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
   }
+}
+
+// A value after '=' is the same value as the next argument, '=' inside it and all.
+TEST(CommandLineTest, AnEqualsSignJoinsAnOptionToItsValue) {
+  CommandLine joined, apart;
+  std::string err;
+  ASSERT_TRUE(joined.Parse({"--level=4", "--window=800x600", "--data-root=/opt/a=b", "--seed=9",
+                            "--screenshot=", "--headless"},
+                           &err))
+      << err;
+  ASSERT_TRUE(apart.Parse({"--level", "4", "--window", "800x600", "--data-root", "/opt/a=b",
+                           "--seed", "9", "--screenshot", "", "--headless"},
+                          &err))
+      << err;
+  EXPECT_EQ(joined.level, 4);
+  EXPECT_EQ(joined.level, apart.level);
+  EXPECT_EQ(joined.windowWidth, apart.windowWidth);
+  EXPECT_EQ(joined.windowHeight, 600);
+  EXPECT_EQ(joined.dataRoot, "/opt/a=b");
+  EXPECT_EQ(joined.dataRoot, apart.dataRoot);
+  EXPECT_EQ(*joined.seed, *apart.seed);
+  EXPECT_TRUE(joined.headless);
+  // The joined form does not eat the next argument.
+  ASSERT_TRUE(joined.Parse({"--frames=3", "--verbose"}, &err)) << err;
+  EXPECT_EQ(joined.frames, 3);
+  EXPECT_TRUE(joined.verbose);
+}
+
+TEST(CommandLineTest, AnUnknownOptionNamesTheNearestKnownOne) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--levle", "3"}, "unknown option '--levle'; did you mean --level?"},
+      {{"-level", "3"}, "unknown option '-level'; did you mean --level?"},
+      {{"--fulscreen"}, "unknown option '--fulscreen'; did you mean --fullscreen?"},
+      {{"--head"}, "unknown option '--head'; did you mean --headless?"},
+      {{"--sede=4"}, "unknown option '--sede=4'; did you mean --seed?"},
+      {{"--versoin"}, "did you mean --version?"},
+      // Too far from every option, or the start of two: no guess.
+      {{"--wat"}, "unknown option '--wat'"},
+      {{"--data", "x"}, "unknown option '--data'"},
+      {{"level"}, "unknown option 'level'; did you mean --level?"},
+      {{"frames.json"}, "unknown option 'frames.json'"},
+  };
+  for (const auto& [args, message] : cases) {
+    CommandLine cl;
+    std::string err;
+    EXPECT_FALSE(cl.Parse(args, &err));
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    if (std::string(message).find("did you mean") == std::string::npos) {
+      EXPECT_EQ(err.find("did you mean"), std::string::npos) << err;
+    }
+  }
+}
+
+// Every option of the table that --help and the man page print is one the parser takes.
+TEST(CommandLineTest, EveryDocumentedOptionParses) {
+  const std::map<std::string, std::string> sample = {
+      {"N", "3"},    {"F", "5"},       {"S", "7"},        {"DIR", "/tmp/d"},
+      {"FILE", "f"}, {"WxH", "64x48"}, {"PERCENT", "50"},
+  };
+  ASSERT_GE(CommandLine::Options().size(), 18u);
+  for (const CommandLine::Option& o : CommandLine::Options()) {
+    std::vector<std::string> args = {o.name};
+    if (o.value) {
+      ASSERT_TRUE(sample.contains(o.value)) << o.name << " " << o.value;
+      args.push_back(sample.at(o.value));
+    }
+    CommandLine cl;
+    std::string err;
+    EXPECT_TRUE(cl.Parse(args, &err)) << o.name << ": " << err;
+    EXPECT_NE(std::string(o.meaning), "") << o.name;
+  }
+}
+
+std::string ProjectVersion() {
+  const std::string cmake = test::ReadWhole(std::string(DOWNTOWN_SOURCE_DIR) + "/CMakeLists.txt");
+  std::smatch m;
+  if (!std::regex_search(cmake, m, std::regex(R"(project\(downtown VERSION ([0-9.]+))"))) return "";
+  return m[1];
+}
+
+// What the installed binary prints for --help and --version, to stdout, and exits 0.
+TEST(CommandLineTest, HelpListsEveryOptionAndVersionIsTheProjects) {
+  test::TempDir scratch;
+  const test::RunResult help = test::RunDowntown({"--help"}, scratch.Path());
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_EQ(help.out, CommandLine::Help());
+  for (const CommandLine::Option& o : CommandLine::Options()) {
+    std::string head = std::string("\n  ") + o.name;
+    if (o.value) head += std::string(" ") + o.value;
+    EXPECT_NE(help.out.find(head), std::string::npos) << o.name;
+    // The meaning's first words, without the Markdown.
+    std::string start(o.meaning, 0, 20);
+    std::erase(start, '`');
+    EXPECT_NE(help.out.find(start), std::string::npos) << o.name;
+  }
+  EXPECT_EQ(help.out.find('`'), std::string::npos);
+  for (std::size_t at = 0, next; at < help.out.size(); at = next + 1) {
+    next = help.out.find('\n', at);
+    if (next == std::string::npos) next = help.out.size();
+    EXPECT_LE(next - at, 90u) << help.out.substr(at, next - at);
+  }
+
+  const std::string version = ProjectVersion();
+  ASSERT_NE(version, "");
+  const test::RunResult v = test::RunDowntown({"--version"}, scratch.Path());
+  EXPECT_EQ(v.exitCode, 0) << v.err;
+  EXPECT_EQ(v.out, "downtown " + version + "\n");
+
+  const test::RunResult bad = test::RunDowntown({"--levle", "2"}, scratch.Path());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("downtown: unknown option '--levle'; did you mean --level?\n" +
+                         CommandLine::Usage()),
+            std::string::npos)
+      << bad.err;
+}
+
+// The README shows the same synopsis and table as --help; `optiondoc readme` prints them.
+TEST(CommandLineTest, TheReadmeShowsTheOptionTable) {
+  const std::string readme = test::ReadWhole(std::string(DOWNTOWN_SOURCE_DIR) + "/README.md");
+  EXPECT_NE(readme.find("```\n" + CommandLine::Usage() + "```\n"), std::string::npos)
+      << CommandLine::Usage();
+  EXPECT_NE(readme.find(CommandLine::MarkdownTable()), std::string::npos)
+      << CommandLine::MarkdownTable();
 }
 
 // Only a played run stands still without focus: a timed run, a benchmark or a screenshot

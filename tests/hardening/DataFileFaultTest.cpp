@@ -26,6 +26,7 @@
 #include "platform/render/TextureImage.h"
 #include "platform/render/VertexModel.h"
 #include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/FontFinder.h"
 #include "platform/store/StoreTestDir.h"
 #include "platform/window/SoundSynth.h"
 #include "support/SceneFixture.h"
@@ -297,7 +298,7 @@ TEST_F(DataFileFaultTest, EveryLoaderSaysWhatIsWrongInside) {
   const Bytes png = ReadReal(kData / "icons/weapon_pistol.png");
   const Bytes jpg = ReadReal(kData / "textures/asphalt.jpg");
   const Bytes ogg = ReadReal(kData / "sounds/coins.ogg");
-  const Bytes ttf = ReadReal(FontLibrary::kRegularPath);
+  const Bytes ttf = ReadReal(FontFinder::Find().regular);
   const Bytes bake = ReadReal(kData / "nav/gameplay.navmesh");
   const Bytes tag = ReadReal(kData / "models/people/boss.tag");
   ASSERT_GT(md2.size(), 1000u);

@@ -32,13 +32,17 @@ DataRoot::Found DataRoot::Locate(const std::optional<fs::path>& given) {
   const fs::path exeDir = ExecutableDir();
   if (exeDir.empty())
     return {{}, "Cannot find the game's data: the executable's path is unknown; pass --data-root"};
-  const fs::path candidates[] = {exeDir / "data",
-                                 (exeDir / ".." / "share" / "downtown").lexically_normal()};
+  // A build tree, an installed prefix, and the games layout that distributions use
+  // (<prefix>/share/games/downtown).
+  const fs::path candidates[] = {
+      exeDir / "data", (exeDir / ".." / "share" / "downtown").lexically_normal(),
+      (exeDir / ".." / "share" / "games" / "downtown").lexically_normal()};
   for (const fs::path& c : candidates)
     if (fs::is_directory(c, ec)) return {c, {}};
   return {{},
-          "Cannot find the game's data: neither " + candidates[0].string() + " nor " +
-              candidates[1].string() + " is a directory; pass --data-root DIR"};
+          "Cannot find the game's data: none of " + candidates[0].string() + ", " +
+              candidates[1].string() + " and " + candidates[2].string() +
+              " is a directory; pass --data-root DIR"};
 }
 
 }  // namespace dt

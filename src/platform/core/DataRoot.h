@@ -2,7 +2,8 @@
 // Where the game's read-only data (scenes, templates, assets, settings) lives. It is found
 // from the executable, so a built or installed game can be moved with its data: <exe
 // dir>/data in a build tree (the build links it to the source tree's data/), <exe
-// dir>/../share/downtown under an installed prefix. --data-root names it outright.
+// dir>/../share/downtown under an installed prefix, or <exe dir>/../share/games/downtown
+// as distributions lay out games. --data-root names it outright.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -80,8 +80,6 @@ class FontAtlas {
 // The regular and bold faces with their atlases.
 class FontLibrary {
  public:
-  static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   static constexpr int kMaxBakedSize = 128;  // larger text scales this atlas up
 
   bool Load(const std::string& regular, const std::string& bold, std::string* error);

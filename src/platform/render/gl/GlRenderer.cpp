@@ -25,6 +25,7 @@
 #include "platform/render/TouchControls.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/FontFinder.h"
 #include "platform/render/gl/GlMaterialTable.h"
 #include "platform/render/gl/GlMeshPass.h"
 #include "platform/render/gl/GlModelPass.h"
@@ -287,7 +288,12 @@ bool GlRenderer::Init(std::string* error) {
   if (m.ready) return true;
   if (!m.meshes.Init(error) || !m.models.Init(error) || !m.quads.Init(error) || !m.post.Init(error))
     return false;
-  if (!m.ui.Init(FontLibrary::kRegularPath, FontLibrary::kBoldPath, error)) {
+  const FontFinder::Found font = FontFinder::Find();
+  if (!font.Ok()) {
+    *error = "no font for the interface: " + font.error;
+    return false;
+  }
+  if (!m.ui.Init(font.regular, font.bold, error)) {
     *error = "no font for the interface: " + *error + " (install fonts-dejavu-core)";
     return false;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/FontFinder.h"
 #include "platform/render/gl/GlUiPass.h"
 #include "platform/ui/UIRect.h"
 
@@ -13,9 +14,10 @@ namespace {
 class TextLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (access(FontLibrary::kRegularPath, R_OK) != 0) GTEST_SKIP() << "fonts-dejavu-core missing";
+    const FontFinder::Found font = FontFinder::Find();
+    ASSERT_TRUE(font.Ok()) << font.error;
     std::string error;
-    ASSERT_TRUE(fonts.Load(FontLibrary::kRegularPath, FontLibrary::kBoldPath, &error)) << error;
+    ASSERT_TRUE(fonts.Load(font.regular, font.bold, &error)) << error;
   }
   std::vector<PlacedGlyph> Lay(std::string_view text, const TextStyle& style, float w,
                                float h = 200) {
