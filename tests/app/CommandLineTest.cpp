@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 #include "app/CommandLine.h"
 #include "app/WindowedRun.h"
@@ -166,9 +165,12 @@ TEST(CommandLineTest, EveryDocumentedOptionParses) {
 
 std::string ProjectVersion() {
   const std::string cmake = test::ReadWhole(std::string(DOWNTOWN_SOURCE_DIR) + "/CMakeLists.txt");
-  std::smatch m;
-  if (!std::regex_search(cmake, m, std::regex(R"(project\(downtown VERSION ([0-9.]+))"))) return "";
-  return m[1];
+  const std::string key = "project(downtown VERSION ";
+  const std::size_t at = cmake.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size();
+  const std::size_t to = cmake.find_first_not_of("0123456789.", from);
+  return cmake.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
 // What the installed binary prints for --help and --version, to stdout, and exits 0.

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -206,8 +205,9 @@ TEST_F(InstallTest, TheManualListsEveryOption) {
   EXPECT_EQ(man.rfind(".TH DOWNTOWN 6 ", 0), 0u) << man.substr(0, 80);
   EXPECT_NE(man.find(CommandLine::VersionLine()), std::string::npos);
   for (const CommandLine::Option& o : CommandLine::Options()) {
-    std::string name = o.name;
-    name = std::regex_replace(name, std::regex("-"), "\\-");
+    std::string name;
+    for (const char c : std::string(o.name))
+      name += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(man.find(".TP\n\\fB" + name + "\\fR"), std::string::npos) << o.name;
   }
   EXPECT_EQ(man.find('`'), std::string::npos);
@@ -238,7 +238,9 @@ TEST_F(InstallTest, EveryLicenceTheCreditsNameShipsInFull) {
     std::istringstream row(line);
     for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
     ASSERT_GE(cells.size(), 4u) << line;
-    named.insert(std::regex_replace(cells[3], std::regex("^ +| +$"), ""));
+    const std::size_t first = cells[3].find_first_not_of(' ');
+    const std::size_t last = cells[3].find_last_not_of(' ');
+    named.insert(first == std::string::npos ? "" : cells[3].substr(first, last - first + 1));
   }
   // The game's own drawings are under the game's licence.
   if (credits.find("(GPL-3.0-or-later)") != std::string::npos) named.insert("GPL-3+");
