@@ -99,13 +99,15 @@ TEST_P(GoalMarkerTest, FromTheShopDoorTheVehiclePointsAndTheReachedFinishLosesIt
   for (Objective* o : level->GetComponentsInChildren<Objective>(true))
     if (o->kind == "finish") finish = o;
   ASSERT_NE(finish, nullptr);
-  auto* finishMarker = finish->gameObject().GetComponent<MinimapMarker>();
+  // Weak: reaching the finish may remove the marker altogether.
+  Ref<MinimapMarker> finishMarker = finish->gameObject().GetComponent<MinimapMarker>();
   ASSERT_TRUE(finishMarker && Drawn(*view, *finishMarker));
   lm->Player_Main->GetComponent<VehicleEnter>()->OnTriggerEnter(*Trigger(finish->gameObject()));
   StepSeconds(0.2);
   if (!g.walkedFinishCounts) {
     EXPECT_FALSE(finish->done());
-    EXPECT_TRUE(Drawn(*view, *finishMarker)) << "a finish not done keeps its marker";
+    EXPECT_TRUE(finishMarker && Drawn(*view, *finishMarker))
+        << "a finish not done keeps its marker";
     EXPECT_TRUE(marker->shown() && marker->pointer) << "the bike is still the way there";
     // Ridden into it, it is done.
     GameManager::Instance().bike = true;
@@ -113,7 +115,7 @@ TEST_P(GoalMarkerTest, FromTheShopDoorTheVehiclePointsAndTheReachedFinishLosesIt
     StepSeconds(0.2);
   }
   EXPECT_TRUE(finish->done());
-  EXPECT_FALSE(Drawn(*view, *finishMarker)) << "the reached finish's marker goes";
+  EXPECT_TRUE(!finishMarker || !Drawn(*view, *finishMarker)) << "the reached finish's marker goes";
   if (g.walkedFinishCounts) {
     EXPECT_FALSE(marker->pointer) << "the car is no longer the next goal";
     EXPECT_FALSE(marker->sign->activeInHierarchy());
