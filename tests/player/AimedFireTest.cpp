@@ -33,13 +33,6 @@ struct Shot {
 
 class AimedFireTest : public GameFixture, public ::testing::WithParamInterface<Shot> {
  protected:
-  void Hold(const char* button) { Press(button, 1 << 30); }
-  void Release(const char* button) {
-    ScriptEvent e;
-    e.action = ScriptEvent::Action::Release;
-    e.button = Input::Button(button);
-    world.System<InputSystem>().script().Queue(e);
-  }
   // The point the sight lies on at `distance` along the view, by the crosshair's place.
   Vector3 SightAt(float distance) {
     const GameObject* cross = world.Find("Crosshair");

@@ -56,7 +56,6 @@ class PlayerMovementTest : public dt::test::SceneFixture {
     const dt::Vector3 v = cc->velocity();
     return std::hypot(v.x, v.z);
   }
-  void Hold(const char* button) { Press(button, 100000); }
 
   dt::GameObject* player = nullptr;
   dt::GameObject* camera = nullptr;

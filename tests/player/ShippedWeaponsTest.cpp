@@ -65,13 +65,6 @@ class ShippedWeaponsTest : public GameFixture {
     ASSERT_TRUE(Gun().isActiveAndEnabled());
   }
   genericShooter& Gun() { return *guns[ws->currentweapon]; }
-  void Hold(const char* button) { Press(button, 1 << 30); }
-  void Release(const char* button) {
-    ScriptEvent e;
-    e.action = ScriptEvent::Action::Release;
-    e.button = Input::Button(button);
-    world.System<InputSystem>().script().Queue(e);
-  }
 
   // One frame, with the checks of every weapon and the count of the drawn one's shots: a
   // magazine one round lower with the reserve unchanged.

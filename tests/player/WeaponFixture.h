@@ -126,14 +126,6 @@ class BasicWeaponFixture : public dt::test::SceneFixture {
     for (int i = 0; i < kWeapons; ++i) n += Drawn(i) ? 1 : 0;
     return n;
   }
-  // Holds `button` from the next frame until released.
-  void Hold(const char* button) { Press(button, 1000000); }
-  void Release(const char* button) {
-    dt::ScriptEvent e;
-    e.action = dt::ScriptEvent::Action::Release;
-    e.button = dt::Input::Button(button);
-    world.System<dt::InputSystem>().script().Queue(e);
-  }
 
   dt::GameObject* player = nullptr;
   dt::GameObject* camera = nullptr;

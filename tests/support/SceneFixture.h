@@ -58,6 +58,14 @@ class SceneFixture : public ::testing::Test {
     world.System<InputSystem>().script().Queue(press);
     world.System<InputSystem>().script().Queue(release);
   }
+  // Holds `button` from the next frame until Release, as a player holds it down.
+  void Hold(std::string_view button) { Press(button, 1 << 30); }
+  void Release(std::string_view button) {
+    ScriptEvent release;
+    release.action = ScriptEvent::Action::Release;
+    release.button = Input::Button(button);
+    world.System<InputSystem>().script().Queue(release);
+  }
   // Sets a raw axis value through the scripted input from the next frame on.
   void SetAxis(std::string_view axis, float value) {
     ScriptEvent e;
