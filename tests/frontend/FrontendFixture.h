@@ -39,18 +39,6 @@ class FrontendFixture : public GameFixture {
     GameCurrency& c = GameCurrency::Instance();
     c.SetCurrency(balance - c.Currency());
   }
-  // The back key (Escape; the phone's back key reaches the game as Escape) pressed for one
-  // frame, or held down for `frames` frames from the next one.
-  void PressBack(int frames = 1) {
-    ScriptedInput& in = world.System<InputSystem>().script();
-    ScriptEvent key;
-    key.key = KeyCode::Escape;
-    key.action = ScriptEvent::Action::KeyPress;
-    in.Queue(key);
-    key.action = ScriptEvent::Action::KeyRelease;
-    key.frame = frames;
-    in.Queue(key);
-  }
   static std::string LastUrl() {
     const auto& urls = Application::openedUrls();
     return urls.empty() ? "" : urls.back();

@@ -29,17 +29,6 @@ class ShopDetourTest : public GameFixture {
     EXPECT_TRUE(PressGo());
     return *lm;
   }
-  // The back key pressed for one frame.
-  void PressBack() {
-    ScriptedInput& in = world.System<InputSystem>().script();
-    ScriptEvent key;
-    key.key = KeyCode::Escape;
-    key.action = ScriptEvent::Action::KeyPress;
-    in.Queue(key);
-    key.action = ScriptEvent::Action::KeyRelease;
-    key.frame = 1;
-    in.Queue(key);
-  }
   // A weapon inventory of three weapons for the controller to switch.
   weaponselector& Inventory() {
     GameObject& rig = Spawn("Rig");

@@ -69,6 +69,18 @@ class GameFixture : public SceneFixture {
     }
     return done();
   }
+  // The back key (Escape; the phone's back key reaches the game as Escape) pressed for one
+  // frame, or held down for `frames` frames from the next one.
+  void PressBack(int frames = 1) {
+    ScriptedInput& in = world.System<InputSystem>().script();
+    ScriptEvent key;
+    key.key = KeyCode::Escape;
+    key.action = ScriptEvent::Action::KeyPress;
+    in.Queue(key);
+    key.action = ScriptEvent::Action::KeyRelease;
+    key.frame = frames;
+    in.Queue(key);
+  }
   bool Active(const char* name) const {
     GameObject* go = world.Find(name);
     return go && go->activeInHierarchy();
