@@ -1,7 +1,6 @@
 #include "ai/CharacterHealth.h"
 
 #include "ai/EnemyBehaviour.h"
-#include "level/LevelRules.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -9,6 +8,7 @@
 #include "platform/kits/EventHub.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Slider.h"
+#include "state/LevelRules.h"
 #include "state/Preferences.h"
 
 void CharacterHealth::Describe(dt::Meta<CharacterHealth>& m) {

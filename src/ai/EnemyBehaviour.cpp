@@ -5,7 +5,6 @@
 #include "ai/CorpseFall.h"
 #include "ai/GunTurret.h"
 #include "ai/TerrorBehaviour1.h"
-#include "level/Objective.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -19,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Slider.h"
 #include "state/GameManager.h"
+#include "state/Objective.h"
 
 namespace {
 constexpr float kPanicHealth = 10;

@@ -1,9 +1,10 @@
 #include "ai/GunScript.h"
 
-#include "level/LevelManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
+#include "state/GameManager.h"
+#include "state/LevelLink.h"
 
 void GunScript::Describe(dt::Meta<GunScript>& m) {
   m.field("Range", &GunScript::Range);
@@ -24,8 +25,8 @@ void GunScript::Start() {
 
 void GunScript::Shoot(bool check) {
   if (dt::Time::time < nextTimeToFire_) return;
-  LevelManager* level = LevelManager::Instance.get();
-  dt::GameObject* player = level ? level->Player_Main.get() : nullptr;
+  LevelLink* level = GameManager::Instance().Level();
+  dt::GameObject* player = level ? level->Player() : nullptr;
   if (!player) return;
   aimPoint_ = player->transform().position() + dt::Vector3(0, 2, 0);
   nextTimeToFire_ = dt::Time::time + (FireRate > 0 ? 1.0f / FireRate : 0.0f);

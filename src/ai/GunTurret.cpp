@@ -5,7 +5,6 @@
 
 #include "ai/RifleScript.h"
 #include "ai/TerrorBehaviour1.h"
-#include "level/LevelRules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -15,6 +14,7 @@
 #include "platform/kits/Projectile.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "state/LevelRules.h"
 
 using dt::Vector3;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ai/GunScript.h"
-#include "level/LevelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -11,6 +10,8 @@
 #include "platform/kits/MinimapMarker.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "state/GameManager.h"
+#include "state/LevelLink.h"
 
 namespace {
 // Speed of the round; the scene's WalkSpeed is not used for it.
@@ -53,8 +54,8 @@ void Patrol::Start() {
 }
 
 void Patrol::FixedUpdate() {
-  LevelManager* level = LevelManager::Instance.get();
-  dt::GameObject* player = level ? level->Player_Main.get() : nullptr;
+  LevelLink* level = GameManager::Instance().Level();
+  dt::GameObject* player = level ? level->Player() : nullptr;
   if (isDead || !player) return;
   const float d = dt::Vector3::Distance(transform().position(), player->transform().position());
   dt::NavMeshAgent* a = agent.get();
@@ -120,8 +121,8 @@ void Patrol::FindState() {
       GotoNextPoint();
       break;
     case State::Chase: {
-      LevelManager* level = LevelManager::Instance.get();
-      dt::GameObject* player = level ? level->Player_Main.get() : nullptr;
+      LevelLink* level = GameManager::Instance().Level();
+      dt::GameObject* player = level ? level->Player() : nullptr;
       if (a && player) a->SetDestination(player->transform().position());
       Chase();
       break;
@@ -163,8 +164,8 @@ void Patrol::GotoNextPoint() {
 }
 
 void Patrol::RangeAttacks() {
-  LevelManager* level = LevelManager::Instance.get();
-  dt::GameObject* player = level ? level->Player_Main.get() : nullptr;
+  LevelLink* level = GameManager::Instance().Level();
+  dt::GameObject* player = level ? level->Player() : nullptr;
   if (!player) return;
   transform().LookAt(player->transform().position());
   if (GunScript* gun = gameObject().GetComponentInChildren<GunScript>()) gun->Shoot(health > 5);

@@ -1,9 +1,9 @@
 #include "level/BagPosition.h"
 
-#include "level/Objective.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "state/Objective.h"
 
 void BagPosition::Describe(dt::Meta<BagPosition>&) {}
 

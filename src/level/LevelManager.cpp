@@ -21,7 +21,6 @@
 using dt::Ref;
 
 Ref<LevelManager> LevelManager::Instance;
-int LevelManager::gameGrades = 0;
 
 namespace {
 std::string LevelName(const char* prefix) {
@@ -55,6 +54,11 @@ Level_Data* LevelManager::CurrentRecord() {
 
 void LevelManager::Awake() {
   if (!Instance) Instance = this;
+  GameManager::Instance().Link(this, this);
+  if (StoreManager* store = sM.get()) {
+    store->WeaponBought.Add(this, [this](int weapon) { BuyWeaponSuccessfully(weapon); });
+    store->Closed.Add(this, [this] { LeaveShop(); });
+  }
   Current = GameManager::Instance().CurrentLevel;
   Analytics::LogEvent(LevelName("Game_Started_"));
 }
@@ -66,7 +70,7 @@ void LevelManager::Start() {
   if (!wS) wS = gameObject().world().FindObjectOfType<weaponselector>(true);
   ShopDetourFirstItemOwned();
   dt::Time::timeScale = 1;
-  gameGrades = 0;
+  gm.gameGrades = 0;
   SetActive(LoadingScreen, true);
   gm.GameStatus.reset();
   gm.isAutoAim = false;
@@ -215,6 +219,11 @@ void LevelManager::HideInstruction() {
   // Cutscene, dialog and briefing are behind the player: his play is timed from here (a
   // pending detour starts the clock at its end instead).
   if (!isGoTOBuy) StartPlayClock();
+}
+
+void LevelManager::CutsceneDone() {
+  ShowWholeInstruction();  // held behind it as every level's briefing is
+  if (dt::GameObject* hints = HelpingIns.get()) hints->SetActive(true);
 }
 
 bool LevelManager::BriefingShown() {

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "state/LevelLink.h"
 #include "state/Level_Data.h"
 
 namespace dt {
@@ -21,10 +22,9 @@ class MinimapMarker;
 class StoreManager;
 class weaponselector;
 
-class LevelManager : public dt::Behaviour {
+class LevelManager : public dt::Behaviour, public LevelLink {
  public:
   static dt::Ref<LevelManager> Instance;
-  static int gameGrades;
 
   void Awake() override;
   void Start() override;
@@ -68,7 +68,9 @@ class LevelManager : public dt::Behaviour {
   void LeaveShop();
 
   // The briefing panel is up: the game is held (time scale 0) until its Go.
-  bool BriefingShown();
+  bool BriefingShown() override;
+  dt::GameObject* Player() override { return Player_Main.get(); }
+  void CutsceneDone() override;
 
   // The record of the level being played, or nullptr (reported once) when `Current` is
   // outside the records.

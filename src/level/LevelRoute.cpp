@@ -1,7 +1,7 @@
 #include "level/LevelRoute.h"
 
-#include "level/Objective.h"
 #include "platform/core/Log.h"
+#include "state/Objective.h"
 
 void LevelRoute::Describe(dt::Meta<LevelRoute>& m) {
   m.field("steps", &LevelRoute::steps);

@@ -4,6 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class LevelLink;
+
 class GameManager {
  public:
   static GameManager& Instance();
@@ -13,6 +18,15 @@ class GameManager {
   // Asks the level controller of the loaded gameplay scene (tagged "GameController") to
   // evaluate the outcome. A scene without one is reported, not a crash.
   void LevelCheck();
+
+  // The level controller of the running gameplay scene, or nullptr once it is gone.
+  LevelLink* Level() const { return levelOwner_ ? level_ : nullptr; }
+  // The first controller to ask keeps the link for as long as it lives.
+  void Link(LevelLink* level, dt::Component* owner) {
+    if (Level()) return;
+    level_ = level;
+    levelOwner_ = owner;
+  }
 
   int vehicleSelected = 1;
   int CurrentLevel = 1;
@@ -36,7 +50,13 @@ class GameManager {
   std::optional<std::string> bikeName;
   bool playAgain = false;
   int storyNo = 0;
+  // Steps of level 2's friend route reached so far (the "points" triggers), from 0 at the
+  // level's start.
+  int gameGrades = 0;
 
  private:
   GameManager() = default;
+
+  LevelLink* level_ = nullptr;
+  dt::Ref<dt::Component> levelOwner_;
 };

@@ -3,8 +3,8 @@
 // vehicle he drives) does: open a story dialog, complete the zone's objective, play the
 // cash-machine cutscene, offer a parked car. While enabled, every zone also hands over its mission
 // objects at the end of any dialog.
-#include "level/Objective.h"
 #include "platform/core/Reflection.h"
+#include "state/Objective.h"
 
 namespace dt {
 class Collider;

@@ -1,7 +1,7 @@
 #include "story/GameTutorial.h"
 
-#include "level/Objective.h"
 #include "platform/core/GameObject.h"
+#include "state/Objective.h"
 
 void GameTutorial::Describe(dt::Meta<GameTutorial>& m) {
   m.field("Instruction", &GameTutorial::Instruction);

@@ -1,10 +1,11 @@
 #include "story/ManageCutsene.h"
 
-#include "level/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
+#include "state/GameManager.h"
+#include "state/LevelLink.h"
 
 void ManageCutsene::Describe(dt::Meta<ManageCutsene>& m) {
   m.field("FightScene", &ManageCutsene::FightScene);
@@ -67,10 +68,7 @@ void ManageCutsene::Skip() {
 
 void ManageCutsene::DisableCutScene() {
   if (dt::Camera* cam = PlayerCam.get()) cam->farClipPlane = kPlayFar;
-  if (LevelManager* lm = LevelManager::Instance.get()) {
-    lm->ShowWholeInstruction();  // held behind it as every level's briefing is
-    if (dt::GameObject* hints = lm->HelpingIns.get()) hints->SetActive(true);
-  }
+  if (LevelLink* level = GameManager::Instance().Level()) level->CutsceneDone();
   SetActive(letterbox, false);
   SetAll(true);
   gameObject().world().Destroy(&gameObject(), kRemoveDelay);

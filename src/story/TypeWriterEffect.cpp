@@ -21,10 +21,9 @@ void TypeWriterEffect::ShowText() {
 }
 
 dt::Sequence TypeWriterEffect::PlayText() {
-  for (std::size_t i = 0; i < mystring.size(); ++i) {
-    if (dt::Text* t = text.get()) t->text.push_back(mystring[i]);
-    co_await Wait(kCharDelay);
-  }
+  // From the start each time: shown again, the text is typed afresh, not appended.
+  typer_.Begin(text.get(), mystring);
+  return typer_.Type(kCharDelay, false, false);
 }
 
 REGISTER_COMPONENT(TypeWriterEffect);

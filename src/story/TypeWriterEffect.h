@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "platform/ui/Typewriter.h"
 
 namespace dt {
 class Text;
@@ -20,4 +21,7 @@ class TypeWriterEffect : public dt::Behaviour {
   void OnEnable() override;
   void ShowText();
   dt::Sequence PlayText();
+
+ private:
+  dt::Typewriter typer_;
 };

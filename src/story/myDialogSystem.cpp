@@ -1,6 +1,5 @@
 #include "story/myDialogSystem.h"
 
-#include "level/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/GameManager.h"
+#include "state/LevelLink.h"
 #include "story/LastScene.h"
 #include "story/ManageCutsene.h"
 #include "vehicles/VehicleEnter.h"
@@ -94,7 +94,8 @@ dt::Sequence myDialogSystem::OpenUnasked() {
 void myDialogSystem::StoryToShow(int storyNumber) {
   storyAsked_ = true;
   GameManager::Instance().storyNo = storyNumber;
-  charectorLen = charectorInc = storyLineNo = 0;
+  typer.Clear();
+  storyLineNo = 0;
   SetText(DialogText, "");
   ShowFirstSpeaker(storyNumber);
   Invoke("show", kShowDelay);
@@ -120,14 +121,12 @@ const stories* myDialogSystem::CurrentStory() {
 }
 
 void myDialogSystem::LoadLine() {
-  textToDisPlay.clear();
-  charectorLen = 0;
   const stories* story = CurrentStory();
-  if (!story) return;
-  if (storyLineNo < 0 || storyLineNo >= static_cast<int>(story->instructions.size())) return;
-  textToDisPlay = story->instructions[static_cast<std::size_t>(storyLineNo)];
-  charectorLen = static_cast<int>(textToDisPlay.size());
-  ShowSpeaker(*story);
+  const bool has =
+      story && storyLineNo >= 0 && storyLineNo < static_cast<int>(story->instructions.size());
+  typer.Begin(DialogText.get(),
+              has ? story->instructions[static_cast<std::size_t>(storyLineNo)] : std::string());
+  if (has) ShowSpeaker(*story);
 }
 
 void myDialogSystem::ShowSpeaker(const stories& story) {
@@ -154,13 +153,8 @@ void myDialogSystem::show() {
 }
 
 dt::Sequence myDialogSystem::DisplayText() {
-  co_await WaitRealtime(kCharDelay);
-  if (charectorInc < static_cast<int>(textToDisPlay.size())) {
-    if (dt::Text* t = DialogText.get())
-      t->text.push_back(textToDisPlay[static_cast<std::size_t>(charectorInc)]);
-    charectorInc += 1;
-    if (charectorInc < charectorLen) StartSequence("DisplayText", DisplayText());
-  }
+  // On real time: the dialog reads on while the game is held.
+  return typer.Type(kCharDelay, true);
 }
 
 void myDialogSystem::btnNext() {
@@ -171,8 +165,7 @@ void myDialogSystem::btnNext() {
   }
   if (!LineDone()) {
     StopSequence("DisplayText");
-    SetText(DialogText, textToDisPlay);
-    charectorInc = charectorLen;
+    typer.Finish();
     return;
   }
   const stories* story = CurrentStory();
@@ -180,8 +173,6 @@ void myDialogSystem::btnNext() {
   if (storyLineNo < lines - 1) {
     storyLineNo += 1;
     SetText(DialogText, "");
-    charectorInc = 0;
-    // A reveal still running carries on with the new line: both type it.
     LoadLine();
     StartSequence("DisplayText", DisplayText());
     return;
@@ -224,8 +215,8 @@ dt::Sequence myDialogSystem::deActiveDialog() {
     isSkipDone = true;
   }
   // The briefing shown as the dialog ended keeps the game held until its Go.
-  LevelManager* lm = LevelManager::Instance.get();
-  if (!lm || !lm->BriefingShown()) dt::Time::timeScale = 1;
+  LevelLink* level = GameManager::Instance().Level();
+  if (!level || !level->BriefingShown()) dt::Time::timeScale = 1;
   gameObject().SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
+#include "platform/ui/Typewriter.h"
 
 namespace dt {
 class CanvasGroup;
@@ -60,9 +61,7 @@ class myDialogSystem : public dt::Behaviour {
   std::vector<dt::Ref<dt::GameObject>> hides;
 
   int storyLineNo = 0;
-  std::string textToDisPlay;
-  int charectorLen = 0;
-  int charectorInc = 0;
+  dt::Typewriter typer;  // the line being typed
   bool isCutSceneDone = false;
 
   static void Describe(dt::Meta<myDialogSystem>& m);
@@ -78,7 +77,9 @@ class myDialogSystem : public dt::Behaviour {
   dt::Sequence deActiveDialog();
 
   // The line is typed out in full (the reader may move on).
-  bool LineDone() const { return charectorInc >= charectorLen; }
+  bool LineDone() const { return typer.done(); }
+  // A line was found to type (a story without lines types nothing).
+  bool HasLine() const { return typer.length() > 0; }
 
  private:
   void HideHud();

@@ -6,65 +6,37 @@
 // also runs over civilians and reaches finish points by itself.
 #include <vector>
 
-#include "platform/core/Reflection.h"
+#include "vehicles/VehicleHandover.h"
 
-namespace dt {
-class Collider;
-class Image;
-class Minimap;
-struct Collision;
-}  // namespace dt
-
-class BikeExit : public dt::Behaviour {
+class BikeExit : public VehicleHandover {
  public:
-  dt::Ref<dt::Image> Crosshire;
+  BikeExit() { exitSide = 1.3f; }  // the rider steps off close beside the bike
+
   dt::Ref<dt::GameObject> BikeRider;  // run-time: the chosen character's rider model
   dt::Ref<dt::GameObject> BikeCamera;
-  dt::Ref<dt::GameObject> player;  // run-time: handed over by the last "Act"
-  dt::Ref<dt::GameObject> cardoor, bikeenter;
-  bool opened = false;  // run-time: the player rides this bike
-  bool temp = false;    // run-time: the get-in guard is running
-  float waitTime = 1;
-  dt::Ref<dt::GameObject> PlayerCamera;
-  dt::Ref<dt::GameObject> VehcileControls;
-  dt::Ref<dt::GameObject> HumanControls;
-  dt::Ref<dt::GameObject> Vehicle;
-  std::vector<dt::Ref<dt::GameObject>> characters;
   std::vector<dt::Ref<dt::GameObject>> BikeCharacters;
-  dt::Ref<dt::GameObject> TrafficSpawn;
-  dt::Ref<dt::Minimap> map;
-  dt::Ref<dt::GameObject> Carsound, walksound;
-  dt::Ref<dt::GameObject> SpriteObject;
-  float exitSide = 1.3f;  // from the bike's centre line to where the rider steps off
 
   static void Describe(dt::Meta<BikeExit>& m);
 
   void Awake() override;
-  void Update() override;
-  void OnCollisionEnter(const dt::Collision& c) override;
-  void OnTriggerEnter(dt::Collider& other) override;
 
-  void Act(dt::GameObject* fpsplayer);
-  void GetIn();
-  void GetOut();
+  void GetIn() override;
+  void GetOut() override;
   // From the bike controller: a crash threw the rider off.
   void RiderThrown();
   // Damage that reaches the bike while it is ridden goes to its rider.
   void HurtRider(float amount);
 
  private:
-  dt::Sequence ActSequence();
+  bool ExitReleased() const override;
+  Objective::Way Way() const override { return Objective::Way::Bike; }
+
   dt::Sequence In();
   dt::Sequence Out();
   // Leaves the bike at once (a crash, the rider's death): the exit without its wait.
   void ThrowOff();
   void SetListener(bool on);
-  void SetMarkerShown(bool shown);
   void SetController(bool riding);
-  static void SetActive(const dt::Ref<dt::GameObject>& go, bool on);
-  void CarrySpawner(dt::GameObject* parent);
 
-  dt::Ref<dt::Transform> carried_;      // what rides on the bike: the player's rig
-  dt::Ref<dt::GameObject> finishedAt_;  // the finish point this bike has counted
   bool reportedRider_ = false;
 };

@@ -1,7 +1,5 @@
 #include "vehicles/VehicleEnter.h"
 
-#include "level/LevelManager.h"
-#include "level/Objective.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -13,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
+#include "state/Objective.h"
 #include "vehicles/driveCar.h"
 
 namespace {
@@ -155,8 +154,7 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
   if (o.CompareTag("points")) {
     RemoveMarker(o);
     dt::Log::Info("Trigger working incrementssssssss");
-    LevelManager::gameGrades += 1;
-    const int step = LevelManager::gameGrades;
+    const int step = ++GameManager::Instance().gameGrades;
     if (step >= 0 && step < static_cast<int>(levels.size())) {
       if (dt::GameObject* next = levels[static_cast<std::size_t>(step)].get())
         next->SetActive(true);

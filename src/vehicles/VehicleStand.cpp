@@ -1,11 +1,11 @@
 #include "vehicles/VehicleStand.h"
 
-#include "level/Objective.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Rigidbody.h"
+#include "state/Objective.h"
 #include "state/Preferences.h"
 #include "vehicles/CarAndBikeSpawn.h"
 

@@ -9,12 +9,12 @@
 #include "ai/EnemyBehaviour.h"
 #include "ai/TerrorBehaviour1.h"
 #include "level/LevelManager.h"
-#include "level/LevelRules.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Asset.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "state/LevelRules.h"
 #include "support/GameFixture.h"
 
 namespace ai_test {

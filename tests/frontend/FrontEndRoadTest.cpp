@@ -108,7 +108,7 @@ TEST_F(FrontEndRoadTest, ANewPlayerReadsTheStoryWinsLevelOneAndGoesOnToLevelTwo)
   ASSERT_NE(board, nullptr);
   const std::size_t lines = board->dialogStories.at(0).instructions.size();
   for (std::size_t i = 0; i < lines; ++i) {
-    ASSERT_TRUE(StepUntil([&] { return board->charectorLen > 0 && board->LineDone(); }, 12)) << i;
+    ASSERT_TRUE(StepUntil([&] { return board->HasLine() && board->LineDone(); }, 12)) << i;
     ASSERT_TRUE(Click("storyBoardNext"));
   }
   ASSERT_TRUE(WaitForScene(2, 1));

@@ -4,10 +4,10 @@
 
 #include "level/BagPosition.h"
 #include "level/LevelManager.h"
-#include "level/LevelRules.h"
-#include "level/Objective.h"
 #include "platform/physics/BoxCollider.h"
 #include "state/GameManager.h"
+#include "state/LevelRules.h"
+#include "state/Objective.h"
 #include "support/GameFixture.h"
 
 namespace {

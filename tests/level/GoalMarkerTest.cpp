@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "level/LevelManager.h"
-#include "level/Objective.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/MinimapView.h"
 #include "platform/ui/UI.h"
+#include "state/Objective.h"
 #include "support/GameFixture.h"
 #include "vehicles/BikeExit.h"
 #include "vehicles/VehicleEnter.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "level/LevelManager.h"
-#include "level/LevelRules.h"
-#include "level/Objective.h"
 #include "platform/ui/Text.h"
+#include "state/LevelRules.h"
+#include "state/Objective.h"
 #include "story/myDialogSystem.h"
 #include "support/GameFixture.h"
 

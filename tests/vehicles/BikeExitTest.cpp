@@ -3,8 +3,6 @@
 // the bike and back; crashes, hits and finish points on the bike.
 #include <gtest/gtest.h>
 
-#include "level/LevelRules.h"
-#include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kits/Minimap.h"
@@ -20,6 +18,8 @@
 #include "platform/vehicle/CarCamera.h"
 #include "player/playercontroller.h"
 #include "state/GameManager.h"
+#include "state/LevelRules.h"
+#include "state/Objective.h"
 #include "state/Preferences.h"
 #include "support/GameFixture.h"
 #include "vehicles/BikeExit.h"

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelManager.h"
-#include "level/LevelRules.h"
-#include "level/Objective.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "state/LevelRules.h"
+#include "state/Objective.h"
 #include "support/GameFixture.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
@@ -38,7 +38,7 @@ const bool kBikeStandIn = RegisterAs<BikeGetIn>("BikeExit");
 class VehicleEnterTest : public dt::test::GameFixture {
  protected:
   VehicleEnterTest() {
-    LevelManager::gameGrades = 0;
+    GameManager::Instance().gameGrades = 0;
     player = &Spawn("Player");
     player->SetTag("Player");
     player->AddComponent<dt::CharacterController>();
@@ -140,7 +140,7 @@ TEST_F(VehicleEnterTest, StoryPointsAdvanceTheStepsFromOne) {
   Begin();
   dt::Ref<dt::GameObject> first = &Contact("Point", "points", true);
   Enter(*first);
-  EXPECT_EQ(LevelManager::gameGrades, 1);
+  EXPECT_EQ(GameManager::Instance().gameGrades, 1);
   EXPECT_TRUE(On(steps[1]));
   EXPECT_FALSE(On(steps[0]));
   EXPECT_TRUE(On(dialog));
@@ -152,7 +152,7 @@ TEST_F(VehicleEnterTest, StoryPointsAdvanceTheStepsFromOne) {
   EXPECT_TRUE(On(steps[2]));
   // One story point more than the level has steps: counted, reported, nothing activated.
   Enter(Contact("Point", "points"));
-  EXPECT_EQ(LevelManager::gameGrades, 3);
+  EXPECT_EQ(GameManager::Instance().gameGrades, 3);
   EXPECT_TRUE(log.Contains("levels has no step object 3"));
 }
 

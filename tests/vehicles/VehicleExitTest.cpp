@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "ai/EnemyBehaviour.h"
-#include "level/LevelRules.h"
-#include "level/Objective.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
@@ -20,6 +18,8 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDashboard.h"
 #include "state/GameManager.h"
+#include "state/LevelRules.h"
+#include "state/Objective.h"
 #include "support/GameFixture.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"

@@ -155,8 +155,7 @@ def _store_panel(ws):
             "gunsIconBar": ref("gunsIconBar"),
             "guns": [ref(f"item{i}") for i in range(len(ITEMS))],
             "inAppItems": items, "TotalCurrency": ref("storeBalance"),
-            "purchaseSucessDilog": ref("purchaseSuccess"), "NotEnoughDilog": ref("notEnough"),
-            "Lm": ref("gameController", "LevelManager")}},
+            "purchaseSucessDilog": ref("purchaseSuccess"), "NotEnoughDilog": ref("notEnough")}},
         {"type": "mystore"}], children=[
         text("storeTitle", "Gun shop", pos=(0, 290), size=(540, 60), font=40, bold=True),
         _icon("storeBalanceCoin", COIN_ICON, (-350, -40), (36, 36), "#fcc419ff", anchor=(1, 1)),

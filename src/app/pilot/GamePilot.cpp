@@ -71,7 +71,7 @@ void GamePilot::BeforeFrame() {
       if (GameObject* board = UI::FindByPath(world_, "storyBoard");
           board && board->activeInHierarchy()) {
         const auto* story = board->GetComponent<storyBoard>();
-        if (story && story->charectorLen > 0 && story->LineDone()) Tap("storyBoardNext");
+        if (story && story->HasLine() && story->LineDone()) Tap("storyBoardNext");
         break;
       }
       Tap("playButton");

@@ -52,14 +52,14 @@ bool PilotStoryReader::ReadDialog(Dialog& d) {
   myDialogSystem* dialog = d.dialog.get();
   if (!dialog || !dialog->gameObject().activeInHierarchy()) return false;
   if (openSince_ < 0) openSince_ = frame_;
-  if (dialog->charectorLen > 0 && dialog->LineDone()) {
+  if (dialog->HasLine() && dialog->LineDone()) {
     if (lineDoneAt_ < 0) lineDoneAt_ = frame_;
     if (frame_ - lineDoneAt_ >= kReadFrames && !d.next.empty()) {
       UI::Click(world_, d.next);
       lineDoneAt_ = -1;
       openSince_ = frame_;
     }
-  } else if (dialog->charectorLen == 0 && frame_ - openSince_ > kBlankFrames && !d.skip.empty()) {
+  } else if (!dialog->HasLine() && frame_ - openSince_ > kBlankFrames && !d.skip.empty()) {
     UI::Click(world_, d.skip);  // nothing to read: close it as a player would
     openSince_ = frame_;
   }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "level/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/store/SettingsStore.h"
@@ -109,7 +108,7 @@ void StoreManager::onItemClick(dt::GameObject* item) {
     r->setitemstate(false);
     coins.SetCurrency(-Cost(r->itemPrice));
     if (sale->weapon >= 0) {
-      if (LevelManager* lm = Lm.get()) lm->BuyWeaponSuccessfully(sale->weapon);
+      WeaponBought.Raise(sale->weapon);
     } else {
       Preferences::Instance().SetCurrentPlayer(1);
     }
@@ -139,7 +138,7 @@ void StoreManager::OnBackKey() {
 }
 void StoreManager::Close() {
   gameObject().SetActive(false);
-  if (LevelManager* lm = Lm.get()) lm->LeaveShop();
+  Closed.Raise();
 }
 void StoreManager::Back() {
   dt::SceneManager::LoadScene(1);
@@ -152,7 +151,6 @@ void StoreManager::Describe(dt::Meta<StoreManager>& m) {
   m.field("TotalCurrency", &StoreManager::TotalCurrency);
   m.field("purchaseSucessDilog", &StoreManager::purchaseSucessDilog);
   m.field("NotEnoughDilog", &StoreManager::NotEnoughDilog);
-  m.field("Lm", &StoreManager::Lm);
   m.method("onItemClick", &StoreManager::onItemClick);
   m.method("DisplayItem", &StoreManager::DisplayItem);
   m.method("hideBuyButton", &StoreManager::hideBuyButton);

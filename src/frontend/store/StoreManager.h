@@ -1,14 +1,13 @@
 #pragma once
 // The in-level coin store: one item page at a time, weapons and the character bought with
 // coins, the balance on screen, success and not-enough-coins dialogs, and every bought
-// weapon handed to the level controller.
+// weapon announced to whoever plays the level (the level controller listens).
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
 #include "state/StoreItemBO.h"
-
-class LevelManager;
 
 class StoreManager : public dt::Behaviour {
  public:
@@ -18,7 +17,11 @@ class StoreManager : public dt::Behaviour {
   dt::Ref<dt::Text> TotalCurrency;
   dt::Ref<dt::GameObject> purchaseSucessDilog;
   dt::Ref<dt::GameObject> NotEnoughDilog;
-  dt::Ref<LevelManager> Lm;
+
+  // A weapon was bought (its number); the item and its price are saved by then.
+  dt::Event<int> WeaponBought;
+  // The store was closed, with or without a purchase.
+  dt::Event<> Closed;
 
   void Start() override;
   void Update() override;

@@ -21,7 +21,8 @@ void storyBoard::Describe(dt::Meta<storyBoard>& m) {
 
 void storyBoard::OnEnable() {
   dt::Log::Info("story no" + std::to_string(GameManager::Instance().storyNo));
-  charectorLen = charectorInc = storyLineNo = 0;
+  typer.Clear();
+  storyLineNo = 0;
   if (dt::Text* t = DialogText.get()) t->text.clear();
   Invoke("show", kShowDelay);
 }
@@ -37,11 +38,9 @@ const std::vector<std::string>* storyBoard::Lines() {
 
 void storyBoard::LoadLine() {
   const std::vector<std::string>* lines = Lines();
-  if (lines && storyLineNo >= 0 && storyLineNo < static_cast<int>(lines->size()))
-    textToDisPlay = (*lines)[static_cast<std::size_t>(storyLineNo)];
-  else
-    textToDisPlay.clear();
-  charectorLen = static_cast<int>(textToDisPlay.size());
+  const bool has = lines && storyLineNo >= 0 && storyLineNo < static_cast<int>(lines->size());
+  typer.Begin(DialogText.get(),
+              has ? (*lines)[static_cast<std::size_t>(storyLineNo)] : std::string());
 }
 
 void storyBoard::show() {
@@ -54,13 +53,7 @@ void storyBoard::show() {
 }
 
 dt::Sequence storyBoard::DisplayText() {
-  co_await WaitRealtime(kCharDelay);
-  if (charectorInc < static_cast<int>(textToDisPlay.size())) {
-    if (dt::Text* t = DialogText.get())
-      t->text.push_back(textToDisPlay[static_cast<std::size_t>(charectorInc)]);
-    charectorInc += 1;
-    if (charectorInc < charectorLen) StartSequence("DisplayText", DisplayText());
-  }
+  return typer.Type(kCharDelay, true);
 }
 
 void storyBoard::btnNext() {
@@ -71,8 +64,7 @@ void storyBoard::btnNext() {
   }
   if (!LineDone()) {
     StopSequence("DisplayText");
-    if (dt::Text* t = DialogText.get()) t->text = textToDisPlay;
-    charectorInc = charectorLen;
+    typer.Finish();
     return;
   }
   const std::vector<std::string>* lines = Lines();
@@ -83,7 +75,6 @@ void storyBoard::btnNext() {
   }
   storyLineNo += 1;
   if (dt::Text* t = DialogText.get()) t->text.clear();
-  charectorInc = 0;
   LoadLine();
   StartSequence("DisplayText", DisplayText());
 }

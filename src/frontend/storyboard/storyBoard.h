@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Reflection.h"
+#include "platform/ui/Typewriter.h"
 
 namespace dt {
 class Text;
@@ -26,9 +27,7 @@ class storyBoard : public dt::Behaviour {
   dt::Ref<dt::Text> DialogText;
 
   int storyLineNo = 0;
-  std::string textToDisPlay;
-  int charectorLen = 0;
-  int charectorInc = 0;
+  dt::Typewriter typer;  // the line being typed
 
   static void Describe(dt::Meta<storyBoard>& m);
 
@@ -38,7 +37,9 @@ class storyBoard : public dt::Behaviour {
   void btnNext();
   void btnSkip();
 
-  bool LineDone() const { return charectorInc >= charectorLen; }
+  bool LineDone() const { return typer.done(); }
+  // A line was found to type (a story without lines types nothing).
+  bool HasLine() const { return typer.length() > 0; }
 
  private:
   // The lines of the one story told, or nullptr (reported once) when the scene gave none.

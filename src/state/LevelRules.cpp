@@ -1,8 +1,8 @@
-#include "level/LevelRules.h"
+#include "state/LevelRules.h"
 
-#include "level/Objective.h"
 #include "platform/core/Log.h"
 #include "state/GameManager.h"
+#include "state/Objective.h"
 
 void LevelRules::Describe(dt::Meta<LevelRules>& m) {
   m.field("reveals", &LevelRules::reveals);

@@ -1,9 +1,9 @@
-#include "level/Objective.h"
+#include "state/Objective.h"
 
-#include "level/LevelRules.h"
 #include "platform/core/GameObject.h"
 #include "platform/kits/MinimapMarker.h"
 #include "state/GameManager.h"
+#include "state/LevelRules.h"
 
 void Objective::Describe(dt::Meta<Objective>& m) {
   m.field("kind", &Objective::kind);
