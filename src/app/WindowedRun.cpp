@@ -94,6 +94,12 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
   for (; (frames < 0 || f < frames) && !world.quitRequested();) {
     if (!window.Pump()) break;
     if (waitsForFocus && !window.focused()) {
+      // One more frame as focus goes, so the game can put up its pause panel and the
+      // player finds it there on coming back; then the loop naps.
+      if (wasFocused) {
+        world.Tick();
+        window.Present();
+      }
       wasFocused = false;
       std::this_thread::sleep_for(kUnfocusedNap);
       continue;

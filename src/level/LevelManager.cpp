@@ -4,6 +4,7 @@
 
 #include "frontend/store/StoreManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -262,8 +263,21 @@ void LevelManager::OnBackKey() {
     pause->Click();
 }
 
+void LevelManager::PauseForFocus() {
+  // Away from the window, a running level waits behind its pause panel; the player resumes
+  // it on coming back.
+  const std::optional<std::string>& status = GameManager::Instance().GameStatus;
+  if (dt::Time::timeScale <= 0 || (status && *status != "asc")) return;
+  if (StoreManager* store = sM.get(); store && store->gameObject().activeInHierarchy()) return;
+  if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
+    pause->Click();
+}
+
 void LevelManager::Update() {
   if (dt::Input::GetKeyDown(dt::KeyCode::Escape)) OnBackKey();
+  const bool focused = dt::Application::focused();
+  if (!focused && hadFocus_) PauseForFocus();
+  hadFocus_ = focused;
   if (async && FillBar) {
     float p = async->progress();
     FillBar->SetFillAmount(p >= 0.9f ? 1.0f : p);

@@ -133,8 +133,10 @@ class LevelManager : public dt::Behaviour, public LevelLink {
   void ShowTime();
   void ShowBalance(int balance);
   void OnBackKey();
+  void PauseForFocus();
 
   int shownSeconds_ = -1;
   bool placedAtShop_ = false;
   bool recordErrorReported_ = false;
+  bool hadFocus_ = true;
 };

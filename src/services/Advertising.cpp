@@ -33,6 +33,7 @@ LocalAdvertising::LocalAdvertising() {
   appName_ = s.appName;
   supportEmail_ = s.supportEmail;
   ratingUrl_ = s.storePage;
+  feedbackPage_ = s.feedbackPage;
 }
 
 void LocalAdvertising::Initialise(bool consentGiven) {
@@ -72,6 +73,11 @@ void LocalAdvertising::OpenRatingPage() {
 }
 
 void LocalAdvertising::ComposeFeedbackMail(const std::string& address) {
+  // No address to write to: the page that says where feedback goes.
+  if (address.empty()) {
+    dt::Application::OpenURL(feedbackPage_);
+    return;
+  }
   dt::Application::OpenURL("mailto:" + address + "?subject=" + appName_ + "%20feedback");
 }
 

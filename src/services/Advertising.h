@@ -67,7 +67,7 @@ class LocalAdvertising final : public IAdvertising {
   int rewardedLoadedSlot = -1;  // the slot fetched last, -1 before any
 
  private:
-  std::string appName_, supportEmail_, ratingUrl_;
+  std::string appName_, supportEmail_, ratingUrl_, feedbackPage_;
 };
 
 // The full-screen stand-in for a rewarded video (templates/frontend/ad_placeholder): it

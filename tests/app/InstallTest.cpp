@@ -229,6 +229,11 @@ TEST_F(InstallTest, EveryLicenceTheCreditsNameShipsInFull) {
   ASSERT_FALSE(credits.empty());
   EXPECT_EQ(credits, ReadWhole(fs::path(DOWNTOWN_SOURCE_DIR) / "data" / "CREDITS.md"));
   EXPECT_NE(ReadWhole(doc / "LICENSE").find("GNU GENERAL PUBLIC LICENSE"), std::string::npos);
+  // The documents the game's links open: the README beside the credits, the policy and the
+  // terms with the data.
+  EXPECT_NE(ReadWhole(doc / "README.md").find("Downtown"), std::string::npos);
+  for (const char* page : {"privacy.html", "terms.html"})
+    EXPECT_FALSE(ReadWhole(Prefix() / "share" / "downtown" / "docs" / page).empty()) << page;
 
   std::set<std::string> named;
   std::istringstream in(credits);

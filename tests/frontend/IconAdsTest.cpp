@@ -44,14 +44,14 @@ TEST_F(IconAdsTest, TappingAnIconOpensItsLinkWhicheverSetIsShown) {
   EXPECT_EQ(HitAt("smallIconAd0"), Comp<Button>("smallIconAd0"))
       << "nothing on the menu covers the strip";
   ASSERT_TRUE(Tap("smallIconAd0"));
-  EXPECT_EQ(LastUrl(), "https://downtown-game.example/studio");
+  EXPECT_EQ(LastUrl(), "file://" + Application::FindDocument("CREDITS.md"));
 
   GameManager::Instance().playAgain = true;
   Load(2);
   StepSeconds(2.0);
   EXPECT_EQ(HitAt("largeIconAd2"), Comp<Button>("largeIconAd2"));
   ASSERT_TRUE(Tap("largeIconAd2"));
-  EXPECT_EQ(LastUrl(), "https://downtown-game.example/store");
+  EXPECT_EQ(LastUrl(), "file://" + Application::FindDocument("terms.html"));
 }
 
 }  // namespace

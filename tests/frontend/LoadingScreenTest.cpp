@@ -83,17 +83,75 @@ TEST_F(LoadingScreenTest, ThreeTipsFillTheBarInSixSecondsAndTheMenuFollowsAtNine
   EXPECT_EQ(Scene(), 1);
 }
 
+// After the first start any key, click or pad button skips the rest of the tips; the first
+// start shows them all, whatever is pressed.
+TEST_F(LoadingScreenTest, AKeyClickOrPadButtonSkipsTheTipsAfterTheFirstStart) {
+  LockInApps::RunFirstTimeSetup();
+  SettingsStore::Instance().SetInt("ConsentAccepted", 1);
+  struct Case {
+    const char* what;
+    bool key;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"a key", true, "Space"}, {"a click", false, "Fire1"}, {"a pad button", false, "Jump"}};
+  for (const Case& c : cases) {
+    Load(0);
+    Step();
+    StepSeconds(1.5);  // the first tip shows
+    ASSERT_FALSE(TextOf("tipText").empty()) << c.what;
+    if (c.key) {
+      ScriptEvent e;
+      e.action = ScriptEvent::Action::Key;
+      e.key = *Input::FindKey(c.name);
+      world.System<InputSystem>().script().Queue(e);
+    } else {
+      Press(c.name);
+    }
+    StepSeconds(0.2);
+    EXPECT_EQ(Scene(), 1) << c.what << " skips to the main menu";
+  }
+
+  // A first start: the consent answered now, the whole run plays whatever is pressed.
+  SettingsStore::Instance().SetInt("ConsentAccepted", 0);
+  Load(0);
+  Step();
+  ASSERT_TRUE(Tap("consentYes"));
+  StepSeconds(1.5);
+  Press("Fire1");
+  StepSeconds(0.5);
+  EXPECT_EQ(Scene(), 0) << "the first start keeps its tips";
+}
+
 TEST_F(LoadingScreenTest, EmptyLinksFallBackToTheGamesOwnPolicy) {
   Load(0);
   Step();
-  const Application::Settings& s = Application::settings();
-  ASSERT_FALSE(s.privacyPolicy.empty());
+  // The policy and the terms are documents the game ships, opened where they lie.
+  const std::string privacy = "file://" + Application::FindDocument("privacy.html");
+  const std::string terms = "file://" + Application::FindDocument("terms.html");
+  ASSERT_NE(privacy, "file://");
+  ASSERT_NE(terms, "file://");
   ASSERT_TRUE(Tap("privacyButton"));
-  EXPECT_EQ(LastUrl(), s.privacyPolicy);
+  EXPECT_EQ(LastUrl(), privacy);
   ASSERT_TRUE(Tap("consentPrivacy"));
-  EXPECT_EQ(LastUrl(), s.privacyPolicy);
+  EXPECT_EQ(LastUrl(), privacy);
   ASSERT_TRUE(Tap("consentTerms"));
-  EXPECT_EQ(LastUrl(), s.termsConditions);
+  EXPECT_EQ(LastUrl(), terms);
+}
+
+// Every link the game's settings name leads to a page or a shipped document: none is a
+// placeholder address, and each shipped one is found.
+TEST(ShippedLinksTest, TheSettingsLinksAllLeadSomewhere) {
+  Application::ReloadSettings();
+  const Application::Settings& s = Application::settings();
+  for (const std::string* link :
+       {&s.developerPage, &s.storePage, &s.privacyPolicy, &s.termsConditions, &s.feedbackPage}) {
+    EXPECT_EQ(link->find(".example"), std::string::npos) << *link;
+    if (link->rfind("doc:", 0) == 0)
+      EXPECT_FALSE(Application::FindDocument(link->substr(4)).empty()) << *link;
+    else
+      EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
+  }
 }
 
 TEST_F(LoadingScreenTest, FirstStartRunsTheFirstRunSetUpOnce) {
@@ -122,6 +180,12 @@ TEST(LinkAllowListTest, OnlyWebAndMailLinksAreOpened) {
       {"https:downtown-game.example", false},
       {"https://downtown-game.example/\n--flag", false},
       {"", false},
+      // Shipped documents by plain name only: nothing outside the game's own places.
+      {"doc:privacy.html", true},
+      {"doc:../LICENSE", false},
+      {"doc:/etc/passwd", false},
+      {"doc:.hidden", false},
+      {"doc:no-such-page.html", false},
   };
   for (const Case& c : cases) {
     const std::size_t before = Application::openedUrls().size();

@@ -148,15 +148,20 @@ TEST_F(MainMenuTest, BackAsksBeforeQuittingOnEveryPlatform) {
   EXPECT_TRUE(world.quitRequested());
 }
 
+// The shipped settings name documents the game ships: each opens as a link to its file.
+std::string Opened(const std::string& link) {
+  return link.rfind("doc:", 0) == 0 ? "file://" + Application::FindDocument(link.substr(4)) : link;
+}
+
 TEST_F(MainMenuTest, LinksOpenTheirSettings) {
   const Application::Settings& s = Application::settings();
   ASSERT_TRUE(Tap("storePageButton"));
-  EXPECT_EQ(LastUrl(), s.storePage);
+  EXPECT_EQ(LastUrl(), Opened(s.storePage));
   EXPECT_EQ(events.back(), "RateUs");
   ASSERT_TRUE(Tap("moreButton"));
-  EXPECT_EQ(LastUrl(), s.developerPage);
+  EXPECT_EQ(LastUrl(), Opened(s.developerPage));
   ASSERT_TRUE(Tap("privacyButton"));
-  EXPECT_EQ(LastUrl(), s.privacyPolicy);
+  EXPECT_EQ(LastUrl(), Opened(s.privacyPolicy));
 }
 
 TEST_F(MainMenuTest, RatingShowsTheChosenStarsAndRoutesTheSubmit) {
@@ -171,7 +176,9 @@ TEST_F(MainMenuTest, RatingShowsTheChosenStarsAndRoutesTheSubmit) {
 
   ASSERT_TRUE(Tap("rateLater"));
   EXPECT_FALSE(Active("RateDialog"));
-  const std::string mail = "mailto:" + Application::settings().supportEmail;
+  // No support address ships: feedback opens the page that says where it goes.
+  ASSERT_TRUE(Application::settings().supportEmail.empty());
+  const std::string feedback = Opened(Application::settings().feedbackPage);
   struct Case {
     int stars;
     bool ratingPage;
@@ -184,9 +191,9 @@ TEST_F(MainMenuTest, RatingShowsTheChosenStarsAndRoutesTheSubmit) {
     EXPECT_FALSE(Active("rateUsBox"));
     EXPECT_TRUE(Active("thanksBox"));
     if (c.ratingPage)
-      EXPECT_EQ(LastUrl(), Application::settings().storePage) << c.stars;
+      EXPECT_EQ(LastUrl(), Opened(Application::settings().storePage)) << c.stars;
     else
-      EXPECT_EQ(LastUrl().rfind(mail, 0), 0u) << c.stars << " " << LastUrl();
+      EXPECT_EQ(LastUrl(), feedback) << c.stars;
     ASSERT_TRUE(Tap("thanksClose"));
     EXPECT_FALSE(Active("RateDialog"));
   }

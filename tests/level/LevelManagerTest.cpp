@@ -5,6 +5,7 @@
 
 #include "level/LevelManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Application.h"
 #include "platform/kits/Respawner.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UI.h"
@@ -118,6 +119,35 @@ TEST_F(LevelManagerTest, ClockCountsUpFromLevelTimeAndStandsStillWhilePaused) {
   EXPECT_EQ(Time::timeScale, 1);
   EXPECT_FALSE(Active("pausePanel"));
   EXPECT_EQ(events[4], "Game_Resume_2");
+}
+
+// Away from the window, a running level waits behind its pause panel, which stays up on
+// coming back; a level already held (the briefing) is left as it is.
+TEST_F(LevelManagerTest, LosingTheWindowsFocusPausesARunningLevelBehindItsPanel) {
+  struct Restore {
+    ~Restore() { Application::SetFocused(true); }
+  } restore;
+  StartLevel(2, false);
+  ASSERT_TRUE(lm->BriefingShown());
+  Application::SetFocused(false);
+  Step();
+  EXPECT_FALSE(Active("pausePanel")) << "the briefing holds the level already";
+  Application::SetFocused(true);
+  Step();
+  ASSERT_TRUE(PressGo());
+  StepSeconds(0.5);
+  ASSERT_EQ(Time::timeScale, 1);
+
+  Application::SetFocused(false);
+  Step();
+  EXPECT_TRUE(Active("pausePanel"));
+  EXPECT_EQ(Time::timeScale, 0);
+  Application::SetFocused(true);
+  StepSeconds(1);
+  EXPECT_TRUE(Active("pausePanel")) << "the player resumes, not the focus";
+  EXPECT_EQ(Time::timeScale, 0);
+  ASSERT_TRUE(UI::Click(world, "resumeButton"));
+  EXPECT_EQ(Time::timeScale, 1);
 }
 
 TEST_F(LevelManagerTest, RewardTableBoundaries) {

@@ -81,11 +81,12 @@ def ensure_sprites():
 
 # --- the icon-ad strip --------------------------------------------------------------------------
 
-# House ads of the local advertising service: (label, link). A real ad network would fill these.
+# House ads of the local advertising service: (label, link). The game has no pages of its
+# own on the web, so they open the documents it ships: who made it, what it is, its terms.
 ICON_ADS = [
-    ("Studio", "https://downtown-game.example/studio"),
-    ("News", "https://downtown-game.example/news"),
-    ("Store", "https://downtown-game.example/store"),
+    ("Studio", "doc:CREDITS.md"),
+    ("News", "doc:README.md"),
+    ("Store", "doc:terms.html"),
 ]
 
 

@@ -2,10 +2,28 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 
 void AssetsLoadingScript::Start() {
-  if (dt::SettingsStore::Instance().GetInt("ConsentAccepted", 0) == 1) StartDisclaimer();
+  // A player who has started the game before has read the tips once.
+  skippable_ = dt::SettingsStore::Instance().GetInt("ConsentAccepted", 0) == 1;
+  if (skippable_) StartDisclaimer();
+}
+
+void AssetsLoadingScript::Update() {
+  if (skippable_ && running_ && !left_ && dt::Input::anyDown()) {
+    StopSequence("StartDisclaimer");
+    StopSequence("ShowTips");
+    ToMainMenu();
+  }
+}
+
+void AssetsLoadingScript::ToMainMenu() {
+  if (left_) return;
+  left_ = true;
+  CancelInvoke("FillTick");
+  dt::SceneManager::LoadScene(1);
 }
 
 void AssetsLoadingScript::StartDisclaimer() {
@@ -21,7 +39,7 @@ dt::Sequence AssetsLoadingScript::Run() {
   if (Instructions.empty()) {
     // Nothing to show: straight on to the menu rather than dividing by zero.
     dt::Log::Error("AssetsLoadingScript on '" + gameObject().Path() + "': no Instructions");
-    dt::SceneManager::LoadScene(1);
+    ToMainMenu();
     co_return;
   }
   incrementvalue = 1.0f / (20.0f * static_cast<float>(Instructions.size()));
@@ -43,8 +61,7 @@ dt::Sequence AssetsLoadingScript::ShowTips() {
     if (i >= static_cast<int>(Instructions.size())) break;
   }
   co_await Wait(2.0f);
-  CancelInvoke("FillTick");
-  dt::SceneManager::LoadScene(1);
+  ToMainMenu();
 }
 
 void AssetsLoadingScript::Describe(dt::Meta<AssetsLoadingScript>& m) {

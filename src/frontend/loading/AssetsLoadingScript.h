@@ -1,7 +1,8 @@
 #pragma once
 // The loading run: one tip every 2 s with a bar that fills exactly while they show, then
 // the main menu 2 s after the last tip ended. Starts at once for a player who has given
-// consent, otherwise when the consent dialog calls StartDisclaimer.
+// consent, otherwise when the consent dialog calls StartDisclaimer. After the first start
+// (consent given before), any key, click or pad button skips the rest to the main menu.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class AssetsLoadingScript : public dt::Behaviour {
   float incrementvalue = 0;
 
   void Start() override;
+  void Update() override;
 
   void StartDisclaimer();
   // One bar tick (every 0.1 s while the run lasts).
@@ -28,5 +30,8 @@ class AssetsLoadingScript : public dt::Behaviour {
  private:
   dt::Sequence Run();
   dt::Sequence ShowTips();
+  void ToMainMenu();
   bool running_ = false;
+  bool skippable_ = false;
+  bool left_ = false;
 };

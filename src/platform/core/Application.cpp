@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -19,6 +20,7 @@ namespace {
 struct AppState {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   bool quitting = false;
+  bool focused = true;
   std::function<void(const std::string&)> opener;
   std::vector<std::string> opened;
   bool settingsLoaded = false;
@@ -46,8 +48,63 @@ void Application::Quit() {
 bool Application::isQuitting() {
   return S().quitting;
 }
+bool Application::focused() {
+  return S().focused;
+}
+void Application::SetFocused(bool focused) {
+  S().focused = focused;
+}
+
+namespace {
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+  });
+}
+}  // namespace
+
+std::string Application::FindDocument(const std::string& name) {
+  if (!PlainFileName(name)) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // The build tree links its data to the source tree's: the source root is beside that.
+  const fs::path data = fs::weakly_canonical(AssetRegistry::Get().root(), ec);
+  const fs::path share = data.parent_path().filename() == "games" ? data.parent_path().parent_path()
+                                                                  : data.parent_path();
+  const fs::path places[] = {data / "docs", data, share / "doc" / "downtown", data.parent_path()};
+  for (const fs::path& dir : places) {
+    const fs::path file = dir / name;
+    if (fs::is_regular_file(file, ec)) return file.string();
+  }
+  return {};
+}
 
 bool Application::OpenURL(const std::string& url) {
+  if (url.rfind("doc:", 0) == 0) {
+    const std::string name = url.substr(4);
+    const std::string file = FindDocument(name);
+    if (file.empty()) {
+      Log::Error("OpenURL refused: '" + Log::Printable(url) +
+                 "' names no document shipped with the game");
+      return false;
+    }
+    // A file link is made here, from a file the game ships; file links from elsewhere
+    // stay refused below.
+    std::string link = "file://";
+    for (unsigned char c : file) {
+      if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+        link.push_back(static_cast<char>(c));
+      } else {
+        static const char* kHex = "0123456789ABCDEF";
+        link += {'%', kHex[c >> 4], kHex[c & 15]};
+      }
+    }
+    S().opened.push_back(link);
+    Log::Info("OpenURL: " + Log::Printable(link));
+    if (S().opener) S().opener(link);
+    return true;
+  }
   std::string scheme = url.substr(0, url.find(':'));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -161,6 +218,8 @@ void Application::ReloadSettings() {
       readText(key, v, out.appName);
     } else if (key == "supportEmail") {
       readText(key, v, out.supportEmail);
+    } else if (key == "feedbackPage") {
+      readText(key, v, out.feedbackPage);
     } else if (key == "developerPage") {
       readText(key, v, out.developerPage);
     } else if (key == "storePage") {

@@ -17,6 +17,8 @@ class Application {
   struct Settings {
     std::string appName = "Downtown";
     std::string supportEmail;
+    // Where feedback goes when there is no support address to write to.
+    std::string feedbackPage;
     std::string developerPage;
     std::string storePage;
     std::string privacyPolicy;
@@ -35,9 +37,20 @@ class Application {
   static void Quit();
   static bool isQuitting();
 
+  // Whether the game's window has the input focus (headless runs always have it). The
+  // window layer keeps it; the game pauses a running level when it goes.
+  static bool focused();
+  static void SetFocused(bool focused);
+
   // Opens http, https and mailto links only; anything else is refused and logged.
-  // Returns whether the link was handed on.
+  // "doc:NAME" opens a document shipped with the game (the privacy policy, the README,
+  // the credits) as a file link, found where the game's data and documents are installed;
+  // NAME is a plain file name. Returns whether the link was handed on.
   static bool OpenURL(const std::string& url);
+  // The shipped document `name` (absolute), or empty when it is no plain file name or
+  // none of the places holds it: <data>/docs, <data>, the installed share/doc/downtown
+  // beside the data, or the source tree's root above it.
+  static std::string FindDocument(const std::string& name);
   // Who opens accepted links (the window layer installs the desktop opener); headless
   // runs only log them.
   static void SetUrlOpener(std::function<void(const std::string&)> opener);

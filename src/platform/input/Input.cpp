@@ -144,6 +144,9 @@ bool Input::GetKeyDown(KeyCode k) {
 bool Input::GetKeyUp(KeyCode k) {
   return joystick().GetKeyUp(k);
 }
+bool Input::anyDown() {
+  return joystick().AnyDown();
+}
 void Input::ResetInputAxes() {
   joystick().Reset();
 }

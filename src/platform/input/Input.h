@@ -94,6 +94,8 @@ class Input {
   static bool GetKey(KeyCode k);
   static bool GetKeyDown(KeyCode k);
   static bool GetKeyUp(KeyCode k);
+  // Any key, mouse button or pad button went down this frame.
+  static bool anyDown();
   // Centres every axis and releases every button until the devices report them again.
   static void ResetInputAxes();
 

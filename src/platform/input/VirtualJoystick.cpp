@@ -27,4 +27,12 @@ void VirtualJoystick::Reset() {
   smoothed_.fill(0);
 }
 
+bool VirtualJoystick::AnyDown() const {
+  for (std::size_t i = 0; i < raw_.buttons.size(); ++i)
+    if (raw_.buttons[i] && !previous_.buttons[i]) return true;
+  for (std::size_t i = 0; i < raw_.keys.size(); ++i)
+    if (raw_.keys[i] && !previous_.keys[i]) return true;
+  return false;
+}
+
 }  // namespace dt

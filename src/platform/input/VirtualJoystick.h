@@ -32,6 +32,9 @@ class VirtualJoystick {
   bool GetKeyDown(KeyCode k) const { return raw_.keys[Index(k)] && !previous_.keys[Index(k)]; }
   bool GetKeyUp(KeyCode k) const { return !raw_.keys[Index(k)] && previous_.keys[Index(k)]; }
 
+  // Some button (a key, a click, a pad button) or key went down this frame.
+  bool AnyDown() const;
+
   const JoystickState& raw() const { return raw_; }
 
  private:

@@ -144,6 +144,7 @@ void GameWindow::FollowDisplayRequest() {
 void GameWindow::SetFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
+  Application::SetFocused(focused);
   if (!focused && input_) input_->ReleaseAll();
   if (audio_) audio_->SetPaused(!focused);
   Log::Info(focused ? "window focused: game resumed" : "window lost focus: game paused");

@@ -146,6 +146,11 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  // The remembered place is the client area's (SDL_GetWindowPosition), but a window manager
+  // puts a new window's frame where it was asked for, so each start would open one title
+  // bar lower. Moving the window once it is shown places its client area there.
+  if (!o.fullscreen && x != static_cast<int>(SDL_WINDOWPOS_CENTERED))
+    SDL_SetWindowPosition(impl_->window, x, y);
 
   glewExperimental = GL_TRUE;
   const GLenum glew = glewInit();
