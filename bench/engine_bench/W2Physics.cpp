@@ -59,7 +59,7 @@ class RayCaster : public dt::Component {
 
 namespace bench {
 
-void RunW2() {
+double RunW2() {
   std::vector<double> runs;
   long hits = 0, reached = 0;
   int asleep = 0;
@@ -121,11 +121,13 @@ void RunW2() {
     meanHeight /= static_cast<double>(walkers.size());
   }
   dt::Time::fixedDeltaTime = 0.02f;
-  std::printf("W2 %.2f\n", Median(runs));
+  const double us = Median(runs);
+  std::printf("W2 %.2f\n", us);
   std::printf(
       "W2 check: ray hits %ld (expected 500000), boxes asleep %d of 200, mean controller "
       "height %.3f, targets reached %ld\n",
       hits, asleep, meanHeight, reached);
+  return us;
 }
 
 }  // namespace bench

@@ -65,16 +65,20 @@ double RunW3Once(bool byName, long* delivered, long* ticks) {
   return perFrame;
 }
 
-void RunW3() {
+W3Figures RunW3() {
+  W3Figures out{};
   for (const bool byName : {false, true}) {
     std::vector<double> runs;
     long delivered = 0, ticks = 0;
     for (int rep = 0; rep < kRepetitions; ++rep)
       runs.push_back(RunW3Once(byName, &delivered, &ticks));
     const char* form = byName ? "W3 by name" : "W3";
-    std::printf("%s %.2f\n", form, Median(runs));
+    const double us = Median(runs);
+    (byName ? out.byName : out.byId) = us;
+    std::printf("%s %.2f\n", form, us);
     std::printf("%s check: messages %ld (expected 1000000), ticks %ld\n", form, delivered, ticks);
   }
+  return out;
 }
 
 }  // namespace bench

@@ -6,9 +6,15 @@
 
 namespace bench {
 
-void RunW1();
-void RunW2();
-void RunW3();
+// Each returns its figure (microseconds per frame; W3 both forms) after printing it.
+double RunW1();
+double RunW1Plain();
+double RunW2();
+double RunW2Raw();
+struct W3Figures {
+  double byId, byName;
+};
+W3Figures RunW3();
 
 // Median of the repetitions' microseconds per frame.
 inline double Median(std::vector<double> v) {
