@@ -1,5 +1,7 @@
 #include "platform/core/Reflection.h"
 
+#include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "platform/core/GameObject.h"
@@ -11,11 +13,27 @@ namespace {
 struct MethodNames {
   std::mutex mutex;
   std::unordered_map<std::string, std::uint32_t> ids;
-  std::vector<std::string> names{""};
+  std::deque<std::string> names{""};  // a deque: an interned name never moves
 };
 MethodNames& Names() {
   static MethodNames n;
   return n;
+}
+
+// Calls by name mostly repeat from the same call site with the same text, so each thread
+// remembers recent answers by where the text lies; a hit still compares the text itself,
+// as that memory may hold another name by now. It spares the lock and the hash.
+struct RecentName {
+  const char* at = nullptr;
+  const std::string* name = nullptr;
+  std::uint32_t id = 0;
+};
+constexpr std::size_t kRecentNames = 64;
+thread_local RecentName recentNames[kRecentNames];
+
+std::size_t RecentSlot(const char* at) {
+  const auto p = reinterpret_cast<std::uintptr_t>(at);
+  return static_cast<std::size_t>((p >> 3) ^ (p >> 11)) & (kRecentNames - 1);
 }
 std::unordered_map<const ClassInfo*, std::string>& InfoNames() {
   static std::unordered_map<const ClassInfo*, std::string> m;
@@ -24,13 +42,22 @@ std::unordered_map<const ClassInfo*, std::string>& InfoNames() {
 }  // namespace
 
 MethodId MethodId::Of(std::string_view name) {
+  RecentName& recent = recentNames[RecentSlot(name.data())];
+  if (recent.at == name.data() && recent.name && recent.name->size() == name.size() &&
+      std::memcmp(recent.name->data(), name.data(), name.size()) == 0)
+    return MethodId(recent.id);
   MethodNames& n = Names();
   std::lock_guard lock(n.mutex);
   auto it = n.ids.find(std::string(name));
-  if (it != n.ids.end()) return MethodId(it->second);
-  auto id = static_cast<std::uint32_t>(n.names.size());
-  n.names.emplace_back(name);
-  n.ids.emplace(std::string(name), id);
+  std::uint32_t id;
+  if (it != n.ids.end()) {
+    id = it->second;
+  } else {
+    id = static_cast<std::uint32_t>(n.names.size());
+    n.names.emplace_back(name);
+    n.ids.emplace(std::string(name), id);
+  }
+  recent = {name.data(), &n.names[id], id};
   return MethodId(id);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "TestComponents.h"
 #include "platform/core/Event.h"
 #include "support/SceneFixture.h"
@@ -19,6 +22,21 @@ class MessageTest : public SceneFixture {
   GameObject &root, &mid, &leaf;
   Recorder *rRoot, *rLeaf;
 };
+
+// Names are remembered by where their text lies; the same buffer holding another name later
+// (a string reused or rewritten) must give that name's id, never the one remembered.
+TEST(MethodIdTest, TheSameBufferWithAnotherNameGivesThatNamesId) {
+  const MethodId damage = MethodId::Of("Damage");
+  char buffer[16] = "Damage";
+  EXPECT_EQ(MethodId::Of(buffer), damage);
+  std::memcpy(buffer, "Heal", 5);
+  EXPECT_NE(MethodId::Of(buffer), damage);
+  EXPECT_EQ(MethodId::Of(buffer), MethodId::Of(std::string("Heal")));
+  EXPECT_EQ(MethodId::Of(std::string_view(buffer, 2)), MethodId::Of("He"));
+  std::memcpy(buffer, "Damage", 7);
+  EXPECT_EQ(MethodId::Of(buffer), damage);
+  EXPECT_EQ(MethodId::Of(buffer).name(), "Damage");
+}
 
 TEST_F(MessageTest, SendReachesEnabledAndDisabledComponentsOfActiveObjects) {
   rLeaf->SetEnabled(false);
