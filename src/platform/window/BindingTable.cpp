@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/window/DeviceBindings.h"
+#include "platform/window/InputWords.h"
 
 namespace dt {
 
@@ -127,11 +128,11 @@ BindingTable::BindingTable() {
     });
     if (same != rows_.end()) {
       same->targets.push_back(name);
-      same->label += " / " + name;
+      same->label += " / " + InputWords::Of(name);
       continue;
     }
     Row r;
-    r.label = name;
+    r.label = InputWords::Of(name);
     r.targets = {name};
     r.axis = d.axis;
     r.padScale = d.padScale;
@@ -278,8 +279,13 @@ std::string BindingTable::CodeName(BindDevice device, int code) {
   if (code == kUnbound) return "-";
   if (!ValidCode(device, code)) return "?";
   switch (device) {
-    case BindDevice::Keyboard:
-      return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    case BindDevice::Keyboard: {
+      // The key where it lies on the player's keyboard layout (an AZERTY "Z" where the
+      // scan code is W's place); the scan code's own name where the layout names none.
+      const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
+      const char* name = key != SDLK_UNKNOWN ? SDL_GetKeyName(key) : "";
+      return name && *name ? name : SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    }
     case BindDevice::Mouse: {
       static constexpr const char* kNames[] = {"Mouse Left", "Mouse Middle", "Mouse Right",
                                                "Mouse Back", "Mouse Forward"};

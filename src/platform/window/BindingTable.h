@@ -34,7 +34,7 @@ class BindingTable {
   // one mouse button (mouse movement stays the look axes), more where the device table
   // gives more defaults. The panel shows the first ones; the others still work.
   struct Row {
-    std::string label;                 // "Enter / Exit"
+    std::string label;                 // the player's words: "Enter car / Leave car"
     std::vector<std::string> targets;  // the inputs it drives, first one names its keys
     bool axis = false;                 // driven between -1 and 1
     float padScale = 1;                // a pad axis reading times this (sign, look rate)

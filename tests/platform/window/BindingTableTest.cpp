@@ -11,6 +11,7 @@
 #include "platform/store/StoreTestDir.h"
 #include "platform/window/BindingTable.h"
 #include "platform/window/DeviceBindings.h"
+#include "platform/window/InputWords.h"
 
 namespace dt::test {
 namespace {
@@ -57,8 +58,23 @@ TEST(BindingTable, StartsAsTheDeviceTableWithSharedControlsInOneRowAndNoConflict
 
   // Entering and leaving a car share every control, so they share a row.
   EXPECT_EQ(RowOf(t, "Enter"), RowOf(t, "Exit"));
-  EXPECT_EQ(t.rows()[static_cast<std::size_t>(RowOf(t, "Enter"))].label, "Enter / Exit");
+  EXPECT_EQ(t.rows()[static_cast<std::size_t>(RowOf(t, "Enter"))].label, "Enter car / Leave car");
   EXPECT_NE(RowOf(t, "Enter"), RowOf(t, "BEnter"));
+  // Rows read in the player's words, never as the inputs' own names (where a word differs).
+  for (const BindingTable::Row& r : t.rows()) {
+    std::string words;
+    for (const std::string& input : r.targets) {
+      const bool ownWord = input == "Aim" || input == "Jump" || input == "Crouch" ||
+                           input == "Reload" || input == "Melee" || input == "Handbrake";
+      if (!ownWord) {
+        EXPECT_NE(InputWords::Of(input), input);
+      }
+      words += (words.empty() ? "" : " / ") + InputWords::Of(input);
+    }
+    EXPECT_EQ(r.label, words);
+  }
+  EXPECT_EQ(t.rows()[static_cast<std::size_t>(RowOf(t, "ThrowGrenade"))].label, "Throw grenade");
+  EXPECT_EQ(t.rows()[static_cast<std::size_t>(RowOf(t, "Fire2"))].label, "Run");
 
   const int jump = RowOf(t, "Jump"), horizontal = RowOf(t, "Horizontal");
   EXPECT_EQ(t.At({jump, BindDevice::Keyboard, 0}).code, Key("Space"));
