@@ -396,7 +396,14 @@ void LevelManager::UpdateLevel() {
 
 void LevelManager::BucksCheck() {
   const float t = LevelTime;
-  const float h = helth ? helth->value() : 0.0f;
+  // The thresholds read the bar as a share of its range, in percent: the player's bar runs
+  // up to his hit points at the start (1000), and its raw value would pay the full bonus at
+  // a tenth of his health.
+  const dt::Slider* bar = helth.get();
+  const float span = bar ? bar->maxValue - bar->minValue : 0.0f;
+  const float h = !bar       ? 0.0f
+                  : span > 0 ? 100.0f * (bar->value() - bar->minValue) / span
+                             : bar->value();
   TimeBucks = t <= 60 ? 3000.0f : t <= 180 ? 1500.0f : t <= 300 ? 1000.0f : 500.0f;
   HealthBucks = h <= 25 ? 500.0f : h <= 50 ? 1000.0f : h <= 75 ? 1500.0f : 3000.0f;
   const int heads = GameManager::Instance().headShootBonus;

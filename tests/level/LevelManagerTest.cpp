@@ -34,7 +34,11 @@ class LevelManagerTest : public GameFixture {
     GameObject* go = Any(name);
     return go && go->GetComponent<Text>() ? go->GetComponent<Text>()->text : "<none>";
   }
-  void SetHealthBar(float v) { lm->helth->SetValue(v); }
+  // `percent` of the bar's range, as the player's health fills it.
+  void SetHealthBar(float percent) {
+    Slider& bar = *lm->helth;
+    bar.SetValue(bar.minValue + percent / 100 * (bar.maxValue - bar.minValue));
+  }
 
   // Steps until the background load `op` is done. The limit is wall-clock time, so a slow
   // worker on a busy machine makes the wait longer but never fails it.
@@ -166,6 +170,29 @@ TEST_F(LevelManagerTest, RewardTableBoundaries) {
     m.BucksCheck();
     EXPECT_EQ(m.TimeBucks, c.timeBucks) << c.t;
     EXPECT_EQ(m.HealthBucks, c.healthBucks) << c.h;
+    m.StopAllSequences();
+  }
+}
+
+// The bonus follows the player's own health as his hits take it: his bar runs up to his hit
+// points at the start, and the thresholds read its share.
+TEST_F(LevelManagerTest, TheHealthBonusFollowsThePlayersHealthAsHitsTakeIt) {
+  LevelManager& m = StartLevel(4);
+  auto* player = lm->Player_Main->GetComponent<playercontroller>();
+  ASSERT_NE(player, nullptr);
+  const float full = player->hitpoints;
+  struct Case {
+    float left;  // share of his health left
+    float bonus;
+  };
+  float taken = 0;
+  for (const Case c : {Case{0.9f, 3000}, Case{0.6f, 1500}, Case{0.45f, 1000}, Case{0.2f, 500}}) {
+    const float hit = full * (1 - c.left) - taken;
+    player->Damage(hit);
+    taken += hit;
+    Step();
+    m.BucksCheck();
+    EXPECT_EQ(m.HealthBucks, c.bonus) << c.left * 100 << " % left";
     m.StopAllSequences();
   }
 }
@@ -320,7 +347,7 @@ TEST_F(LevelManagerTest, LastLevelCountsUpItsRewardsOnTheFinalPanel) {
   GameManager& gm = GameManager::Instance();
   gm.headShootBonus = 1;
   m.LevelTime = 100;
-  SetHealthBar(m.helth->maxValue);
+  SetHealthBar(100);
   gm.Objectives = 0;
   m.LevelCheck();
   ASSERT_TRUE(StepUntil([] { return Time::timeScale == 0; }, 6));
