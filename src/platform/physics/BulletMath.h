@@ -6,6 +6,9 @@
 
 namespace dt {
 
+// The smallest size a shape is given in Bullet.
+constexpr float kMinExtent = 1e-4f;
+
 inline btVector3 ToBt(const Vector3& v) {
   return {v.x, v.y, v.z};
 }

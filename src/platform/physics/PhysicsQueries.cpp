@@ -16,8 +16,6 @@ using detail::ResolveCollider;
 
 namespace {
 
-constexpr float kMinExtent = 1e-4f;
-
 struct RayCallback : btCollisionWorld::RayResultCallback {
   int mask = Physics::kAllLayers;
   bool triggers = true;

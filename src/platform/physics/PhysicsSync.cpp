@@ -19,7 +19,6 @@ using detail::ColliderState;
 
 namespace {
 
-constexpr float kMinExtent = 1e-4f;
 // Below these speeds for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.25f;
