@@ -37,6 +37,14 @@ void MinimapMarker::DestroyMarker() {
   gameObject().world().Destroy(this);
 }
 
+bool MinimapMarker::MinimapLook(Look* look) const {
+  if (!shown()) return false;
+  look->at = &transform();
+  look->color = color;
+  look->pointer = pointer;
+  return true;
+}
+
 void MinimapMarker::OnEnable() {
   ApplyIcon(visible && !removed_);
 }

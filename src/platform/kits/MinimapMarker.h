@@ -6,10 +6,11 @@
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "platform/ui/MinimapMark.h"
 
 namespace dt {
 
-class MinimapMarker : public Behaviour {
+class MinimapMarker : public Behaviour, public MinimapMark {
  public:
   // --- scene data ---
   Ref<GameObject> icon;  // drawn on the minimap; optional
@@ -26,6 +27,7 @@ class MinimapMarker : public Behaviour {
   // Hides the marker now and removes the component at the end of the frame.
   void DestroyMarker();
   bool shown() const { return visible && !removed_ && isActiveAndEnabled(); }
+  bool MinimapLook(Look* look) const override;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -78,7 +78,12 @@ class Collider : public Component {
   Collider() = default;
 
  private:
+  // The physics world and its parts keep the Bullet side of it.
   friend class PhysicsWorld;
+  friend class CollisionFilter;
+  friend class ContactDispatcher;
+  friend class ControllerCollision;
+  friend class PhysicsSync;
   detail::ColliderState* state_ = nullptr;
   Rigidbody* attachedBody_ = nullptr;
 };

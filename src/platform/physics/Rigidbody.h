@@ -93,7 +93,10 @@ class Rigidbody : public Component {
   static void Describe(Meta<Rigidbody>& m);
 
  private:
+  // The physics world and its parts keep the Bullet side of it.
   friend class PhysicsWorld;
+  friend class ContactDispatcher;
+  friend class PhysicsSync;
   // Velocity factor per axis from the constraints (0 for a frozen axis).
   Vector3 LinearFactor() const;
   Vector3 AngularFactor() const;

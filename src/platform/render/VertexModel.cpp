@@ -67,72 +67,87 @@ void VertexModel::Bounds(int frame, Vector3* lo, Vector3* hi) const {
   }
 }
 
-std::shared_ptr<const VertexModel> VertexModel::Parse(const std::vector<std::uint8_t>& b,
-                                                      std::string_view anm,
-                                                      const std::vector<std::uint8_t>& tag,
-                                                      std::string* error) {
-  auto fail = [error](const std::string& why) {
-    *error = why;
-    return nullptr;
-  };
-  if (b.size() < kMd2Header || std::memcmp(b.data(), "IDP2", 4) != 0)
-    return fail("not an md2 model");
-  if (Int(b, 4) != 8) return fail("md2 version " + std::to_string(Int(b, 4)) + ", not 8");
-  const std::int32_t skinW = Int(b, 8), skinH = Int(b, 12), frameSize = Int(b, 16);
-  const std::int32_t numXyz = Int(b, 24), numSt = Int(b, 28), numTris = Int(b, 32);
-  const std::int32_t numFrames = Int(b, 40);
-  const std::int32_t ofsSt = Int(b, 48), ofsTris = Int(b, 52), ofsFrames = Int(b, 56);
-  if (skinW <= 0 || skinH <= 0) return fail("no skin size");
-  if (numXyz <= 0 || numXyz > kMaxVertices) return fail("vertex count out of range");
-  if (numSt <= 0 || numSt > kMaxVertices) return fail("texture coordinate count out of range");
-  if (numTris <= 0 || numTris > kMaxTriangles) return fail("triangle count out of range");
-  if (numFrames <= 0 || numFrames > kMaxFrames) return fail("frame count out of range");
-  if (frameSize < static_cast<std::int64_t>(kFrameHeader) + 4 * std::int64_t{numXyz})
-    return fail("frames smaller than their vertices");
-  if (!Fits(ofsSt, numSt, 4, b.size()) || !Fits(ofsTris, numTris, 12, b.size()) ||
-      !Fits(ofsFrames, numFrames, frameSize, b.size()))
-    return fail("a section lies past the end of the file");
+namespace {
 
-  auto model = std::make_shared<VertexModel>();
-  VertexModel& m = *model;
-  m.frameCount_ = numFrames;
-  // GL wants one index per (position, texture coordinate) pair.
+// The counts and offsets of an md2 file's sections.
+struct Md2Header {
+  std::int32_t skinW, skinH, frameSize;
+  std::int32_t numXyz, numSt, numTris, numFrames;
+  std::int32_t ofsSt, ofsTris, ofsFrames;
+};
+
+// Each step below returns why the file is refused, or nothing when its part reads.
+
+std::string ReadHeader(const std::vector<std::uint8_t>& b, Md2Header* h) {
+  if (b.size() < kMd2Header || std::memcmp(b.data(), "IDP2", 4) != 0) return "not an md2 model";
+  if (Int(b, 4) != 8) return "md2 version " + std::to_string(Int(b, 4)) + ", not 8";
+  *h = {Int(b, 8),  Int(b, 12), Int(b, 16), Int(b, 24), Int(b, 28),
+        Int(b, 32), Int(b, 40), Int(b, 48), Int(b, 52), Int(b, 56)};
+  if (h->skinW <= 0 || h->skinH <= 0) return "no skin size";
+  if (h->numXyz <= 0 || h->numXyz > VertexModel::kMaxVertices) return "vertex count out of range";
+  if (h->numSt <= 0 || h->numSt > VertexModel::kMaxVertices)
+    return "texture coordinate count out of range";
+  if (h->numTris <= 0 || h->numTris > VertexModel::kMaxTriangles)
+    return "triangle count out of range";
+  if (h->numFrames <= 0 || h->numFrames > VertexModel::kMaxFrames)
+    return "frame count out of range";
+  if (h->frameSize < static_cast<std::int64_t>(kFrameHeader) + 4 * std::int64_t{h->numXyz})
+    return "frames smaller than their vertices";
+  if (!Fits(h->ofsSt, h->numSt, 4, b.size()) || !Fits(h->ofsTris, h->numTris, 12, b.size()) ||
+      !Fits(h->ofsFrames, h->numFrames, h->frameSize, b.size()))
+    return "a section lies past the end of the file";
+  return {};
+}
+
+// GL wants one index per (position, texture coordinate) pair: the triangles give the
+// indices, each new pair a vertex with its texture coordinate and the position it takes
+// (`xyzOf`).
+std::string ReadTriangles(const std::vector<std::uint8_t>& b, const Md2Header& h,
+                          std::vector<std::uint16_t>& indices, std::vector<float>& uv,
+                          std::vector<std::int32_t>& xyzOf) {
   std::unordered_map<std::uint32_t, std::uint16_t> pairs;
-  std::vector<std::int32_t> xyzOf;
-  m.indices_.reserve(static_cast<std::size_t>(numTris) * 3);
-  for (std::int32_t t = 0; t < numTris; ++t) {
-    const std::size_t at = static_cast<std::size_t>(ofsTris) + static_cast<std::size_t>(t) * 12;
+  indices.reserve(static_cast<std::size_t>(h.numTris) * 3);
+  for (std::int32_t t = 0; t < h.numTris; ++t) {
+    const std::size_t at = static_cast<std::size_t>(h.ofsTris) + static_cast<std::size_t>(t) * 12;
     for (int k = 0; k < 3; ++k) {
       const std::int32_t xyz = Short(b, at + 2 * k), st = Short(b, at + 6 + 2 * k);
-      if (xyz < 0 || xyz >= numXyz || st < 0 || st >= numSt)
-        return fail("triangle " + std::to_string(t) + " names a vertex that is not there");
-      const std::uint32_t key = static_cast<std::uint32_t>(xyz) * kMaxVertices + st;
+      if (xyz < 0 || xyz >= h.numXyz || st < 0 || st >= h.numSt)
+        return "triangle " + std::to_string(t) + " names a vertex that is not there";
+      const std::uint32_t key = static_cast<std::uint32_t>(xyz) * VertexModel::kMaxVertices + st;
       auto [it, added] = pairs.emplace(key, static_cast<std::uint16_t>(xyzOf.size()));
       if (added) {
         xyzOf.push_back(xyz);
-        const std::size_t sa = static_cast<std::size_t>(ofsSt) + static_cast<std::size_t>(st) * 4;
-        m.uv_.push_back((static_cast<float>(Short(b, sa)) + 0.5f) / static_cast<float>(skinW));
-        m.uv_.push_back((static_cast<float>(Short(b, sa + 2)) + 0.5f) / static_cast<float>(skinH));
+        const std::size_t sa = static_cast<std::size_t>(h.ofsSt) + static_cast<std::size_t>(st) * 4;
+        uv.push_back((static_cast<float>(Short(b, sa)) + 0.5f) / static_cast<float>(h.skinW));
+        uv.push_back((static_cast<float>(Short(b, sa + 2)) + 0.5f) / static_cast<float>(h.skinH));
       }
-      m.indices_.push_back(it->second);
+      indices.push_back(it->second);
     }
   }
+  return {};
+}
+
+// Every frame's positions and normals, per vertex of the triangles' pairs.
+std::string ReadFrames(const std::vector<std::uint8_t>& b, const Md2Header& h,
+                       const std::vector<std::uint16_t>& indices,
+                       const std::vector<std::int32_t>& xyzOf, std::vector<float>& positions,
+                       std::vector<float>& normals) {
   const std::size_t verts = xyzOf.size();
-  m.positions_.resize(verts * 3 * static_cast<std::size_t>(numFrames));
-  m.normals_.resize(m.positions_.size());
-  std::vector<Vector3> framePos(static_cast<std::size_t>(numXyz)), frameNrm(framePos.size());
-  for (std::int32_t f = 0; f < numFrames; ++f) {
+  positions.resize(verts * 3 * static_cast<std::size_t>(h.numFrames));
+  normals.resize(positions.size());
+  std::vector<Vector3> framePos(static_cast<std::size_t>(h.numXyz)), frameNrm(framePos.size());
+  for (std::int32_t f = 0; f < h.numFrames; ++f) {
     const std::size_t at =
-        static_cast<std::size_t>(ofsFrames) + static_cast<std::size_t>(f) * frameSize;
+        static_cast<std::size_t>(h.ofsFrames) + static_cast<std::size_t>(f) * h.frameSize;
     float scale[3], move[3];
     for (int k = 0; k < 3; ++k) {
       scale[k] = Float(b, at + 4 * k);
       move[k] = Float(b, at + 12 + 4 * k);
       if (!std::isfinite(scale[k]) || !std::isfinite(move[k]) || std::abs(scale[k]) > 1e4f ||
           std::abs(move[k]) > 1e6f)
-        return fail("frame " + std::to_string(f) + " has no sound scale or offset");
+        return "frame " + std::to_string(f) + " has no sound scale or offset";
     }
-    for (std::int32_t v = 0; v < numXyz; ++v) {
+    for (std::int32_t v = 0; v < h.numXyz; ++v) {
       const std::size_t va = at + kFrameHeader + static_cast<std::size_t>(v) * 4;
       framePos[static_cast<std::size_t>(v)] =
           ToGame(b[va] * scale[0] + move[0], b[va + 1] * scale[1] + move[1],
@@ -141,17 +156,17 @@ std::shared_ptr<const VertexModel> VertexModel::Parse(const std::vector<std::uin
     }
     // Normals from the faces round each position, weighted by their area; shared
     // positions on a texture seam get the same normal, so no crease shows there.
-    for (std::size_t i = 0; i + 2 < m.indices_.size(); i += 3) {
-      const std::int32_t a = xyzOf[m.indices_[i]], c = xyzOf[m.indices_[i + 1]],
-                         d = xyzOf[m.indices_[i + 2]];
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const std::int32_t a = xyzOf[indices[i]], c = xyzOf[indices[i + 1]],
+                         d = xyzOf[indices[i + 2]];
       const Vector3 n = Vector3::Cross(
           framePos[static_cast<std::size_t>(c)] - framePos[static_cast<std::size_t>(a)],
           framePos[static_cast<std::size_t>(d)] - framePos[static_cast<std::size_t>(a)]);
       for (std::int32_t k : {a, c, d})
         frameNrm[static_cast<std::size_t>(k)] = frameNrm[static_cast<std::size_t>(k)] + n;
     }
-    float* pos = &m.positions_[static_cast<std::size_t>(f) * verts * 3];
-    float* nrm = &m.normals_[static_cast<std::size_t>(f) * verts * 3];
+    float* pos = &positions[static_cast<std::size_t>(f) * verts * 3];
+    float* nrm = &normals[static_cast<std::size_t>(f) * verts * 3];
     for (std::size_t v = 0; v < verts; ++v) {
       const Vector3 p = framePos[static_cast<std::size_t>(xyzOf[v])];
       Vector3 n = frameNrm[static_cast<std::size_t>(xyzOf[v])];
@@ -161,64 +176,97 @@ std::shared_ptr<const VertexModel> VertexModel::Parse(const std::vector<std::uin
       nrm[v * 3] = n.x, nrm[v * 3 + 1] = n.y, nrm[v * 3 + 2] = n.z;
     }
   }
+  return {};
+}
 
-  // The clip table: "name first last fps" per line, // starts a remark.
+// The clip table: "name first last fps" per line, // starts a remark.
+std::string ReadClips(std::string_view anm, std::int32_t numFrames,
+                      std::vector<VertexModel::Clip>& clips) {
   std::istringstream lines{std::string(anm)};
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (const std::size_t remark = line.find("//"); remark != std::string::npos)
       line.resize(remark);
     std::istringstream words(line);
-    Clip c;
+    VertexModel::Clip c;
     if (!(words >> c.name)) continue;
     std::string rest;
     if (!(words >> c.first >> c.last >> c.fps) || (words >> rest))
-      return fail("clip table line " + std::to_string(number) + " is not 'name first last fps'");
+      return "clip table line " + std::to_string(number) + " is not 'name first last fps'";
     if (c.first < 0 || c.last < c.first || c.last >= numFrames || !std::isfinite(c.fps) ||
         c.fps < 0 || c.fps > 1000)
-      return fail("clip '" + c.name + "' plays frames the model does not have");
-    m.clips_.push_back(std::move(c));
+      return "clip '" + c.name + "' plays frames the model does not have";
+    clips.push_back(std::move(c));
   }
+  return {};
+}
 
-  if (!tag.empty()) {
-    if (tag.size() < kTagHeader || std::memcmp(tag.data(), "JDP2", 4) != 0 || Int(tag, 4) != 1)
-      return fail("the attachment file is not a version 1 tag file");
-    const std::int32_t numTags = Int(tag, 8), tagFrames = Int(tag, 12);
-    const std::int32_t ofsNames = Int(tag, 16), ofsTags = Int(tag, 20);
-    if (numTags < 0 || numTags > kMaxTags) return fail("attachment count out of range");
-    if (tagFrames != numFrames) return fail("the attachments have another frame count");
-    if (!Fits(ofsNames, numTags, kNameLength, tag.size()) ||
-        !Fits(ofsTags, std::int64_t{numTags} * tagFrames, 48, tag.size()))
-      return fail("an attachment section lies past the end of the file");
-    for (std::int32_t t = 0; t < numTags; ++t) {
-      Tag out;
-      const char* name = reinterpret_cast<const char*>(tag.data()) + ofsNames + t * kNameLength;
-      out.name.assign(name, strnlen(name, kNameLength));
-      out.frames.resize(static_cast<std::size_t>(tagFrames));
-      for (std::int32_t f = 0; f < tagFrames; ++f) {
-        const std::size_t at =
-            static_cast<std::size_t>(ofsTags) + (static_cast<std::size_t>(t) * tagFrames + f) * 48;
-        float v[12];
-        for (int k = 0; k < 12; ++k) {
-          v[k] = Float(tag, at + 4 * k);
-          if (!std::isfinite(v[k]) || std::abs(v[k]) > 1e6f)
-            return fail("attachment '" + out.name + "' has no sound place");
-        }
-        // The file gives the axes and the origin in its own frame; turned into the
-        // game's, an axis x of the tag space becomes the game's z, -y its x, z its y.
-        const Vector3 ax = ToGame(v[0], v[1], v[2]), ay = ToGame(v[3], v[4], v[5]),
-                      az = ToGame(v[6], v[7], v[8]), o = ToGame(v[9], v[10], v[11]);
-        const Vector3 cols[4] = {-ay, az, ax, o};
-        Matrix4x4& mat = out.frames[static_cast<std::size_t>(f)];
-        for (int c = 0; c < 4; ++c) {
-          mat.at(0, c) = cols[c].x;
-          mat.at(1, c) = cols[c].y;
-          mat.at(2, c) = cols[c].z;
-        }
+// The attachment points of a tag file, one place per model frame.
+std::string ReadTags(const std::vector<std::uint8_t>& tag, std::int32_t numFrames,
+                     std::vector<VertexModel::Tag>& tags) {
+  if (tag.size() < kTagHeader || std::memcmp(tag.data(), "JDP2", 4) != 0 || Int(tag, 4) != 1)
+    return "the attachment file is not a version 1 tag file";
+  const std::int32_t numTags = Int(tag, 8), tagFrames = Int(tag, 12);
+  const std::int32_t ofsNames = Int(tag, 16), ofsTags = Int(tag, 20);
+  if (numTags < 0 || numTags > VertexModel::kMaxTags) return "attachment count out of range";
+  if (tagFrames != numFrames) return "the attachments have another frame count";
+  if (!Fits(ofsNames, numTags, kNameLength, tag.size()) ||
+      !Fits(ofsTags, std::int64_t{numTags} * tagFrames, 48, tag.size()))
+    return "an attachment section lies past the end of the file";
+  for (std::int32_t t = 0; t < numTags; ++t) {
+    VertexModel::Tag out;
+    const char* name = reinterpret_cast<const char*>(tag.data()) + ofsNames + t * kNameLength;
+    out.name.assign(name, strnlen(name, kNameLength));
+    out.frames.resize(static_cast<std::size_t>(tagFrames));
+    for (std::int32_t f = 0; f < tagFrames; ++f) {
+      const std::size_t at =
+          static_cast<std::size_t>(ofsTags) + (static_cast<std::size_t>(t) * tagFrames + f) * 48;
+      float v[12];
+      for (int k = 0; k < 12; ++k) {
+        v[k] = Float(tag, at + 4 * k);
+        if (!std::isfinite(v[k]) || std::abs(v[k]) > 1e6f)
+          return "attachment '" + out.name + "' has no sound place";
       }
-      m.tags_.push_back(std::move(out));
+      // The file gives the axes and the origin in its own frame; turned into the
+      // game's, an axis x of the tag space becomes the game's z, -y its x, z its y.
+      const Vector3 ax = ToGame(v[0], v[1], v[2]), ay = ToGame(v[3], v[4], v[5]),
+                    az = ToGame(v[6], v[7], v[8]), o = ToGame(v[9], v[10], v[11]);
+      const Vector3 cols[4] = {-ay, az, ax, o};
+      Matrix4x4& mat = out.frames[static_cast<std::size_t>(f)];
+      for (int c = 0; c < 4; ++c) {
+        mat.at(0, c) = cols[c].x;
+        mat.at(1, c) = cols[c].y;
+        mat.at(2, c) = cols[c].z;
+      }
     }
+    tags.push_back(std::move(out));
   }
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<const VertexModel> VertexModel::Parse(const std::vector<std::uint8_t>& b,
+                                                      std::string_view anm,
+                                                      const std::vector<std::uint8_t>& tag,
+                                                      std::string* error) {
+  auto fail = [error](std::string why) {
+    *error = std::move(why);
+    return nullptr;
+  };
+  Md2Header h{};
+  if (std::string why = ReadHeader(b, &h); !why.empty()) return fail(why);
+  auto model = std::make_shared<VertexModel>();
+  VertexModel& m = *model;
+  m.frameCount_ = h.numFrames;
+  std::vector<std::int32_t> xyzOf;
+  if (std::string why = ReadTriangles(b, h, m.indices_, m.uv_, xyzOf); !why.empty())
+    return fail(why);
+  if (std::string why = ReadFrames(b, h, m.indices_, xyzOf, m.positions_, m.normals_); !why.empty())
+    return fail(why);
+  if (std::string why = ReadClips(anm, h.numFrames, m.clips_); !why.empty()) return fail(why);
+  if (!tag.empty())
+    if (std::string why = ReadTags(tag, h.numFrames, m.tags_); !why.empty()) return fail(why);
   return model;
 }
 

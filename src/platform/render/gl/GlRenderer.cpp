@@ -278,7 +278,259 @@ struct GlRenderer::Impl {
     const Vector3 sa = side * (wa * 0.5f), sb = side * (wb * 0.5f);
     quads.Quad(a - sa, b - sb, b + sb, a + sa, 0, 0, 1, 1, color);
   }
+
+  // --- the frame's passes, in their order ---
+  // The framebuffer the cameras draw into this frame, and its size.
+  struct SceneTarget {
+    unsigned fbo = 0;
+    bool scaled = false;
+    int width = 1, height = 1;
+  };
+  // What every pass of one camera needs.
+  struct CameraView {
+    const Camera& cam;
+    Matrix4x4 viewProj;
+    Vector3 eye;
+  };
+  // Binds and clears the scene's target.
+  SceneTarget BeginScene();
+  // One camera: its clear, the opaque scene (with the shadow map), then what is seen through.
+  void DrawCamera(const Camera& cam, const SceneTarget& scene, Stats& stats);
+  SceneLighting CameraLighting(const Camera& cam, const Vector3& eye);
+  void DrawOpaque(const CameraView& view, const SceneLighting& light, const SceneTarget& scene,
+                  Stats& stats);
+  void AddMeshes(const CameraView& view, const SceneLighting& light, const SceneTarget& scene,
+                 Stats& stats);
+  // Models out of the view and the shadow map's reach are skipped before they are posed.
+  void AddModels(const CameraView& view, const SceneLighting& light, const SceneTarget& scene,
+                 Stats& stats);
+  void DrawSeeThrough(const CameraView& view, Stats& stats);
+  void AddParticles(const Camera& cam, const Vector3& right, const Vector3& up, Stats& stats);
+  void AddLines(const CameraView& view, Stats& stats);
+  void AddTrails(const CameraView& view, Stats& stats);
+  void DrawFlashes(const Camera& cam, const Vector3& right, const Vector3& up, Stats& stats);
+  // Whether the scene reaches the window through the post pass (else by a blit, or drawn
+  // there straight).
+  bool Smoothed(const SceneTarget& scene) const {
+    return scene.fbo && (scene.scaled || samples <= 1);
+  }
+  void ResolveScene(const SceneTarget& scene);
+  void PresentScene(const SceneTarget& scene);
 };
+
+GlRenderer::Impl::SceneTarget GlRenderer::Impl::BeginScene() {
+  SceneTarget s;
+  s.fbo = Target();
+  // A scene target the GL would not complete leaves the scene at the window's size.
+  s.scaled = s.fbo && Scaled();
+  s.width = s.scaled ? SceneWidth() : width;
+  s.height = s.scaled ? SceneHeight() : height;
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  meshes.SetTarget(s.fbo);
+  glViewport(0, 0, s.width, s.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return s;
+}
+
+SceneLighting GlRenderer::Impl::CameraLighting(const Camera& cam, const Vector3& eye) {
+  SceneLighting light = lighting;
+  light.fogColor = cam.backgroundColor;
+  light.fogEnd = std::min(kMaxFogEnd, cam.farClipPlane * kFogEndFraction);
+  light.fogStart = light.fogEnd * kFogStartFraction / kFogEndFraction;
+  ApplyLights(light, eye);
+  // Overlay cameras (a view model over the scene) add no sky and reuse no shadow map.
+  light.shadows = light.shadows && cam.clearColor;
+  light.sky = cam.clearColor;
+  return light;
+}
+
+void GlRenderer::Impl::DrawCamera(const Camera& cam, const SceneTarget& scene, Stats& stats) {
+  if (cam.clearColor) {
+    const Color& bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  const CameraView view{cam, cam.projectionMatrix() * cam.worldToCameraMatrix(),
+                        cam.transform().position()};
+  const SceneLighting light = CameraLighting(cam, view.eye);
+  DrawOpaque(view, light, scene, stats);
+  DrawSeeThrough(view, stats);
+}
+
+void GlRenderer::Impl::DrawOpaque(const CameraView& view, const SceneLighting& light,
+                                  const SceneTarget& scene, Stats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  AddMeshes(view, light, scene, stats);
+  AddModels(view, light, scene, stats);
+  // Models go into the shadow map with the meshes, then are drawn shaded by it.
+  meshes.End(materials.texture(), &models);
+  models.End(meshes.shadowTexture(), meshes.shadowMatrixUsed());
+  glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::AddMeshes(const CameraView& view, const SceneLighting& light,
+                                 const SceneTarget& scene, Stats& stats) {
+  const Camera& cam = view.cam;
+  meshes.Begin(view.viewProj, view.eye, cam.transform().forward(), light, scene.width,
+               scene.height);
+  int added = 0;
+  for (std::size_t i = 0; i < meshList.size(); ++i) {
+    const MeshRenderer* r = meshList[i];
+    if (!InMask(cam, r->gameObject())) continue;
+    meshes.Add(r->shape, meshMatrices[i], r->EffectiveColor(0), materials.Look(r->sharedMaterial()),
+               meshStill[i] != 0);
+    ++added;
+  }
+  stats.meshes += added;
+  stats.culled += added - meshes.kept();
+}
+
+void GlRenderer::Impl::AddModels(const CameraView& view, const SceneLighting& light,
+                                 const SceneTarget& scene, Stats& stats) {
+  const Camera& cam = view.cam;
+  models.Begin(view.viewProj, view.eye, light,
+               cam.projectionMatrix().at(1, 1) * 0.5f * scene.height);
+  const Frustum seen(view.viewProj), shadowBox(meshes.shadowMatrix());
+  for (const ModelRenderer* r : modelList) {
+    if (!InMask(cam, r->gameObject())) continue;
+    const VertexModel* body = r->body();
+    if (!body) continue;
+    const Matrix4x4 model = r->ModelMatrix();
+    const ModelBox& box = BoxOf(*body);
+    const bool inView = seen.Overlaps(model, box.centre, box.half);
+    const bool casts = light.shadows && shadowBox.Overlaps(model, box.centre, box.half);
+    if (!inView && !casts) {
+      ++stats.culled;
+      continue;
+    }
+    const ModelRenderer::Pose pose = r->CurrentPose();
+    const Color tint = r->EffectiveColor(0);
+    models.Add(*body, r->skin, model, pose, tint, inView, casts);
+    Matrix4x4 world;
+    for (std::size_t i = 0; i < r->attachments.size(); ++i)
+      if (const VertexModel* carried = r->Attached(i, pose, &world))
+        models.Add(*carried, r->attachments[i].skin, world, {}, tint, inView, casts);
+    ++stats.meshes;
+  }
+}
+
+void GlRenderer::Impl::DrawSeeThrough(const CameraView& view, Stats& stats) {
+  // See-through effects: tested against the scene's depth, never hiding each other.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  quads.Begin(view.viewProj);
+  const Vector3 right = view.cam.transform().right(), up = view.cam.transform().up();
+  AddParticles(view.cam, right, up, stats);
+  quads.SetTexture(quads.whiteTexture());
+  AddLines(view, stats);
+  AddTrails(view, stats);
+  DrawFlashes(view.cam, right, up, stats);
+  quads.Flush();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::AddParticles(const Camera& cam, const Vector3& right, const Vector3& up,
+                                    Stats& stats) {
+  quads.SetTexture(quads.dotTexture());
+  for (const ParticleSystem* ps : particleList) {
+    if (!InMask(cam, ps->gameObject())) continue;
+    const Color tint = ps->material ? ps->material->color() : Color{};
+    for (const Particle& p : ps->particles()) {
+      const float h = p.size * 0.5f;
+      const Vector3 r = right * h, u = up * h;
+      const Color c{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a};
+      quads.Quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, 0,
+                 0, 1, 1, c);
+      ++stats.particles;
+    }
+  }
+}
+
+void GlRenderer::Impl::AddLines(const CameraView& view, Stats& stats) {
+  for (const LineRenderer* l : lineList) {
+    if (!InMask(view.cam, l->gameObject())) continue;
+    const int n = l->positionCount();
+    const int segments = l->loop && n > 2 ? n : n - 1;
+    const Color tint = l->EffectiveColor(0);
+    for (int i = 0; i < segments; ++i) {
+      const float t0 = static_cast<float>(i) / static_cast<float>(std::max(1, segments));
+      const float t1 = static_cast<float>(i + 1) / static_cast<float>(std::max(1, segments));
+      Color c = l->ColorAt((t0 + t1) * 0.5f);
+      c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+      Segment(l->WorldPosition(i), l->WorldPosition((i + 1) % n), l->WidthAt(t0), l->WidthAt(t1), c,
+              view.eye);
+      ++stats.lineSegments;
+    }
+  }
+}
+
+void GlRenderer::Impl::AddTrails(const CameraView& view, Stats& stats) {
+  for (const TrailRenderer* tr : trailList) {
+    if (!InMask(view.cam, tr->gameObject())) continue;
+    const int n = tr->positionCount();
+    const float life = std::max(tr->time, 1e-3f);
+    // Oldest point first; the newest one sits at the object.
+    auto along = [&](int i) { return 1 - Mathf::Clamp01(tr->GetAge(i) / life); };
+    for (int i = 0; i + 1 < n; ++i) {
+      const float t0 = along(i), t1 = along(i + 1);
+      const Color c = Color::Lerp(tr->endColor, tr->startColor, (t0 + t1) * 0.5f);
+      Segment(tr->GetPosition(i), tr->GetPosition(i + 1),
+              Mathf::Lerp(tr->endWidth, tr->startWidth, t0),
+              Mathf::Lerp(tr->endWidth, tr->startWidth, t1), c, view.eye);
+      ++stats.lineSegments;
+    }
+  }
+}
+
+void GlRenderer::Impl::DrawFlashes(const Camera& cam, const Vector3& right, const Vector3& up,
+                                   Stats& stats) {
+  // Flashes add their light last, over everything see-through.
+  for (const bool additive : {false, true}) {
+    quads.Flush();
+    if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (const FlashSprite* f : flashList) {
+      if (f->additive != additive || !InMask(cam, f->gameObject())) continue;
+      int w = 0, h = 0;
+      const unsigned tex = ui.SpriteTexture(f->sprite, &w, &h);
+      quads.SetTexture(tex ? tex : quads.dotTexture());
+      Color c = f->color;
+      if (f->sprite) {
+        const Color s = f->sprite->color();
+        c = {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
+      }
+      const float half = f->size * 0.5f;
+      const Vector3 p = f->transform().position(), r = right * half, u = up * half;
+      quads.Quad(p - r - u, p + r - u, p + r + u, p - r + u, 0, 1, 1, 0, c);
+      ++stats.particles;
+    }
+  }
+}
+
+void GlRenderer::Impl::ResolveScene(const SceneTarget& scene) {
+  // The scene's edges are smoothed and a smaller scene stretched on the way into the
+  // window; the interface is drawn at the window's own size and stays sharp.
+  if (Smoothed(scene)) post.Resolve(0, width, height, smoothing);
+}
+
+void GlRenderer::Impl::PresentScene(const SceneTarget& scene) {
+  if (!scene.fbo || Smoothed(scene)) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 GlRenderer::GlRenderer(World& world) : impl_(std::make_unique<Impl>()), world_(world) {}
 GlRenderer::~GlRenderer() = default;
@@ -374,167 +626,25 @@ void GlRenderer::Render() {
   Impl& m = *impl_;
   if (!m.ready) return;
   stats_ = {};
-  const unsigned target = m.Target();
-  // A scene target the GL would not complete leaves the scene at the window's size.
-  const bool scaled = target && m.Scaled();
-  const int sceneW = scaled ? m.SceneWidth() : m.width;
-  const int sceneH = scaled ? m.SceneHeight() : m.height;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  m.meshes.SetTarget(target);
-  glViewport(0, 0, sceneW, sceneH);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Impl::SceneTarget scene = m.BeginScene();
   m.Gather(world_);
   m.MatricesAndStillness();
-
   for (const Camera* cam : Camera::allCameras()) {
     if (&cam->gameObject().world() != &world_) continue;
     ++stats_.cameras;
-    if (cam->clearColor) {
-      const Color& bg = cam->backgroundColor;
-      glClearColor(bg.r, bg.g, bg.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    const Vector3 eye = cam->transform().position();
-    SceneLighting light = m.lighting;
-    light.fogColor = cam->backgroundColor;
-    light.fogEnd = std::min(kMaxFogEnd, cam->farClipPlane * kFogEndFraction);
-    light.fogStart = light.fogEnd * kFogStartFraction / kFogEndFraction;
-    m.ApplyLights(light, eye);
-    // Overlay cameras (a view model over the scene) add no sky and reuse no shadow map.
-    light.shadows = light.shadows && cam->clearColor;
-    light.sky = cam->clearColor;
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    m.meshes.Begin(viewProj, eye, cam->transform().forward(), light, sceneW, sceneH);
-    int added = 0;
-    for (std::size_t i = 0; i < m.meshList.size(); ++i) {
-      const MeshRenderer* r = m.meshList[i];
-      if (!InMask(*cam, r->gameObject())) continue;
-      m.meshes.Add(r->shape, m.meshMatrices[i], r->EffectiveColor(0),
-                   m.materials.Look(r->sharedMaterial()), m.meshStill[i] != 0);
-      ++added;
-    }
-    stats_.meshes += added;
-    stats_.culled += added - m.meshes.kept();
-    m.models.Begin(viewProj, eye, light, cam->projectionMatrix().at(1, 1) * 0.5f * sceneH);
-    const Frustum view(viewProj), shadowBox(m.meshes.shadowMatrix());
-    for (const ModelRenderer* r : m.modelList) {
-      if (!InMask(*cam, r->gameObject())) continue;
-      const VertexModel* body = r->body();
-      if (!body) continue;
-      const Matrix4x4 model = r->ModelMatrix();
-      const Impl::ModelBox& box = m.BoxOf(*body);
-      const bool seen = view.Overlaps(model, box.centre, box.half);
-      const bool casts = light.shadows && shadowBox.Overlaps(model, box.centre, box.half);
-      if (!seen && !casts) {
-        ++stats_.culled;
-        continue;
-      }
-      const ModelRenderer::Pose pose = r->CurrentPose();
-      const Color tint = r->EffectiveColor(0);
-      m.models.Add(*body, r->skin, model, pose, tint, seen, casts);
-      Matrix4x4 world;
-      for (std::size_t i = 0; i < r->attachments.size(); ++i)
-        if (const VertexModel* carried = r->Attached(i, pose, &world))
-          m.models.Add(*carried, r->attachments[i].skin, world, {}, tint, seen, casts);
-      ++stats_.meshes;
-    }
-    // Models go into the shadow map with the meshes, then are drawn shaded by it.
-    m.meshes.End(m.materials.texture(), &m.models);
-    m.models.End(m.meshes.shadowTexture(), m.meshes.shadowMatrixUsed());
-    glDisable(GL_CULL_FACE);
-
-    // See-through effects: tested against the scene's depth, never hiding each other.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    m.quads.Begin(viewProj);
-    m.quads.SetTexture(m.quads.dotTexture());
-    const Vector3 right = cam->transform().right(), up = cam->transform().up();
-    for (const ParticleSystem* ps : m.particleList) {
-      if (!InMask(*cam, ps->gameObject())) continue;
-      const Color tint = ps->material ? ps->material->color() : Color{};
-      for (const Particle& p : ps->particles()) {
-        const float h = p.size * 0.5f;
-        const Vector3 r = right * h, u = up * h;
-        const Color c{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
-                      p.color.a * tint.a};
-        m.quads.Quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
-                     0, 0, 1, 1, c);
-        ++stats_.particles;
-      }
-    }
-    m.quads.SetTexture(m.quads.whiteTexture());
-    for (const LineRenderer* l : m.lineList) {
-      if (!InMask(*cam, l->gameObject())) continue;
-      const int n = l->positionCount();
-      const int segments = l->loop && n > 2 ? n : n - 1;
-      const Color tint = l->EffectiveColor(0);
-      for (int i = 0; i < segments; ++i) {
-        const float t0 = static_cast<float>(i) / static_cast<float>(std::max(1, segments));
-        const float t1 = static_cast<float>(i + 1) / static_cast<float>(std::max(1, segments));
-        Color c = l->ColorAt((t0 + t1) * 0.5f);
-        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-        m.Segment(l->WorldPosition(i), l->WorldPosition((i + 1) % n), l->WidthAt(t0),
-                  l->WidthAt(t1), c, eye);
-        ++stats_.lineSegments;
-      }
-    }
-    for (const TrailRenderer* tr : m.trailList) {
-      if (!InMask(*cam, tr->gameObject())) continue;
-      const int n = tr->positionCount();
-      const float life = std::max(tr->time, 1e-3f);
-      // Oldest point first; the newest one sits at the object.
-      auto along = [&](int i) { return 1 - Mathf::Clamp01(tr->GetAge(i) / life); };
-      for (int i = 0; i + 1 < n; ++i) {
-        const float t0 = along(i), t1 = along(i + 1);
-        const Color c = Color::Lerp(tr->endColor, tr->startColor, (t0 + t1) * 0.5f);
-        m.Segment(tr->GetPosition(i), tr->GetPosition(i + 1),
-                  Mathf::Lerp(tr->endWidth, tr->startWidth, t0),
-                  Mathf::Lerp(tr->endWidth, tr->startWidth, t1), c, eye);
-        ++stats_.lineSegments;
-      }
-    }
-    // Flashes add their light last, over everything see-through.
-    for (const bool additive : {false, true}) {
-      m.quads.Flush();
-      if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      for (const FlashSprite* f : m.flashList) {
-        if (f->additive != additive || !InMask(*cam, f->gameObject())) continue;
-        int w = 0, h = 0;
-        const unsigned tex = m.ui.SpriteTexture(f->sprite, &w, &h);
-        m.quads.SetTexture(tex ? tex : m.quads.dotTexture());
-        Color c = f->color;
-        if (f->sprite) {
-          const Color s = f->sprite->color();
-          c = {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
-        }
-        const float half = f->size * 0.5f;
-        const Vector3 p = f->transform().position(), r = right * half, u = up * half;
-        m.quads.Quad(p - r - u, p + r - u, p + r + u, p - r + u, 0, 1, 1, 0, c);
-        ++stats_.particles;
-      }
-    }
-    m.quads.Flush();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    m.DrawCamera(*cam, scene, stats_);
   }
+  m.ResolveScene(scene);
+  DrawInterface();
+  m.PresentScene(scene);
+  stats_.stillShadowDrawn = m.meshes.stillShadowDraws() != stillShadowDraws_;
+  stillShadowDraws_ = m.meshes.stillShadowDraws();
+  stats_.drawCalls = m.meshes.TakeDrawCount() + m.models.TakeDrawCount() + m.quads.TakeDrawCount();
+  stats_.modelTriangles = m.models.TakeTriangleCount();
+}
 
-  // The scene's edges are smoothed and a smaller scene stretched on the way into the
-  // window; the interface is drawn at the window's own size and stays sharp.
-  const bool smoothed = target && (scaled || m.samples <= 1);
-  if (smoothed) m.post.Resolve(0, m.width, m.height, m.smoothing);
+void GlRenderer::DrawInterface() {
+  Impl& m = *impl_;
   // The interface over everything, in pixels.
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -544,17 +654,6 @@ void GlRenderer::Render() {
   stats_.glyphs = m.ui.glyphs();
   if (touch_) DrawTouchControls();
   glDisable(GL_BLEND);
-  if (target && !smoothed) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  stats_.stillShadowDrawn = m.meshes.stillShadowDraws() != stillShadowDraws_;
-  stillShadowDraws_ = m.meshes.stillShadowDraws();
-  stats_.drawCalls = m.meshes.TakeDrawCount() + m.models.TakeDrawCount() + m.quads.TakeDrawCount();
-  stats_.modelTriangles = m.models.TakeTriangleCount();
 }
 
 void GlRenderer::DrawTouchControls() {

@@ -66,6 +66,8 @@ class GlRenderer final : public WorldSystem {
   const Stats& stats() const { return stats_; }
 
  private:
+  // The canvases and the touch controls over the finished scene, at the window's size.
+  void DrawInterface();
   void DrawTouchControls();
 
   struct Impl;

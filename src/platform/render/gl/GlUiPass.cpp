@@ -7,7 +7,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/kits/MinimapMarker.h"
 #include "platform/render/TextureImage.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -134,7 +133,7 @@ void GlUiPass::Draw(World& world, GlQuadBatch& batch, int width, int height) {
     listedWorld_ = &world;
     listedVersion_ = world.structureVersion();
     allCanvases_.clear();
-    allMarkers_.clear();
+    allMarks_.clear();
     allFaders_.clear();
     // The first of each an object has.
     for (const auto& go : world.objects()) {
@@ -148,7 +147,8 @@ void GlUiPass::Draw(World& world, GlQuadBatch& batch, int width, int height) {
             canvas = true;
             break;
           case kMarker:
-            if (!marker) allMarkers_.push_back(static_cast<const MinimapMarker*>(c.get()));
+            // A cross-cast: the mark is an interface beside Component.
+            if (!marker) allMarks_.push_back(dynamic_cast<const MinimapMark*>(c.get()));
             marker = true;
             break;
           case kFader:
@@ -162,12 +162,12 @@ void GlUiPass::Draw(World& world, GlQuadBatch& batch, int width, int height) {
     }
   }
   canvases_.clear();
-  markers_.clear();
+  marks_.clear();
   faders_.clear();
   for (Canvas* c : allCanvases_)
     if (c->isActiveAndEnabled()) canvases_.push_back(c);
-  for (const MinimapMarker* m : allMarkers_)
-    if (m->shown()) markers_.push_back(m);
+  for (const MinimapMark* m : allMarks_)
+    if (MinimapMark::Look look; m->MinimapLook(&look)) marks_.push_back(look);
   for (const ScreenFader* f : allFaders_)
     if (f->isActiveAndEnabled() && f->alpha() > 0) faders_.push_back(f);
   std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) {
@@ -314,25 +314,25 @@ void GlUiPass::DrawMinimap(const MinimapView& view, float scale) {
   };
   batch_->SetTexture(batch_->discTexture());
   bool arrows = false;
-  for (const MinimapMarker* m : markers_) {
-    if (&m->transform() == centre) continue;
-    const auto b = view.Place(*centre, m->transform().position(), m->pointer);
+  for (const MinimapMark::Look& m : marks_) {
+    if (m.at == centre) continue;
+    const auto b = view.Place(*centre, m.at->position(), m.pointer);
     if (!b) continue;
     if (b->edge)
       arrows = true;
     else
-      dot(b->point, half, m->color);
+      dot(b->point, half, m.color);
   }
   dot({0, 0}, half * 1.3f, view.targetColor);
   if (!arrows) return;
   // Pointers beyond the range: a solid triangle on the rim, its tip outwards.
   batch_->SetTexture(batch_->whiteTexture());
   const float len = half * 2.2f, wide = half * 1.3f;
-  for (const MinimapMarker* m : markers_) {
-    if (&m->transform() == centre) continue;
-    const auto b = view.Place(*centre, m->transform().position(), m->pointer);
+  for (const MinimapMark::Look& m : marks_) {
+    if (m.at == centre) continue;
+    const auto b = view.Place(*centre, m.at->position(), m.pointer);
     if (!b || !b->edge) continue;
-    Color c = m->color;
+    Color c = m.color;
     c.a *= alpha;
     if (c.a <= 0.001f) continue;
     const float dx = std::cos(b->angle), dy = std::sin(b->angle);

@@ -2,7 +2,7 @@
 // The 2D pass: every active canvas in sorting order (creation order breaks ties, as hit
 // tests do), each drawn depth first in hierarchy order, so later siblings cover earlier
 // ones. Images (solid, sprite, horizontal/vertical/radial fill), text (TrueType, with
-// bold spans) and minimaps (the shown markers around their centre) take the colour their
+// bold spans) and minimaps (the shown minimap marks around their centre) take the colour their
 // widget state and canvas groups give them. Screen faders cover it all last.
 #include <cstdint>
 #include <string>
@@ -14,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlQuadBatch.h"
+#include "platform/ui/MinimapMark.h"
 
 namespace dt {
 
@@ -23,7 +24,6 @@ class Canvas;
 class Image;
 class Text;
 class MinimapView;
-class MinimapMarker;
 class ScreenFader;
 class Sprite;
 struct Rect;
@@ -73,15 +73,16 @@ class GlUiPass {
   TextLayout layout_;
   std::vector<PlacedGlyph> placed_;
   std::vector<Canvas*> canvases_;
-  std::vector<const MinimapMarker*> markers_;  // shown this frame
-  std::vector<const ScreenFader*> faders_;     // fading this frame
-  // Every active object's canvas, marker and fader, kept while the world's structure stands.
+  std::vector<MinimapMark::Look> marks_;    // shown this frame
+  std::vector<const ScreenFader*> faders_;  // fading this frame
+  // Every active object's canvas, minimap mark and fader, kept while the world's structure
+  // stands.
   std::vector<Canvas*> allCanvases_;
-  std::vector<const MinimapMarker*> allMarkers_;
+  std::vector<const MinimapMark*> allMarks_;
   std::vector<const ScreenFader*> allFaders_;
   const World* listedWorld_ = nullptr;
   std::uint64_t listedVersion_ = 0;
-  ComponentKinds<Image, Text, MinimapView, Canvas, MinimapMarker, ScreenFader> kinds_;
+  ComponentKinds<Image, Text, MinimapView, Canvas, MinimapMark, ScreenFader> kinds_;
   std::vector<Vector2> rim_;
   std::unordered_map<const Sprite*, SpriteImage> sprites_;
   GlQuadBatch* batch_ = nullptr;
