@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the layering by the #include lines under src/.
 
-Modules are the folders of src/ (platform/<folder> counting as one each). Fails, listing
-the lines at fault, when the engine (src/platform/) includes a header of the game, or when
-modules include each other in a cycle. Run from anywhere; `make check-layers` and CI run it.
+Modules are the folders of src/ (platform/<folder> counting as one each). The table below
+orders them in tiers, lowest first: a module may include its own tier's and lower tiers'
+headers, never a higher tier's. Peers of one tier may use each other but never in a cycle.
+A folder missing from the table fails too, so a new one takes its place on purpose. Run
+from anywhere; `make check-layers` and CI run it.
 """
 import collections
 import os
@@ -12,10 +14,26 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-# Cycles known and not yet broken, each as its sorted modules. A new cycle, or one of
-# these growing, fails. The store screen buys weapons through the level manager, which
-# reads the store's items for the shop detour.
-KNOWN_CYCLES = {("frontend", "level")}
+
+# The engine, then the kits built on the whole engine, then the game.
+LAYERS = [
+    ["platform/core"],
+    ["platform/store", "platform/input", "platform/audio", "platform/physics", "platform/anim"],
+    ["platform/nav", "platform/ui"],
+    ["platform/render"],
+    ["platform/window"],
+    ["platform/kits", "platform/vehicle"],
+    ["state"],
+    ["services"],
+    ["player"],
+    ["ai"],
+    ["vehicles"],
+    ["story"],
+    ["frontend"],
+    ["level"],
+    ["app"],
+]
+TIER = {m: i for i, tier in enumerate(LAYERS) for m in tier}
 
 
 def module(path):
@@ -44,8 +62,11 @@ def main():
                     if a == b:
                         continue
                     where = f"src/{rel}:{number} -> {m.group(1)}"
-                    if a.startswith("platform") and not b.startswith("platform"):
-                        faults.append(f"engine includes game code: {where}")
+                    for m in (a, b):
+                        if m not in TIER:
+                            faults.append(f"{m} is in no layer of the table: {where}")
+                    if a in TIER and b in TIER and TIER[b] > TIER[a]:
+                        faults.append(f"{a} includes the higher layer {b}: {where}")
                     edges[a].add(b)
                     lines[(a, b)].append(where)
 
@@ -78,7 +99,7 @@ def main():
         if v not in index:
             visit(v)
     for component in components:
-        if len(component) < 2 or tuple(component) in KNOWN_CYCLES:
+        if len(component) < 2:
             continue
         faults.append("include cycle between " + ", ".join(component) + ":")
         for a in component:
