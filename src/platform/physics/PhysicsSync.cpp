@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -126,6 +127,7 @@ void PhysicsSync::ReadFields(ColliderState& cs) {
 // Puts a collider into the world: into its rigid body if it is a solid part of one,
 // otherwise as an object of its own.
 void PhysicsSync::Home(ColliderState& cs) {
+  DT_ASSERT(!cs.body && !cs.own, "a collider joins the physics world twice");
   polledStale_ = true;
   ReadFields(cs);
   cs.shape = MakeShape(cs);
@@ -168,6 +170,8 @@ void PhysicsSync::Unhome(ColliderState& cs) {
     cs.own.reset();
   } else if (cs.body) {
     BodyState& body = *cs.body;
+    DT_ASSERT(std::find(body.solids.begin(), body.solids.end(), &cs) != body.solids.end(),
+              "a collider leaves a body it was not part of");
     std::erase(body.solids, &cs);
     cs.body = nullptr;
     cs.childIndex = -1;
@@ -506,6 +510,8 @@ void PhysicsSync::Unchain(ColliderState& cs) {
 }
 
 void PhysicsSync::RemoveCollider(ColliderState& cs) {
+  DT_ASSERT(cs.index < colliders_.size() && colliders_[cs.index].get() == &cs,
+            "a collider leaves the physics world from a place it does not hold");
   Collider& c = *cs.collider;
   Unhome(cs);
   Unchain(cs);
@@ -579,6 +585,7 @@ void PhysicsSync::RemoveRigidbody(Rigidbody& rb) {
       dynamics_.removeCollisionObject(cs->own->object.get());
       cs->own.reset();
     }
+    cs->body = nullptr;  // the body they were part of goes
     SetAttached(*cs, nullptr);
     cs->shape.reset();
     Home(*cs);
