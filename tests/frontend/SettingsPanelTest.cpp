@@ -31,7 +31,7 @@ class SettingsPanelTest : public FrontendFixture {
     Application::SetFrameRateCap(-1);
   }
   void OpenPanel() {
-    Load(1);
+    Load(SceneId::MainMenu);
     Step();
     ASSERT_TRUE(Tap("settingsButton"));
     Step();
@@ -103,7 +103,7 @@ TEST_F(SettingsPanelTest, SettingsSetByTapsAreStoredReadBackAfterARestartAndAppl
   EXPECT_FALSE(SettingsStore::Instance().HasKey("masterVolume"));
 
   Restart();
-  Load(1);
+  Load(SceneId::MainMenu);
   Step();
   ASSERT_TRUE(Tap("settingsButton"));
   Step();
@@ -263,12 +263,12 @@ TEST_F(SettingsPanelTest, BackGivesUpAListeningCellThenClosesThePanelBeforeTheQu
   ASSERT_TRUE(Tap("settingsButton"));
   ASSERT_TRUE(Tap("JumpKey0"));
   EXPECT_TRUE(DeviceSettings::Instance().capturing());
-  Load(2);
+  Load(SceneId::LevelSelect);
   EXPECT_FALSE(DeviceSettings::Instance().capturing());
 }
 
 TEST_F(SettingsPanelTest, InAPausedLevelThePanelReturnsToThePausePanel) {
-  Load(4);
+  Load(SceneId::Gameplay);
   Step();
   ASSERT_TRUE(Tap("pauseButton"));
   Step();

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "state/GameManager.h"
+#include "state/SceneId.h"
 
 void storieBoard::Describe(dt::Meta<storieBoard>& m) {
   m.field("instructions", &storieBoard::instructions);
@@ -70,7 +71,7 @@ void storyBoard::btnNext() {
   const std::vector<std::string>* lines = Lines();
   const int count = lines ? static_cast<int>(lines->size()) : 0;
   if (storyLineNo >= count - 1) {
-    dt::SceneManager::LoadScene(kLevelSelection);
+    dt::SceneManager::LoadScene(BuildIndex(SceneId::LevelSelect));
     return;
   }
   storyLineNo += 1;
@@ -80,7 +81,7 @@ void storyBoard::btnNext() {
 }
 
 void storyBoard::btnSkip() {
-  dt::SceneManager::LoadScene(kLevelSelection);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::LevelSelect));
 }
 
 REGISTER_COMPONENT(storyBoard);

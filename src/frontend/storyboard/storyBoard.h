@@ -19,7 +19,6 @@ struct storieBoard {
 
 class storyBoard : public dt::Behaviour {
  public:
-  static constexpr int kLevelSelection = 2;
   static constexpr float kShowDelay = 0.5f;
   static constexpr float kCharDelay = 0.1f;
 
