@@ -1,0 +1,7 @@
+#include "level/FiringZone.h"
+
+#include "platform/core/GameObject.h"
+
+void FiringZone::Describe(dt::Meta<FiringZone>&) {}
+
+REGISTER_COMPONENT(FiringZone);

@@ -1,0 +1,61 @@
+// The marker components the code finds level objects by: on every object of their kind in
+// the shipped gameplay scene and on nothing else, so a lookup by type finds what a lookup
+// by name found.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "content/ContentFixture.h"
+#include "level/BriefingGo.h"
+#include "level/FinishPoint.h"
+#include "level/FiringZone.h"
+#include "level/Objective.h"
+#include "platform/ui/Button.h"
+
+namespace dt::test {
+namespace {
+
+class MarkerTest : public ContentFixture {};
+
+TEST_F(MarkerTest, FinishPointsAndFiringZonesCarryTheirMarkersAndNothingElseDoes) {
+  LoadGameplay(1, false);
+  int finishes = 0, zones = 0;
+  ForEachUnder(nullptr, [&](GameObject& go) {
+    const Objective* objective = go.GetComponent<Objective>();
+    const bool finish = go.CompareTag("FinishPoint") || (objective && objective->kind == "finish");
+    EXPECT_EQ(go.GetComponent<FinishPoint>() != nullptr, finish) << go.Path();
+    EXPECT_EQ(go.GetComponent<FiringZone>() != nullptr, go.CompareTag("FiringStart")) << go.Path();
+    finishes += finish;
+    zones += go.CompareTag("FiringStart");
+  });
+  EXPECT_GT(finishes, 0);
+  EXPECT_GT(zones, 0);
+}
+
+TEST_F(MarkerTest, EachLevelsBriefingHasOneMarkedGoThatStartsIt) {
+  LoadGameplay(1, false);
+  std::map<int, int> perLevel;
+  for (const BriefingGo* b : world.FindObjectsOfType<BriefingGo>(true)) {
+    ++perLevel[b->level];
+    EXPECT_NE(b->gameObject().GetComponent<Button>(), nullptr) << b->gameObject().Path();
+  }
+  for (int level = 1; level <= 10; ++level) EXPECT_EQ(perLevel[level], 1) << "level " << level;
+  EXPECT_EQ(perLevel.size(), 10u);
+
+  // Found by its marker, the running level's Go closes its briefing as a tap does.
+  for (int level : {5, 10}) {
+    SCOPED_TRACE(level);
+    LoadGameplay(level, false);
+    ASSERT_TRUE(lm->BriefingShown());
+    BriefingGo* go = nullptr;
+    for (BriefingGo* b : world.FindObjectsOfType<BriefingGo>())
+      if (b->level == level) go = b;
+    ASSERT_NE(go, nullptr) << "the shown briefing's Go is active";
+    ASSERT_TRUE(UI::Click(go->gameObject()));
+    Step();
+    EXPECT_FALSE(lm->BriefingShown());
+  }
+}
+
+}  // namespace
+}  // namespace dt::test
