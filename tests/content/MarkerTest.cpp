@@ -1,35 +1,41 @@
-// The marker components the code finds level objects by: on every object of their kind in
-// the shipped gameplay scene and on nothing else, so a lookup by type finds what a lookup
-// by name found.
+// The marker components the code finds objects by: on every object of their kind in the
+// shipped gameplay scene and on nothing else, so a lookup by type finds what a lookup by
+// name found.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "ai/DeathSound.h"
 #include "content/ContentFixture.h"
 #include "level/BriefingGo.h"
 #include "level/FinishPoint.h"
 #include "level/FiringZone.h"
 #include "level/Objective.h"
 #include "platform/ui/Button.h"
+#include "player/HeadZone.h"
 
 namespace dt::test {
 namespace {
 
 class MarkerTest : public ContentFixture {};
 
-TEST_F(MarkerTest, FinishPointsAndFiringZonesCarryTheirMarkersAndNothingElseDoes) {
+TEST_F(MarkerTest, FinishPointsFiringZonesAndHeadsCarryTheirMarkersAndNothingElseDoes) {
   LoadGameplay(1, false);
-  int finishes = 0, zones = 0;
+  int finishes = 0, zones = 0, heads = 0;
   ForEachUnder(nullptr, [&](GameObject& go) {
     const Objective* objective = go.GetComponent<Objective>();
     const bool finish = go.CompareTag("FinishPoint") || (objective && objective->kind == "finish");
     EXPECT_EQ(go.GetComponent<FinishPoint>() != nullptr, finish) << go.Path();
     EXPECT_EQ(go.GetComponent<FiringZone>() != nullptr, go.CompareTag("FiringStart")) << go.Path();
+    EXPECT_EQ(go.GetComponent<HeadZone>() != nullptr, go.name() == "head") << go.Path();
+    heads += go.name() == "head";
+    EXPECT_EQ(go.GetComponent<DeathSound>() != nullptr, go.name() == "DeathSound") << go.Path();
     finishes += finish;
     zones += go.CompareTag("FiringStart");
   });
   EXPECT_GT(finishes, 0);
   EXPECT_GT(zones, 0);
+  EXPECT_GT(heads, 0);
 }
 
 TEST_F(MarkerTest, EachLevelsBriefingHasOneMarkedGoThatStartsIt) {

@@ -83,7 +83,7 @@ float SignOf(const Vector3& axis, bool pitch) {
   return (pitch ? v.y : v.x) >= 0 ? 1.0f : -1.0f;
 }
 
-// The first active object carrying the marker `T`, or nullptr.
+// The first active object carrying a component `T` (a marker), or nullptr.
 template <class T>
 GameObject* Marked(const World& world) {
   T* marker = world.FindObjectOfType<T>();
@@ -125,7 +125,8 @@ void LevelPilot::Begin(int level) {
 bool LevelPilot::FindPlayer() {
   LevelManager* lm = LevelManager::Instance.get();
   if (!lm || !lm->Player_Main) return false;
-  camera_ = world_.Find("PlayerCamera");
+  // The player rig's look camera, the one camera that turns with the mouse.
+  camera_ = Marked<camerarotate>(world_);
   if (!camera_) return false;
   player_ = lm->Player_Main.get();
   FindEnemies();
