@@ -13,13 +13,14 @@
 #include "level/Objective.h"
 #include "platform/ui/Button.h"
 #include "player/HeadZone.h"
+#include "story/myDialogSystem.h"
 
 namespace dt::test {
 namespace {
 
 class MarkerTest : public ContentFixture {};
 
-TEST_F(MarkerTest, FinishPointsFiringZonesAndHeadsCarryTheirMarkersAndNothingElseDoes) {
+TEST_F(MarkerTest, TheObjectsFoundByTypeOrFlagAreThoseOnceFoundByName) {
   LoadGameplay(1, false);
   int finishes = 0, zones = 0, heads = 0;
   ForEachUnder(nullptr, [&](GameObject& go) {
@@ -30,6 +31,9 @@ TEST_F(MarkerTest, FinishPointsFiringZonesAndHeadsCarryTheirMarkersAndNothingEls
     EXPECT_EQ(go.GetComponent<HeadZone>() != nullptr, go.name() == "head") << go.Path();
     heads += go.name() == "head";
     EXPECT_EQ(go.GetComponent<DeathSound>() != nullptr, go.name() == "DeathSound") << go.Path();
+    if (const myDialogSystem* d = go.GetComponent<myDialogSystem>()) {
+      EXPECT_EQ(d->pausesGame, go.name() == "InstructionDialog2") << go.Path();
+    }
     finishes += finish;
     zones += go.CompareTag("FiringStart");
   });

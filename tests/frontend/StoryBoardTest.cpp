@@ -72,8 +72,9 @@ TEST_F(StoryBoardTest, NextWhileTypingFinishesTheLineAndAnEmptyLineAddsNothing) 
   EXPECT_NE(Scene(), SceneId::LevelSelect) << "still on the board";
 }
 
-TEST_F(StoryBoardTest, ABoardNamedInstructionDialog2PausesTheGameForGood) {
+TEST_F(StoryBoardTest, ABoardThatPausesTheGamePausesItForGood) {
   storyBoard& b = Board({"Wait.", "Still waiting."}, "InstructionDialog2");
+  b.pausesGame = true;
   StepSeconds(0.6);
   EXPECT_EQ(Time::timeScale, 0);
   StepSeconds(1);

@@ -15,6 +15,7 @@ void storieBoard::Describe(dt::Meta<storieBoard>& m) {
 void storyBoard::Describe(dt::Meta<storyBoard>& m) {
   m.field("dialogStories", &storyBoard::dialogStories);
   m.field("DialogText", &storyBoard::DialogText);
+  m.field("pausesGame", &storyBoard::pausesGame);
   m.method("show", &storyBoard::show);
   m.method("btnNext", &storyBoard::btnNext);
   m.method("btnSkip", &storyBoard::btnSkip);
@@ -47,7 +48,7 @@ void storyBoard::LoadLine() {
 void storyBoard::show() {
   dt::Log::Info("s" + std::to_string(GameManager::Instance().storyNo) + "l" +
                 std::to_string(storyLineNo));
-  if (gameObject().name() == "InstructionDialog2") dt::Time::timeScale = 0;
+  if (pausesGame) dt::Time::timeScale = 0;
   if (dt::Text* t = DialogText.get()) t->text.clear();
   LoadLine();
   StartSequence("DisplayText", DisplayText());

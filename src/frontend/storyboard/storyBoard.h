@@ -24,6 +24,7 @@ class storyBoard : public dt::Behaviour {
 
   std::vector<storieBoard> dialogStories;
   dt::Ref<dt::Text> DialogText;
+  bool pausesGame = false;  // holds the game still while it shows
 
   int storyLineNo = 0;
   dt::Typewriter typer;  // the line being typed
