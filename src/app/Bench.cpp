@@ -159,16 +159,13 @@ struct LevelFigures {
   std::string error;
 };
 
-// Whether the level's object under "Levels" holds anything beside its spawn point: levels
+// Whether the level's object (its record's) holds anything beside its spawn point: levels
 // still waiting for their missions are fought in an empty street.
-bool LevelHasContent(const World& world, int level) {
-  const std::string name = "Level" + std::to_string(level);
-  for (const auto& go : world.objects()) {
-    const Transform& t = go->transform();
-    if (go->name() == name && t.parent() && t.parent()->gameObject().name() == "Levels")
-      return t.childCount() > 1;
-  }
-  return false;
+bool LevelHasContent(int level) {
+  const LevelManager* lm = LevelManager::Instance.get();
+  if (!lm || level < 1 || level > static_cast<int>(lm->Levels.size())) return false;
+  const GameObject* root = lm->Levels[static_cast<std::size_t>(level - 1)].Level_Object.get();
+  return root && root->transform().childCount() > 1;
 }
 
 LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
@@ -183,7 +180,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   ResetPeakResident();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &fig.error)) return fig;
-  fig.content = LevelHasContent(world, level);
+  fig.content = LevelHasContent(level);
   LevelPilot pilot(world);
   pilot.Begin(level);
   // Every retry starts with the coins of the first try: the rewards of a win would
