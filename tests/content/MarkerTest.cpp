@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "player/HeadZone.h"
 #include "story/myDialogSystem.h"
+#include "vehicles/FriendPoint.h"
 
 namespace dt::test {
 namespace {
@@ -31,6 +32,7 @@ TEST_F(MarkerTest, TheObjectsFoundByTypeOrFlagAreThoseOnceFoundByName) {
     EXPECT_EQ(go.GetComponent<HeadZone>() != nullptr, go.name() == "head") << go.Path();
     heads += go.name() == "head";
     EXPECT_EQ(go.GetComponent<DeathSound>() != nullptr, go.name() == "DeathSound") << go.Path();
+    EXPECT_EQ(go.GetComponent<FriendPoint>() != nullptr, go.name() == "part1") << go.Path();
     if (const myDialogSystem* d = go.GetComponent<myDialogSystem>()) {
       EXPECT_EQ(d->pausesGame, go.name() == "InstructionDialog2") << go.Path();
     }

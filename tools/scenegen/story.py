@@ -436,7 +436,7 @@ def level1():
         obj("friendPoint", "part1", layer=city.IGNORE_RAYCAST_LAYER, position=[x, 0, 108],
             components=[{"type": "BoxCollider", "fields": {
                 "size": [14, 3, 3], "center": [0, 1.5, 0], "isTrigger": True}},
-                pad("#ffd16680", (3, 0, 3))],
+                pad("#ffd16680", (3, 0, 3)), {"type": "FriendPoint"}],
             children=[figure("marco", "Marco", (3.5, city.CURB, 0), 270, "#c08a30ff"),
                       marker("friendMarker", [1, 0.8, 0.3, 1])]),
         # The whole crossing, kerb to kerb: the gunmen down the cross street are seen from
