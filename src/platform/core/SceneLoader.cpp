@@ -125,7 +125,7 @@ struct Builder {
   std::vector<Fixup> fixups;
   // Fields whose type checks them once every reference is resolved (UI bindings).
   struct Check {
-    std::string file;  // a template's fields are checked in the scene that instances it
+    std::string file;  // the file the field was read from: a template's, for its objects
     std::string where;
     const FieldType* type;
     const void* addr;
