@@ -1,4 +1,4 @@
-#include "level/FinishPoint.h"
+#include "state/FinishPoint.h"
 
 #include "platform/core/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "level/FiringZone.h"
+#include "state/FiringZone.h"
 
 #include "platform/core/GameObject.h"
 
