@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/DeathSound.h"
 #include "ai/GunScript.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -180,10 +181,10 @@ void Patrol::OnHit() {
   isDead = true;
   if (dt::BoxCollider* box = go.GetComponent<dt::BoxCollider>()) box->SetEnabled(false);
   if (dt::Animator* an = Anim.get()) an->Play("Death");
-  if (dt::GameObject* sound = go.world().Find("DeathSound")) {
-    if (dt::AudioSource* s = sound->GetComponent<dt::AudioSource>()) s->Play();
+  if (const DeathSound* cry = go.world().FindObjectOfType<DeathSound>()) {
+    if (dt::AudioSource* s = cry->gameObject().GetComponent<dt::AudioSource>()) s->Play();
   } else {
-    dt::Log::Error("Patrol on '" + go.Path() + "': no object named DeathSound in the scene");
+    dt::Log::Error("Patrol on '" + go.Path() + "': no DeathSound in the scene");
   }
   dt::Log::Error("hideeee");
   go.world().Destroy(&go, kBodyTime);

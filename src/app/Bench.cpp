@@ -34,6 +34,7 @@
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 
 namespace dt {
 
@@ -41,7 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kGameplayScene = 4;
 constexpr long kDefaultFrames = 3600;
 constexpr long kStressFrames = 600;
 constexpr int kWarmLoads = 5;
@@ -159,16 +159,13 @@ struct LevelFigures {
   std::string error;
 };
 
-// Whether the level's object under "Levels" holds anything beside its spawn point: levels
+// Whether the level's object (its record's) holds anything beside its spawn point: levels
 // still waiting for their missions are fought in an empty street.
-bool LevelHasContent(const World& world, int level) {
-  const std::string name = "Level" + std::to_string(level);
-  for (const auto& go : world.objects()) {
-    const Transform& t = go->transform();
-    if (go->name() == name && t.parent() && t.parent()->gameObject().name() == "Levels")
-      return t.childCount() > 1;
-  }
-  return false;
+bool LevelHasContent(int level) {
+  const LevelManager* lm = LevelManager::Instance.get();
+  if (!lm || level < 1 || level > static_cast<int>(lm->Levels.size())) return false;
+  const GameObject* root = lm->Levels[static_cast<std::size_t>(level - 1)].Level_Object.get();
+  return root && root->transform().childCount() > 1;
 }
 
 LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
@@ -182,8 +179,8 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   GameManager::Instance().CurrentLevel = level;
   ResetPeakResident();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
-  if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
-  fig.content = LevelHasContent(world, level);
+  if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &fig.error)) return fig;
+  fig.content = LevelHasContent(level);
   LevelPilot pilot(world);
   pilot.Begin(level);
   // Every retry starts with the coins of the first try: the rewards of a win would
@@ -205,7 +202,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
     // Won or lost: a few seconds on the outcome panel, then the level starts again, as
     // "retry" would; likewise when the game left for a menu.
     overFor = LevelPilot::LevelOver() ? overFor + 1 : 0;
-    if (world.activeSceneIndex() != kGameplayScene || overFor > kOutcomeFrames) {
+    if (world.activeSceneIndex() != BuildIndex(SceneId::Gameplay) || overFor > kOutcomeFrames) {
       if (GameManager::Instance().GameStatus.value_or("") == "Win") ++fig.wins;
       ++fig.restarts;
       overFor = 0;
@@ -214,7 +211,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
       GameManager::Instance().CurrentLevel = level;
       GameCurrency::Instance().SetCurrency(coinsAtStart - GameCurrency::Instance().Currency());
       fig.firing += pilot.firingFrames();
-      if (!world.LoadSceneNow(kGameplayScene, &fig.error)) return fig;
+      if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &fig.error)) return fig;
       pilot.Begin(level);
     }
   }
@@ -231,7 +228,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
 int CountLevels(std::string* error) {
   FreshGameState();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
-  if (!world.LoadSceneNow(kGameplayScene, error)) return 0;
+  if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), error)) return 0;
   LevelManager* lm = LevelManager::Instance.get();
   if (!lm) {
     *error = "the gameplay scene has no LevelManager";

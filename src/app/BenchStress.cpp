@@ -28,12 +28,12 @@
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 
 namespace dt {
 
 namespace {
 
-constexpr int kGameplayScene = 4;
 constexpr int kLevel = 1;
 constexpr int kCounts[] = {10, 20, 40, 80, 160};
 // Frames the level pilot gets to close the briefing before the street fills.
@@ -78,7 +78,7 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
   Random::InitState(seed + static_cast<std::uint64_t>(n));
   GameManager::Instance().CurrentLevel = kLevel;
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
-  if (!world.LoadSceneNow(kGameplayScene, &row.error)) return row;
+  if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &row.error)) return row;
   const Template* gunmanTpl =
       AssetRegistry::Get().Find<Template>("templates/enemies/gunman_moving");
   const Template* civilianTpl =

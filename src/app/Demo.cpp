@@ -14,11 +14,11 @@
 #include "platform/core/World.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
+#include "state/SceneId.h"
 
 namespace dt {
 
 namespace {
-constexpr int kGameplayScene = 4;
 constexpr double kFrame = 1.0 / 60.0;
 // Long enough for the pilot to finish the level's clock budget, short enough for a demo.
 constexpr long kMaxFrames = 60L * 240;
@@ -46,7 +46,7 @@ int RunDemo(const CommandLine& cl) {
 
   World world(std::make_unique<FixedClock>(kFrame));
   std::string error;
-  if (!world.LoadSceneNow(kGameplayScene, &error)) {
+  if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &error)) {
     Log::SayError("downtown: " + error);
     return 1;
   }

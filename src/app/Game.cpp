@@ -27,11 +27,11 @@
 #include "services/Analytics.h"
 #include "state/GameManager.h"
 #include "state/LockInApps.h"
+#include "state/SceneId.h"
 
 namespace dt {
 
 namespace {
-constexpr int kGameplayScene = 4;
 // The data directory's copy of the last run's whole log, debug lines and all.
 constexpr const char* kLogFile = "last-run.log";
 
@@ -76,6 +76,9 @@ struct LogFileGuard {
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
+  // Every screen's buttons name scenes by id: a build list that moved one fails here, not
+  // at the first button that leads to the wrong screen.
+  if (std::string error; !CheckSceneIds(&error)) return Fail(error);
   if (ChooseRunMode(cl) == RunMode::Demo) return RunDemo(cl);
   if (cl.seed) Random::InitState(*cl.seed);
   const LogFileGuard logFile;
@@ -112,7 +115,9 @@ int RunGame(const CommandLine& cl) {
 
   std::string error;
   // A level asked for on the command line is played at once.
-  const int scene = cl.sceneGiven ? cl.scene : cl.level > 0 ? kGameplayScene : 0;
+  const int scene = cl.sceneGiven  ? cl.scene
+                    : cl.level > 0 ? BuildIndex(SceneId::Gameplay)
+                                   : BuildIndex(SceneId::Loading);
   if (!world.LoadSceneNow(scene, &error)) return Fail(error);
   SceneAnnouncer scenes(world);
   std::optional<GamePilot> pilot;

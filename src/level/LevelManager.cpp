@@ -303,8 +303,8 @@ void LevelManager::ResumeGame() {
   dt::AudioListener::pause = false;
 }
 
-dt::Sequence LevelManager::LevelStart(int level) {
-  async = dt::SceneManager::LoadSceneAsync(level);
+dt::Sequence LevelManager::LevelStart(SceneId scene) {
+  async = dt::SceneManager::LoadSceneAsync(BuildIndex(scene));
   if (FillBar) FillBar->SetFillAmount(0);
   SetActive(LoadingScreen, true);
   // Polled rather than awaited through a capturing predicate: g++ 12 destroys captures
@@ -316,17 +316,17 @@ dt::Sequence LevelManager::LevelStart(int level) {
 void LevelManager::MainMenu() {
   SetActive(LoadingScreen, true);
   dt::Time::timeScale = 1;
-  StartSequence("LevelStart", LevelStart(1));
+  StartSequence("LevelStart", LevelStart(SceneId::MainMenu));
 }
 
 void LevelManager::Store() {
   SetActive(LoadingScreen, true);
   dt::Time::timeScale = 1;
-  StartSequence("LevelStart", LevelStart(4));
+  StartSequence("LevelStart", LevelStart(SceneId::Gameplay));
 }
 
 void LevelManager::ExitGame() {
-  StartSequence("LevelStart", LevelStart(1));
+  StartSequence("LevelStart", LevelStart(SceneId::MainMenu));
 }
 
 void LevelManager::ShowAd() {
@@ -467,16 +467,16 @@ void LevelManager::NextLevel() {
     Preferences::Instance().SetLevel(Preferences::Instance().Level() + 1);
     gm.CurrentLevel += 1;
     SetActive(LoadingScreen, true);
-    StartSequence("LevelStart", LevelStart(4));
+    StartSequence("LevelStart", LevelStart(SceneId::Gameplay));
   } else {
-    StartSequence("LevelStart", LevelStart(2));
+    StartSequence("LevelStart", LevelStart(SceneId::LevelSelect));
   }
 }
 
 void LevelManager::RetryLevel() {
   Analytics::LogEvent(LevelName("Game_Restarted_"));
   SetActive(LoadingScreen, true);
-  StartSequence("LevelStart", LevelStart(4));
+  StartSequence("LevelStart", LevelStart(SceneId::Gameplay));
 }
 
 void LevelManager::retriveup() {

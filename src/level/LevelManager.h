@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "state/LevelLink.h"
 #include "state/Level_Data.h"
+#include "state/SceneId.h"
 
 namespace dt {
 class MinimapMarker;
@@ -43,7 +44,7 @@ class LevelManager : public dt::Behaviour, public LevelLink {
   void ShowAd();
   void ActivateLevel();
   dt::Sequence PlayerSponing(dt::Ref<dt::Transform> point);
-  dt::Sequence LevelStart(int level);
+  dt::Sequence LevelStart(SceneId scene);
 
   // --- outcome ---
   void LevelCheck();

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+#include "player/HeadZone.h"
 #include "player/HitMarker.h"
 #include "player/weaponselector.h"
 #include "state/GameManager.h"
@@ -158,7 +159,7 @@ void raycastfire::Bullet() {
   // A friend or a shielded agent takes no wound, so no hit is marked on him.
   const dt::HitBox* shield = target->GetComponent<dt::HitBox>();
   const bool wounds = health && !(shield && (shield->Friendly() || shield->Invincible()));
-  const bool head = target->name() == "head";
+  const bool head = target->GetComponent<HeadZone>() != nullptr;
   if (dt::Health* h = health.get()) {
     const GameManager& gm = GameManager::Instance();
     if (gm.isAutoAim) h->autoaimhit = true;

@@ -22,9 +22,13 @@ void throwgrenade::Awake() {
 }
 
 void throwgrenade::throwstuff() {
-  if (!player) player = gameObject().world().Find("playerController");
-  if (!inventory)
-    if (dt::GameObject* p = player.get()) inventory = p->GetComponent<weaponselector>();
+  // The rig names its player; a thrower without one takes the scene's player by his inventory.
+  if (!inventory) {
+    if (dt::GameObject* p = player.get())
+      inventory = p->GetComponent<weaponselector>();
+    else
+      inventory = gameObject().world().FindObjectOfType<weaponselector>();
+  }
   weaponselector* inv = inventory.get();
   dt::Animation* anim = myanimation.get();
   if (!inv || (anim && anim->isPlaying()) || inv->grenade <= 0) return;

@@ -38,6 +38,7 @@ void myDialogSystem::Describe(dt::Meta<myDialogSystem>& m) {
   m.field("Portrait", &myDialogSystem::Portrait);
   m.field("speakerPortraits", &myDialogSystem::speakerPortraits);
   m.field("openingStory", &myDialogSystem::openingStory);
+  m.field("pausesGame", &myDialogSystem::pausesGame);
   m.method("StoryToShow", &myDialogSystem::StoryToShow);
   m.method("show", &myDialogSystem::show);
   m.method("btnNext", &myDialogSystem::btnNext);
@@ -145,8 +146,7 @@ void myDialogSystem::ShowSpeaker(const stories& story) {
 }
 
 void myDialogSystem::show() {
-  // This one dialog holds the game still while it is open.
-  if (gameObject().name() == "InstructionDialog2") dt::Time::timeScale = 0;
+  if (pausesGame) dt::Time::timeScale = 0;
   SetText(DialogText, "");
   LoadLine();
   StartSequence("DisplayText", DisplayText());

@@ -56,6 +56,8 @@ class myDialogSystem : public dt::Behaviour {
   // The story shown when the dialog is opened without a story asked for (the friend point
   // opens it so); -1 shows nothing.
   int openingStory = -1;
+  // The dialog holds the game still while it is open (the friend point's and the zones').
+  bool pausesGame = false;
   // HUD pieces the open dialog hides (its box lies where they are); each shown again at the
   // story's end if the dialog hid it.
   std::vector<dt::Ref<dt::GameObject>> hides;

@@ -12,6 +12,7 @@
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/Objective.h"
+#include "vehicles/FriendPoint.h"
 #include "vehicles/driveCar.h"
 
 namespace {
@@ -134,7 +135,7 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
     RemoveMarker(o);
     SetActive(btnShop, true);
   }
-  if (o.name() == "part1") {
+  if (o.GetComponent<FriendPoint>()) {
     RemoveMarker(o);
     SetActive(myDialogSystem, true);
     SetActive(currentpart, false);

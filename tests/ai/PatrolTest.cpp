@@ -1,6 +1,7 @@
 // The patrol guard: his round of waypoints, noticing, chasing, attacking and giving up on
 // the player, his hits and death, his gun's rate and the particle bullets that hurt him.
 #include "ai/AiTestSupport.h"
+#include "ai/DeathSound.h"
 #include "ai/GunScript.h"
 #include "ai/OnParticleBulletCollision.h"
 #include "ai/Patrol.h"
@@ -29,6 +30,7 @@ class PatrolTest : public AiFixture {
     dt::GameObject& sound = Spawn("DeathSound");
     sound.AddComponent<dt::AudioSource>().clip =
         dt::AssetRegistry::Get().Find<dt::AudioClip>("sounds/enemy/death");
+    sound.AddComponent<DeathSound>();
   }
 
   // A guard at the origin with a square round of side 10 about it.

@@ -42,6 +42,7 @@ TEST(BenchTest, AWonLevelIsFoughtAgainAfterEveryRetry) {
     found = true;
     EXPECT_GE(wins, 2) << line << "\n(a retry after a win must be fought, not idled through)";
     EXPECT_GE(restarts, wins) << line;
+    EXPECT_TRUE(line.ends_with(" yes")) << line << "\n(level 10's object holds its missions)";
   }
   EXPECT_TRUE(found) << r.out;
 }

@@ -16,7 +16,7 @@ class ContentFixture : public GameFixture {
   // The level started and, with `go`, its briefing's Go pressed (it holds the game till then).
   void LoadGameplay(int level, bool go = true) {
     GameManager::Instance().CurrentLevel = level;
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     lm = LevelManager::Instance.get();
     ASSERT_NE(lm, nullptr);

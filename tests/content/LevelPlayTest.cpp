@@ -130,7 +130,7 @@ TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
   // As the bench does: the pilot starts before the first frame, when the level's objects
   // (and its car) are not out yet.
   GameManager::Instance().CurrentLevel = 2;
-  Load(4);
+  Load(SceneId::Gameplay);
   coinsBefore = GameCurrency::Instance().Currency();
   pilot = std::make_unique<LevelPilot>(world);
   pilot->Begin(2);

@@ -92,7 +92,7 @@ class RoadTest : public FrontendFixture {
   // Vehicle selection: buys the second vehicle when the coins allow and it is not owned yet,
   // then plays; the gameplay scene is up on return.
   void ChooseVehicleAndPlay() {
-    ASSERT_TRUE(WaitForScene(3, 5));
+    ASSERT_TRUE(WaitForScene(SceneId::VehicleSelect, 5));
     Step();
     if (!vehicleBought) {
       const int before = GameCurrency::Instance().Currency();
@@ -103,10 +103,10 @@ class RoadTest : public FrontendFixture {
         ASSERT_TRUE(Click("leftButton"));  // not affordable yet: the first one it is
     }
     ASSERT_TRUE(Click("playButton"));
-    ASSERT_TRUE(WaitForScene(4, 20));
+    ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
   }
   void PickLevel(int level) {
-    ASSERT_TRUE(WaitForScene(2, 5));
+    ASSERT_TRUE(WaitForScene(SceneId::LevelSelect, 5));
     Step();
     ASSERT_TRUE(Click("Level" + std::to_string(level))) << "level " << level << " is locked";
     ChooseVehicleAndPlay();
@@ -170,11 +170,11 @@ class RoadTest : public FrontendFixture {
   // From the first screen to the final panel; the events land in log_.
   void Road() {
     NewInstall();
-    Load(0);
+    Load(SceneId::Loading);
     Step();
     ASSERT_TRUE(Active("consentDialog"));
     ASSERT_TRUE(Click("consentYes"));
-    ASSERT_TRUE(WaitForScene(1, 14));
+    ASSERT_TRUE(WaitForScene(SceneId::MainMenu, 14));
     Step();
     ASSERT_TRUE(Click("playButton"));
     ASSERT_TRUE(Active("storyBoard"));
@@ -193,7 +193,7 @@ class RoadTest : public FrontendFixture {
         // and picked from level selection.
         ASSERT_NE(leg.pending, nullptr) << "the road stops at level " << leg.level;
         Preferences::Instance().SetLevelUnlock(next);
-        Load(2);
+        Load(SceneId::LevelSelect);
         PickLevel(next);
         continue;
       }
@@ -253,7 +253,7 @@ TEST_F(RoadTest, Level2FromTheShopWithoutBuying) {
     Coins(5500);
     Preferences::Instance().SetLevelUnlock(2);  // level 1 won
     GameManager::Instance().CurrentLevel = 2;
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     ASSERT_TRUE(LevelRunning(2));
     ASSERT_TRUE(LevelManager::Instance->isGoTOBuy) << "the shop is offered first";
@@ -277,14 +277,14 @@ TEST_F(RoadTest, TheVehiclePickedInSelectionWaitsAtTheStand) {
     SCOPED_TRACE(second ? "the second vehicle" : "the first vehicle");
     GameManager::Instance().CurrentLevel = 2;
     Coins(second ? 3000 : 0);
-    Load(3);
+    Load(SceneId::VehicleSelect);
     Step();
     if (second) {
       ASSERT_TRUE(Click("rightButton"));
       ASSERT_TRUE(Click("buyButton"));
     }
     ASSERT_TRUE(Click("playButton"));
-    ASSERT_TRUE(WaitForScene(4, 20));
+    ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
     ASSERT_TRUE(LevelRunning(2));
     Step(2);
     const VehicleStand* stand = world.FindObjectOfType<VehicleStand>();
@@ -365,7 +365,7 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   const Loss& row = GetParam();
   LockInApps::RunFirstTimeSetup();  // as the loading screen of a new install does
   GameManager::Instance().CurrentLevel = row.level;
-  Load(4);
+  Load(SceneId::Gameplay);
   ASSERT_TRUE(LevelRunning(row.level));
   StepSeconds(1);  // the level's objects are out
   LevelPilot pilot(world);

@@ -56,29 +56,29 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
   ResetState();
   ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
 
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   ASSERT_TRUE(Active("consentDialog"));
   ASSERT_TRUE(Click("consentYes"));
-  ASSERT_TRUE(WaitForScene(1, 14));  // five tips: 2 x 5 + 3 s
+  ASSERT_TRUE(WaitForScene(SceneId::MainMenu, 14));  // five tips: 2 x 5 + 3 s
 
   Step();
   ASSERT_TRUE(Click("playButton"));
   ASSERT_TRUE(Active("storyBoard"));
   ASSERT_TRUE(Click("storyBoardSkip"));
-  ASSERT_TRUE(WaitForScene(2, 1));
+  ASSERT_TRUE(WaitForScene(SceneId::LevelSelect, 1));
 
   Step();
   EXPECT_FALSE(Click("Level3")) << "level 3 is still locked";
   ASSERT_TRUE(Click("Level2"));
-  ASSERT_TRUE(WaitForScene(3, 5));
+  ASSERT_TRUE(WaitForScene(SceneId::VehicleSelect, 5));
 
   Step();
   ASSERT_TRUE(Click("rightButton"));
   ASSERT_TRUE(Click("buyButton"));
   EXPECT_EQ(GameCurrency::Instance().Currency(), 1000);
   ASSERT_TRUE(Click("playButton"));
-  ASSERT_TRUE(WaitForScene(4, 20));
+  ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
 
   Step(2);
   LevelManager* lm = LevelManager::Instance.get();
@@ -97,10 +97,10 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
 // A new install: consent, the menu, the story board read to its end, level 1 picked with the
 // first vehicle, level 1 won by the pilot through the joystick, and Next into level 2.
 TEST_F(FrontEndRoadTest, ANewPlayerReadsTheStoryWinsLevelOneAndGoesOnToLevelTwo) {
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   ASSERT_TRUE(Click("consentYes"));
-  ASSERT_TRUE(WaitForScene(1, 14));
+  ASSERT_TRUE(WaitForScene(SceneId::MainMenu, 14));
 
   Step();
   ASSERT_TRUE(Click("playButton"));
@@ -111,15 +111,15 @@ TEST_F(FrontEndRoadTest, ANewPlayerReadsTheStoryWinsLevelOneAndGoesOnToLevelTwo)
     ASSERT_TRUE(StepUntil([&] { return board->HasLine() && board->LineDone(); }, 12)) << i;
     ASSERT_TRUE(Click("storyBoardNext"));
   }
-  ASSERT_TRUE(WaitForScene(2, 1));
+  ASSERT_TRUE(WaitForScene(SceneId::LevelSelect, 1));
 
   Step();
   EXPECT_FALSE(Click("Level2")) << "a new install starts at level 1";
   ASSERT_TRUE(Click("Level1"));
-  ASSERT_TRUE(WaitForScene(3, 5));
+  ASSERT_TRUE(WaitForScene(SceneId::VehicleSelect, 5));
   Step();
   ASSERT_TRUE(Click("playButton"));
-  ASSERT_TRUE(WaitForScene(4, 20));
+  ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
 
   LevelPilot pilot(world);
   pilot.Begin(1);

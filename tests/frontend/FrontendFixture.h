@@ -30,10 +30,10 @@ class FrontendFixture : public GameFixture {
     return t ? t->text : "<none>";
   }
   bool Tap(std::string_view name) { return UI::Click(world, name); }
-  int Scene() const { return world.activeSceneIndex(); }
-  // Steps until the scene with `index` is the active one (background loads included).
-  bool WaitForScene(int index, double seconds = 5) {
-    return StepUntil([&] { return Scene() == index; }, seconds);
+  SceneId Scene() const { return static_cast<SceneId>(world.activeSceneIndex()); }
+  // Steps until `scene` is the active one (background loads included).
+  bool WaitForScene(SceneId scene, double seconds = 5) {
+    return StepUntil([&] { return Scene() == scene; }, seconds);
   }
   static void Coins(int balance) {
     GameCurrency& c = GameCurrency::Instance();

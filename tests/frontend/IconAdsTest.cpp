@@ -21,11 +21,12 @@ class IconAdsTest : public FrontendFixture {
 // to after a level; it keeps its small icons until a level has been played in this run.
 TEST_F(IconAdsTest, TheStripSwapsToLargeIconsOnlyAfterALevelWasPlayed) {
   struct Case {
-    int scene;
+    SceneId scene;
     bool played;
   };
-  for (Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{2, true}}) {
-    SCOPED_TRACE(testing::Message() << "scene " << c.scene << " played " << c.played);
+  for (Case c : {Case{SceneId::MainMenu, false}, Case{SceneId::MainMenu, true},
+                 Case{SceneId::LevelSelect, false}, Case{SceneId::LevelSelect, true}}) {
+    SCOPED_TRACE(testing::Message() << "scene " << SceneName(c.scene) << " played " << c.played);
     GameManager::Instance().playAgain = c.played;
     Load(c.scene);
     ASSERT_NE(Comp<IconAds>("IconAds"), nullptr);
@@ -39,7 +40,7 @@ TEST_F(IconAdsTest, TheStripSwapsToLargeIconsOnlyAfterALevelWasPlayed) {
 }
 
 TEST_F(IconAdsTest, TappingAnIconOpensItsLinkWhicheverSetIsShown) {
-  Load(1);
+  Load(SceneId::MainMenu);
   StepSeconds(0.5);
   EXPECT_EQ(HitAt("smallIconAd0"), Comp<Button>("smallIconAd0"))
       << "nothing on the menu covers the strip";
@@ -47,7 +48,7 @@ TEST_F(IconAdsTest, TappingAnIconOpensItsLinkWhicheverSetIsShown) {
   EXPECT_EQ(LastUrl(), "file://" + Application::FindDocument("CREDITS.md"));
 
   GameManager::Instance().playAgain = true;
-  Load(2);
+  Load(SceneId::LevelSelect);
   StepSeconds(2.0);
   EXPECT_EQ(HitAt("largeIconAd2"), Comp<Button>("largeIconAd2"));
   ASSERT_TRUE(Tap("largeIconAd2"));

@@ -17,7 +17,7 @@ namespace {
 class LevelSelectTest : public FrontendFixture {
  protected:
   void Open() {
-    Load(2);
+    Load(SceneId::LevelSelect);
     Step();
     ls = Comp<LevelSelect>("LevelSelect");
     ASSERT_NE(ls, nullptr);
@@ -60,7 +60,7 @@ TEST_F(LevelSelectTest, ALockedLevelCannotBePicked) {
   Open();
   EXPECT_FALSE(Tap("Level2"));
   StepSeconds(1.5);
-  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(Scene(), SceneId::LevelSelect);
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
 }
 
@@ -78,14 +78,14 @@ TEST_F(LevelSelectTest, PickingLevelFourStoresItAndLoadsVehicleSelectionOneSecon
   StepSeconds(0.1);
   EXPECT_TRUE(Active("loadScreen"));
   ASSERT_NE(ls->async, nullptr);
-  ASSERT_TRUE(WaitForScene(3));
+  ASSERT_TRUE(WaitForScene(SceneId::VehicleSelect));
 }
 
 TEST_F(LevelSelectTest, BackGoesToTheMenuOnceFromTheButtonOrTheBackKey) {
   Open();
   ASSERT_TRUE(Tap("backButton"));
   Step();
-  EXPECT_EQ(Scene(), 1);
+  EXPECT_EQ(Scene(), SceneId::MainMenu);
 
   // A press held for a while (as a thumb holds the phone's key) steps back once: the menu
   // it lands on does not open its quit question as well.
@@ -95,7 +95,7 @@ TEST_F(LevelSelectTest, BackGoesToTheMenuOnceFromTheButtonOrTheBackKey) {
     Open();
     PressBack(10);
     Step(12);
-    EXPECT_EQ(Scene(), 1);
+    EXPECT_EQ(Scene(), SceneId::MainMenu);
     EXPECT_FALSE(Active("exitDialog"));
   }
 }
@@ -137,7 +137,8 @@ TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) 
   StepSeconds(3);
   EXPECT_NEAR(scaleOf(3)->transform().localScale().x, 1.5f, 0.01f);
   EXPECT_NEAR(scaleOf(1)->transform().localScale().x, 1.0f, 0.01f);
-  EXPECT_EQ(Scene(), 2) << "a drag that began on an icon does not pick its level";
+  EXPECT_EQ(Scene(), SceneId::LevelSelect)
+      << "a drag that began on an icon does not pick its level";
 
   drag(200);
   EXPECT_FALSE(scaleOf(3)->large);
@@ -152,7 +153,7 @@ TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) 
   StepSeconds(2);
   EXPECT_TRUE(scaleOf(10)->large);
   EXPECT_EQ(ls->CurrentLevel, 10);
-  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(Scene(), SceneId::LevelSelect);
 }
 
 // The selector zone and the icons, in a world of their own, with real trigger contacts: the
@@ -221,11 +222,11 @@ TEST_F(SelectorTest, UntaggedIconsReportTheirLevelButKeepTheirSize) {
 }
 
 TEST_F(SelectorTest, VehicleScreenIconsTakeTheirOwnProportions) {
-  EXPECT_EQ(scale->Target(3), (Vector3{0.04f, 0.2f, 1}));
-  EXPECT_EQ(scale->Target(2), (Vector3{1, 1, 1}));
+  EXPECT_EQ(scale->Target(BuildIndex(SceneId::VehicleSelect)), (Vector3{0.04f, 0.2f, 1}));
+  EXPECT_EQ(scale->Target(BuildIndex(SceneId::LevelSelect)), (Vector3{1, 1, 1}));
   scale->Enlarge(true);
-  EXPECT_EQ(scale->Target(3), (Vector3{0.067f, 0.34f, 1}));
-  EXPECT_EQ(scale->Target(1), (Vector3{1.5f, 1.5f, 1}));
+  EXPECT_EQ(scale->Target(BuildIndex(SceneId::VehicleSelect)), (Vector3{0.067f, 0.34f, 1}));
+  EXPECT_EQ(scale->Target(BuildIndex(SceneId::MainMenu)), (Vector3{1.5f, 1.5f, 1}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class LoadingScreenTest : public FrontendFixture {
 };
 
 TEST_F(LoadingScreenTest, ConsentIsAskedUntilAcceptedAndTheRunWaitsForTheAnswer) {
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   EXPECT_TRUE(Active("consentDialog"));
   StepSeconds(3);
@@ -32,7 +32,7 @@ TEST_F(LoadingScreenTest, ConsentIsAskedUntilAcceptedAndTheRunWaitsForTheAnswer)
   EXPECT_FALSE(TextOf("tipText").empty()) << "the dialog's control starts the run";
 
   // Declined: asked again at the next start.
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   EXPECT_TRUE(Active("consentDialog"));
   ASSERT_TRUE(Tap("consentYes"));
@@ -44,7 +44,7 @@ TEST_F(LoadingScreenTest, ConsentIsAskedUntilAcceptedAndTheRunWaitsForTheAnswer)
   SettingsStore::Close();
   ASSERT_EQ(SettingsStore::Open(dir.Path()), "");  // the answer was saved
   Advertising::SetService(nullptr);
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   EXPECT_FALSE(Active("consentDialog"));
   EXPECT_TRUE(Ads().initialised && Ads().consent);
@@ -57,7 +57,7 @@ TEST_F(LoadingScreenTest, ConsentIsAskedUntilAcceptedAndTheRunWaitsForTheAnswer)
 TEST_F(LoadingScreenTest, ThreeTipsFillTheBarInSixSecondsAndTheMenuFollowsAtNine) {
   LockInApps::RunFirstTimeSetup();  // not a first start: nothing wipes the answer below
   SettingsStore::Instance().SetInt("ConsentAccepted", 1);
-  Load(0);
+  Load(SceneId::Loading);
   auto* run = Comp<AssetsLoadingScript>("Loader");
   ASSERT_NE(run, nullptr);
   run->Instructions = {"one", "two", "three"};
@@ -78,9 +78,9 @@ TEST_F(LoadingScreenTest, ThreeTipsFillTheBarInSixSecondsAndTheMenuFollowsAtNine
   StepSeconds(0.2);  // 7.1 s: six seconds of tips
   EXPECT_NEAR(bar->fillAmount(), 1.0f, 1e-4f);
   StepSeconds(1.8);  // 8.9 s
-  EXPECT_EQ(Scene(), 0);
+  EXPECT_EQ(Scene(), SceneId::Loading);
   StepSeconds(0.2);  // 9 s after the run started
-  EXPECT_EQ(Scene(), 1);
+  EXPECT_EQ(Scene(), SceneId::MainMenu);
 }
 
 // After the first start any key, click or pad button skips the rest of the tips; the first
@@ -96,7 +96,7 @@ TEST_F(LoadingScreenTest, AKeyClickOrPadButtonSkipsTheTipsAfterTheFirstStart) {
   const Case cases[] = {
       {"a key", true, "Space"}, {"a click", false, "Fire1"}, {"a pad button", false, "Jump"}};
   for (const Case& c : cases) {
-    Load(0);
+    Load(SceneId::Loading);
     Step();
     StepSeconds(1.5);  // the first tip shows
     ASSERT_FALSE(TextOf("tipText").empty()) << c.what;
@@ -109,22 +109,22 @@ TEST_F(LoadingScreenTest, AKeyClickOrPadButtonSkipsTheTipsAfterTheFirstStart) {
       Press(c.name);
     }
     StepSeconds(0.2);
-    EXPECT_EQ(Scene(), 1) << c.what << " skips to the main menu";
+    EXPECT_EQ(Scene(), SceneId::MainMenu) << c.what << " skips to the main menu";
   }
 
   // A first start: the consent answered now, the whole run plays whatever is pressed.
   SettingsStore::Instance().SetInt("ConsentAccepted", 0);
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   ASSERT_TRUE(Tap("consentYes"));
   StepSeconds(1.5);
   Press("Fire1");
   StepSeconds(0.5);
-  EXPECT_EQ(Scene(), 0) << "the first start keeps its tips";
+  EXPECT_EQ(Scene(), SceneId::Loading) << "the first start keeps its tips";
 }
 
 TEST_F(LoadingScreenTest, EmptyLinksFallBackToTheGamesOwnPolicy) {
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   // The policy and the terms are documents the game ships, opened where they lie.
   const std::string privacy = "file://" + Application::FindDocument("privacy.html");
@@ -155,11 +155,11 @@ TEST(ShippedLinksTest, TheSettingsLinksAllLeadSomewhere) {
 }
 
 TEST_F(LoadingScreenTest, FirstStartRunsTheFirstRunSetUpOnce) {
-  Load(0);
+  Load(SceneId::Loading);
   EXPECT_TRUE(SettingsStore::Instance().GetBool("isNotFirstTime"));
   EXPECT_EQ(SettingsStore::Instance().GetInt("PistolBullets"), 20);
   SettingsStore::Instance().SetInt("PistolBullets", 7);
-  Load(0);
+  Load(SceneId::Loading);
   EXPECT_EQ(SettingsStore::Instance().GetInt("PistolBullets"), 7);
 }
 

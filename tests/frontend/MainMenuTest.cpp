@@ -14,7 +14,7 @@ namespace {
 class MainMenuTest : public FrontendFixture {
  protected:
   void SetUp() override {
-    Load(1);
+    Load(SceneId::MainMenu);
     Step();
   }
   LocalAdvertising& Ads() { return static_cast<LocalAdvertising&>(Advertising::Service()); }
@@ -34,11 +34,11 @@ TEST_F(MainMenuTest, StartUpAndPlay) {
   EXPECT_FALSE(Ads().bigBannerVisible);
   ASSERT_TRUE(Tap("playButton"));
   Step();
-  EXPECT_EQ(Scene(), 1) << "Play tells the story first";
+  EXPECT_EQ(Scene(), SceneId::MainMenu) << "Play tells the story first";
   EXPECT_TRUE(Active("storyBoard"));
   ASSERT_TRUE(Tap("storyBoardSkip"));
   Step();
-  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(Scene(), SceneId::LevelSelect);
 }
 
 // The backdrop camera circles the city's centre at its radius and height, looking at it,
@@ -108,10 +108,10 @@ TEST_F(MainMenuTest, AVideoCutShortByASceneChangePaysNothingAndTheNextOnePlays) 
   ASSERT_TRUE(Tap("freeCoinsButton"));
   StepSeconds(0.3);
   ASSERT_TRUE(Ads().videoShowing);
-  Load(2);
+  Load(SceneId::LevelSelect);
   StepSeconds(1.0);
   EXPECT_FALSE(Ads().videoShowing);
-  Load(1);
+  Load(SceneId::MainMenu);
   Step();
   EXPECT_EQ(GameCurrency::Instance().Currency(), 0) << "a cut-short video pays nothing";
 

@@ -37,7 +37,7 @@ class OverlayLayoutTest : public FrontendFixture {
 };
 
 TEST_F(OverlayLayoutTest, TheVehicleLockAndTheCoinNoteLeaveTheNameAndDescriptionInSight) {
-  Load(3);
+  Load(SceneId::VehicleSelect);
   Step();
   for (const char* vehicle : {"thumb2", "thumb3"}) {
     SCOPED_TRACE(vehicle);
@@ -54,7 +54,7 @@ TEST_F(OverlayLayoutTest, TheVehicleLockAndTheCoinNoteLeaveTheNameAndDescription
 
 TEST_F(OverlayLayoutTest, EveryShopTabIsInReachOverAnOpenItemPage) {
   GameManager::Instance().CurrentLevel = 1;
-  Load(4);
+  Load(SceneId::Gameplay);
   Step();
   Any("StorePanel")->SetActive(true);
   Step();
@@ -72,7 +72,7 @@ TEST_F(OverlayLayoutTest, EveryShopTabIsInReachOverAnOpenItemPage) {
 TEST_F(OverlayLayoutTest, TheShopsOfferLineLeavesTheTitleAndTheTabsClear) {
   GameManager::Instance().CurrentLevel = 2;
   Coins(5500);
-  Load(4);
+  Load(SceneId::Gameplay);
   Step();
   ASSERT_TRUE(LevelManager::Instance->isGoTOBuy);
   Any("StorePanel")->SetActive(true);
@@ -84,7 +84,7 @@ TEST_F(OverlayLayoutTest, TheShopsOfferLineLeavesTheTitleAndTheTabsClear) {
 
 TEST_F(OverlayLayoutTest, TheFailureHintLeavesTheFailurePanelButtonsInReach) {
   GameManager::Instance().CurrentLevel = 5;
-  Load(4);
+  Load(SceneId::Gameplay);
   ASSERT_TRUE(StepUntil([&] { return !Active("loadingScreen"); }, 1));
   Any("levelFailed")->SetActive(true);
   ASSERT_NE(LevelManager::Instance.get(), nullptr);

@@ -158,7 +158,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
     ResetState();
     GameCurrency::Instance().SetCurrency(coins);
     GameManager::Instance().CurrentLevel = level;
-    Load(4);
+    Load(SceneId::Gameplay);
     ASSERT_TRUE(StepUntil([&] { return !Active("loadingScreen"); }, 3));
     StepSeconds(1);
     lm = LevelManager::Instance.get();
@@ -187,10 +187,11 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
     StepSeconds(1.5);
   };
 
-  for (int scene = 0; scene < 4; ++scene) {
+  for (SceneId scene :
+       {SceneId::Loading, SceneId::MainMenu, SceneId::LevelSelect, SceneId::VehicleSelect}) {
     Load(scene);
     StepSeconds(1.5);
-    check("scene " + std::to_string(scene));
+    check("scene " + std::string(SceneName(scene)));
   }
 
   start(2, 0);

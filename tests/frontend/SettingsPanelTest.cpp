@@ -12,6 +12,7 @@
 #include "frontend/settings/PcSettings.h"
 #include "frontend/settings/SettingsPanel.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/ui/UIRect.h"
 #include "platform/window/DeviceSettings.h"
 #include "platform/window/Window.h"
 
@@ -31,7 +32,7 @@ class SettingsPanelTest : public FrontendFixture {
     Application::SetFrameRateCap(-1);
   }
   void OpenPanel() {
-    Load(1);
+    Load(SceneId::MainMenu);
     Step();
     ASSERT_TRUE(Tap("settingsButton"));
     Step();
@@ -103,7 +104,7 @@ TEST_F(SettingsPanelTest, SettingsSetByTapsAreStoredReadBackAfterARestartAndAppl
   EXPECT_FALSE(SettingsStore::Instance().HasKey("masterVolume"));
 
   Restart();
-  Load(1);
+  Load(SceneId::MainMenu);
   Step();
   ASSERT_TRUE(Tap("settingsButton"));
   Step();
@@ -263,12 +264,12 @@ TEST_F(SettingsPanelTest, BackGivesUpAListeningCellThenClosesThePanelBeforeTheQu
   ASSERT_TRUE(Tap("settingsButton"));
   ASSERT_TRUE(Tap("JumpKey0"));
   EXPECT_TRUE(DeviceSettings::Instance().capturing());
-  Load(2);
+  Load(SceneId::LevelSelect);
   EXPECT_FALSE(DeviceSettings::Instance().capturing());
 }
 
 TEST_F(SettingsPanelTest, InAPausedLevelThePanelReturnsToThePausePanel) {
-  Load(4);
+  Load(SceneId::Gameplay);
   Step();
   ASSERT_TRUE(Tap("pauseButton"));
   Step();
@@ -281,6 +282,51 @@ TEST_F(SettingsPanelTest, InAPausedLevelThePanelReturnsToThePausePanel) {
   EXPECT_FALSE(Active("SettingsPanel"));
   EXPECT_TRUE(Active("pausePanel"));
   EXPECT_EQ(Time::timeScale, 0);
+}
+
+// One panel in both places: the main menu's and the pause panel's copies are the same
+// objects, widgets, places, texts and calls; only where Back returns to differs.
+TEST_F(SettingsPanelTest, TheMenusAndTheLevelsPanelsAreTheSame) {
+  auto describe = [&](SceneId scene) {
+    Load(scene);
+    Step();
+    std::vector<std::string> lines;
+    GameObject* panel = Any("SettingsPanel");
+    if (!panel) return lines;
+    std::function<void(const GameObject&, const std::string&)> walk = [&](const GameObject& go,
+                                                                          const std::string& at) {
+      std::string line = at + (go.activeSelf() ? "" : " (off)");
+      for (const auto& c : go.components()) line += " " + c->classInfo().name;
+      const Rect r = UIRect::CanvasRectOf(go);
+      line += " @" + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+              std::to_string(r.width) + "x" + std::to_string(r.height);
+      if (const Text* t = go.GetComponent<Text>())
+        line += " '" + t->text + "' " + std::to_string(t->fontSize);
+      if (const Image* i = go.GetComponent<Image>())
+        line += " #" + std::to_string(i->color.r) + std::to_string(i->color.g) +
+                std::to_string(i->color.b) + std::to_string(i->color.a);
+      if (const Button* b = go.GetComponent<Button>())
+        for (const UIBinding& call : b->onClick.bindings)
+          line += " " + (call.target ? call.target->name() : std::string("?")) + "." + call.method +
+                  "(" + call.stringArg + ")";
+      lines.push_back(line);
+      for (const Transform* child : go.transform().children())
+        walk(child->gameObject(), at + "/" + child->gameObject().name());
+    };
+    walk(*panel, panel->name());
+    const SettingsPanel* sp = panel->GetComponent<SettingsPanel>();
+    lines.push_back(std::string("returns to ") +
+                    (sp && sp->returnTo ? sp->returnTo->name() : std::string("nothing")));
+    return lines;
+  };
+  std::vector<std::string> menu = describe(SceneId::MainMenu);
+  std::vector<std::string> level = describe(SceneId::Gameplay);
+  ASSERT_GT(menu.size(), 50u);
+  EXPECT_EQ(menu.back(), "returns to nothing");
+  EXPECT_EQ(level.back(), "returns to pausePanel");
+  menu.pop_back();
+  level.pop_back();
+  EXPECT_EQ(menu, level);
 }
 
 }  // namespace

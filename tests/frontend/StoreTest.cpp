@@ -16,7 +16,7 @@ class StoreTest : public FrontendFixture {
  protected:
   void SetUp() override {
     GameManager::Instance().CurrentLevel = 1;
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     sm = Comp<StoreManager>("StorePanel");
     ASSERT_NE(sm, nullptr);
@@ -170,14 +170,14 @@ TEST_F(StoreTest, TheShopLeadsToTheMenuOrTheVehicleScreen) {
   OpenStore();
   ASSERT_TRUE(Tap("storeMenu"));
   Step();
-  EXPECT_EQ(Scene(), 1);
+  EXPECT_EQ(Scene(), SceneId::MainMenu);
 
-  Load(4);
+  Load(SceneId::Gameplay);
   Step();
   OpenStore();
   ASSERT_TRUE(Tap("storeVehicles"));
   Step();
-  EXPECT_EQ(Scene(), 3);
+  EXPECT_EQ(Scene(), SceneId::VehicleSelect);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class StoryBoardTest : public FrontendFixture {
 };
 
 TEST_F(StoryBoardTest, TheMenuBoardIsReadLineByLineIntoLevelSelection) {
-  Load(1);
+  Load(SceneId::MainMenu);
   Step();
   ASSERT_TRUE(Tap("playButton"));
   Step();
@@ -35,11 +35,11 @@ TEST_F(StoryBoardTest, TheMenuBoardIsReadLineByLineIntoLevelSelection) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(StepUntil([&] { return TextOf("storyBoardText") == lines[i]; }, 12));
-    EXPECT_EQ(Scene(), 1);
+    EXPECT_EQ(Scene(), SceneId::MainMenu);
     ASSERT_TRUE(Tap("storyBoardNext"));
     Step();
   }
-  EXPECT_TRUE(WaitForScene(2, 1)) << "the last Next goes on to level selection";
+  EXPECT_TRUE(WaitForScene(SceneId::LevelSelect, 1)) << "the last Next goes on to level selection";
 }
 
 TEST_F(StoryBoardTest, AOneLineStoryLeavesAtTheNextAfterItsLineIsOut) {
@@ -48,10 +48,10 @@ TEST_F(StoryBoardTest, AOneLineStoryLeavesAtTheNextAfterItsLineIsOut) {
   b.btnNext();
   Step();
   EXPECT_EQ(b.DialogText->text, "Only line.") << "the first Next finishes the line";
-  EXPECT_NE(Scene(), 2);
+  EXPECT_NE(Scene(), SceneId::LevelSelect);
   b.btnNext();
   Step();
-  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(Scene(), SceneId::LevelSelect);
 }
 
 TEST_F(StoryBoardTest, NextWhileTypingFinishesTheLineAndAnEmptyLineAddsNothing) {
@@ -69,11 +69,12 @@ TEST_F(StoryBoardTest, NextWhileTypingFinishesTheLineAndAnEmptyLineAddsNothing) 
   StepSeconds(0.5);
   EXPECT_EQ(b.DialogText->text, "");
   EXPECT_TRUE(b.LineDone());
-  EXPECT_NE(Scene(), 2) << "still on the board";
+  EXPECT_NE(Scene(), SceneId::LevelSelect) << "still on the board";
 }
 
-TEST_F(StoryBoardTest, ABoardNamedInstructionDialog2PausesTheGameForGood) {
+TEST_F(StoryBoardTest, ABoardThatPausesTheGamePausesItForGood) {
   storyBoard& b = Board({"Wait.", "Still waiting."}, "InstructionDialog2");
+  b.pausesGame = true;
   StepSeconds(0.6);
   EXPECT_EQ(Time::timeScale, 0);
   StepSeconds(1);
@@ -83,7 +84,7 @@ TEST_F(StoryBoardTest, ABoardNamedInstructionDialog2PausesTheGameForGood) {
   EXPECT_EQ(Time::timeScale, 0);
   b.btnSkip();
   Step();
-  EXPECT_EQ(Scene(), 2);
+  EXPECT_EQ(Scene(), SceneId::LevelSelect);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 class VehicleSelectTest : public FrontendFixture {
  protected:
   void SetUp() override {
-    Load(3);
+    Load(SceneId::VehicleSelect);
     Step();
     bs = Comp<BusSelection>("BusSelection");
     ASSERT_NE(bs, nullptr);
@@ -126,7 +126,7 @@ TEST_F(VehicleSelectTest, PlayNeedsAnOwnedVehicleAndSavesTheChoice) {
   EXPECT_EQ(SettingsStore::Instance().GetInt("Playerno"), 2);
   EXPECT_EQ(GameManager::Instance().vehicleSelected, 1);
   EXPECT_TRUE(static_cast<LocalAdvertising&>(Advertising::Service()).bigBannerVisible);
-  ASSERT_TRUE(WaitForScene(4, 20));
+  ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
 }
 
 TEST_F(VehicleSelectTest, ABadVehicleNumberIsReportedNotRead) {
@@ -139,24 +139,24 @@ TEST_F(VehicleSelectTest, ABadVehicleNumberIsReportedNotRead) {
 TEST_F(VehicleSelectTest, BackAndMenu) {
   ASSERT_TRUE(Tap("backButton"));
   Step();
-  EXPECT_EQ(Scene(), 2);
-  Load(3);
+  EXPECT_EQ(Scene(), SceneId::LevelSelect);
+  Load(SceneId::VehicleSelect);
   Step();
   ASSERT_TRUE(Tap("menuButton"));
   Step();
-  EXPECT_EQ(Scene(), 1);
+  EXPECT_EQ(Scene(), SceneId::MainMenu);
 }
 
 TEST_F(VehicleSelectTest, TheBackKeyStepsBackOnceButNotWhileTheLevelLoads) {
   PressBack(10);
   Step(12);
-  EXPECT_EQ(Scene(), 2) << "one step, however long the key is held";
+  EXPECT_EQ(Scene(), SceneId::LevelSelect) << "one step, however long the key is held";
 
-  Load(3);
+  Load(SceneId::VehicleSelect);
   Step();
   ASSERT_TRUE(Tap("playButton"));
   PressBack();
-  ASSERT_TRUE(WaitForScene(4));
+  ASSERT_TRUE(WaitForScene(SceneId::Gameplay));
 }
 
 // The stand shows only the model of the vehicle browsed, the bike's for the third, and

@@ -24,7 +24,7 @@ class SoakTest : public GameFixture {
     Time::timeScale = 1;
     GameManager::Instance().CurrentLevel = n;
     std::string error;
-    EXPECT_TRUE(world.LoadSceneNow(4, &error)) << error;
+    EXPECT_TRUE(world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &error)) << error;
     return error.empty();
   }
   std::vector<std::string> Errors() const {
@@ -36,7 +36,7 @@ class SoakTest : public GameFixture {
 };
 
 TEST_F(SoakTest, EveryLevelPlaysWithRandomInputWithoutErrorsOrGrowth) {
-  Load(4);
+  Load(SceneId::Gameplay);
   ASSERT_NE(LevelManager::Instance.get(), nullptr);
   const int levels = static_cast<int>(LevelManager::Instance->Levels.size());
   ASSERT_GT(levels, 0);
@@ -63,7 +63,8 @@ TEST_F(SoakTest, EveryLevelPlaysWithRandomInputWithoutErrorsOrGrowth) {
         player.Drive(world);
         Step();
         ASSERT_EQ(world.lastLoadError(), "");
-        if (world.activeSceneIndex() != 4) {  // won, lost or left: start it again
+        if (world.activeSceneIndex() !=
+            BuildIndex(SceneId::Gameplay)) {  // won, lost or left: start it again
           ++restarts;
           if (!StartLevel(level)) return;
         }

@@ -54,7 +54,7 @@ TEST_P(GoalMarkerTest, FromTheShopDoorTheVehiclePointsAndTheReachedFinishLosesIt
   const Goal& g = GetParam();
   GameCurrency::Instance().SetCurrency(2500);  // the paired pistols are affordable: detour
   GameManager::Instance().CurrentLevel = g.level;
-  Load(4);
+  Load(SceneId::Gameplay);
   Step();
   LevelManager* lm = LevelManager::Instance.get();
   ASSERT_NE(lm, nullptr);

@@ -15,7 +15,7 @@ class HudTest : public GameFixture {
  protected:
   LevelManager& StartLevel(int n) {
     GameManager::Instance().CurrentLevel = n;
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     LevelManager* m = LevelManager::Instance.get();
     EXPECT_NE(m, nullptr);

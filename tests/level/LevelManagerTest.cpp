@@ -21,7 +21,7 @@ class LevelManagerTest : public GameFixture {
   // Go is pressed and the level plays.
   LevelManager& StartLevel(int n, bool go = true) {
     GameManager::Instance().CurrentLevel = n;
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     lm = LevelManager::Instance.get();
     EXPECT_NE(lm, nullptr);
@@ -267,7 +267,9 @@ TEST_F(LevelManagerTest, NextLevelGoesToLevelSelectionAfterThreeSixNineAndTen) {
   for (int level : {3, 6, 9, 10}) {
     LevelManager& m = StartLevel(level);
     m.NextLevel();
-    ASSERT_TRUE(StepUntil([&] { return world.activeSceneIndex() == 2; }, 2)) << level;
+    ASSERT_TRUE(
+        StepUntil([&] { return world.activeSceneIndex() == BuildIndex(SceneId::LevelSelect); }, 2))
+        << level;
     EXPECT_EQ(GameManager::Instance().CurrentLevel, level);
   }
   LevelManager& m = StartLevel(4);
@@ -278,7 +280,7 @@ TEST_F(LevelManagerTest, NextLevelGoesToLevelSelectionAfterThreeSixNineAndTen) {
   ASSERT_TRUE(
       StepUntil([&] { return LevelManager::Instance && LevelManager::Instance->Current == 5; }, 2));
   Step();
-  EXPECT_EQ(world.activeSceneIndex(), 4);
+  EXPECT_EQ(world.activeSceneIndex(), BuildIndex(SceneId::Gameplay));
   EXPECT_EQ(Preferences::Instance().Level(), 5);
   EXPECT_TRUE(Active("Level5"));
 }

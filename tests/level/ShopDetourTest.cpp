@@ -22,7 +22,7 @@ class ShopDetourTest : public GameFixture {
   LevelManager& Start(int level, int coins) {
     GameCurrency::Instance().SetCurrency(coins - GameCurrency::Instance().Currency());
     GameManager::Instance().CurrentLevel = level;
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     lm = LevelManager::Instance.get();
     EXPECT_NE(lm, nullptr);

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+#include "player/HeadZone.h"
 #include "player/PlayerTestSupport.h"
 #include "player/raycastfire.h"
 #include "support/SceneFixture.h"
@@ -202,6 +203,7 @@ class HeadShotTest : public RaycastFireTest {
     body->transform().SetParent(&enemy->transform(), true);
     head = &Box(world, "head", {0, 0, 5}, {0.4f, 0.4f, 0.4f});
     head->transform().SetParent(&enemy->transform(), true);
+    head->AddComponent<HeadZone>();  // as the enemy templates mark their heads
   }
   void AimAt(const dt::GameObject& go) { gun->transform().LookAt(go.transform().position()); }
 

@@ -131,6 +131,7 @@ TEST_F(myDialogSystemTest, SkipStopsTheRevealAndRaisesTheEventEachTime) {
 
 TEST_F(myDialogSystemTest, InstructionDialog2HoldsTheGameUntilASecondAfterTheEnd) {
   myDialogSystem& d = Dialog("InstructionDialog2", {"Stop.", "Listen."});
+  d.pausesGame = true;  // as the scene sets it on this dialog
   Open(d);
   EXPECT_EQ(Time::timeScale, 0);
   d.btnNext();  // finishes "Stop."
@@ -152,6 +153,7 @@ TEST_F(myDialogSystemTest, ClosingUnderTheBriefingLeavesTheGameHeld) {
   LevelManager& lm = Controller();
   Step();
   myDialogSystem& d = Dialog("InstructionDialog2", {"Stop."});
+  d.pausesGame = true;
   Open(d);
   lm.ShowWholeInstruction();
   d.btnNext();

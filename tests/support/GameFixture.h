@@ -2,6 +2,7 @@
 // The real game in a test: a private data directory and settings store, fresh process-wide
 // state, recorded analytics, and a scene loaded from data/ by build index.
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,17 @@
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 #include "support/SceneFixture.h"
+
+// Test failures name the scene rather than print its bytes.
+inline void PrintTo(SceneId id, std::ostream* os) {
+  SceneId known{};
+  if (SceneAt(BuildIndex(id), &known))
+    *os << SceneName(id);
+  else
+    *os << "scene " << BuildIndex(id);
+}
 
 namespace dt::test {
 
@@ -53,10 +64,10 @@ class GameFixture : public SceneFixture {
     GameCurrency::ResetInstanceForTests();
     GameManager::ResetInstanceForTests();
   }
-  // Loads a scene of data/scenes/build.json; fails the test on bad data.
-  void Load(int buildIndex) {
+  // Loads one of the game's scenes from data/; fails the test on bad data.
+  void Load(SceneId scene) {
     std::string error;
-    ASSERT_TRUE(world.LoadSceneNow(buildIndex, &error)) << error;
+    ASSERT_TRUE(world.LoadSceneNow(BuildIndex(scene), &error)) << error;
   }
   // Steps until `done` holds or `seconds` of frames have passed; returns whether it held.
   // While a scene loads in the background each frame gives its worker a moment of real
@@ -94,7 +105,7 @@ class GameFixture : public SceneFixture {
   // The gameplay scene on the current level, its first frame run and the briefing's Go
   // pressed: the level plays.
   void LoadGameplayAndGo() {
-    Load(4);
+    Load(SceneId::Gameplay);
     Step();
     PressGo();
   }

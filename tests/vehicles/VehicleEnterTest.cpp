@@ -12,6 +12,7 @@
 #include "state/LevelRules.h"
 #include "state/Objective.h"
 #include "support/GameFixture.h"
+#include "vehicles/FriendPoint.h"
 #include "vehicles/VehicleEnter.h"
 #include "vehicles/VehicleExit.h"
 #include "vehicles/driveCar.h"
@@ -112,6 +113,7 @@ TEST_F(VehicleEnterTest, CreationHidesTheEnterButtons) {
 TEST_F(VehicleEnterTest, FriendPointPaysOncePerSaveAndSwapsThePartsOnLaterEnables) {
   Begin();
   dt::GameObject& friendPoint = Contact("part1", "Untagged", true);
+  friendPoint.AddComponent<FriendPoint>();
   const int before = GameCurrency::Instance().Currency();
   Enter(friendPoint);
   EXPECT_TRUE(On(dialog));

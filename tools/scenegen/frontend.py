@@ -489,7 +489,7 @@ def main():
     templates = os.path.join(REPO, "data", "templates", "frontend")
     os.makedirs(templates, exist_ok=True)
     write(os.path.join(templates, "ad_placeholder.json"), ad_placeholder_template())
-    settings_panel.write_row_template()
+    settings_panel.write_templates()
     scenes = os.path.join(REPO, "data", "scenes")
     write(os.path.join(scenes, "loading.json"), loading_scene())
     write(os.path.join(scenes, "mainmenu.json"), mainmenu_scene())

@@ -221,6 +221,13 @@ def shows(btn, panel, on):
     return btn
 
 
+def briefing_go(n):
+    """The briefing's Go, marked with its level so the code finds it by type, not by name."""
+    btn = button(f"briefing{n}Go", "Go", GC, "HideInstruction", pos=(0, -120))
+    btn["components"].append({"type": "BriefingGo", "fields": {"level": n}})
+    return btn
+
+
 def panels():
     briefings = []
     for n, (_, line, brief, _) in enumerate(LEVELS, start=1):
@@ -228,7 +235,7 @@ def panels():
             text(f"briefing{n}Title", f"Level {n}", pos=(0, 160), font=40, bold=True),
             text(f"briefing{n}Line", line, pos=(0, 90), size=(900, 40), font=28),
             text(f"briefing{n}Text", brief, pos=(0, 20), size=(900, 90), font=22),
-            button(f"briefing{n}Go", "Go", GC, "HideInstruction", pos=(0, -120)),
+            briefing_go(n),
         ]))
     # Below the failure panel's buttons, which stay in sight and in reach.
     hints = [image(f"hint{n}", "#000000e0", pos=(0, -245), size=(1000, 220), active=False, children=[

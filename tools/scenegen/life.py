@@ -142,9 +142,9 @@ def streetlife():
 
 
 def death_sound():
-    """The guards' death cry: one source for all of them, found by name."""
+    """The guards' death cry: one source for all of them, found by its marker."""
     return obj("deathSound", "DeathSound", components=[{"type": "AudioSource", "fields": {
-        "clip": {"asset": "sounds/enemy/death"}, "playOnAwake": False}}])
+        "clip": {"asset": "sounds/enemy/death"}, "playOnAwake": False}}, {"type": "DeathSound"}])
 
 
 def roots():

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The settings panel shared by the main menu (frontend.py) and the gameplay scene's pause
-panel (a part module of gameplay.py), and the controls page's row template
-data/templates/frontend/binding_row.json that SettingsPanel fills with one row per input.
-Run from the repository root through frontend.py and gameplay.py; commit the output."""
+panel (a part module of gameplay.py): one template, data/templates/frontend/settings_panel.json,
+that both scenes instance (the pause panel's copy also names the panel it returns to), and the
+controls page's row template data/templates/frontend/binding_row.json that SettingsPanel fills
+with one row per input. Run from the repository root through frontend.py and gameplay.py;
+commit the output."""
 
 import os
 import sys
@@ -13,6 +15,7 @@ from ui import canvas, full_panel, image, obj, rect, ref, text, write  # noqa: E
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 ROW_TEMPLATE = "templates/frontend/binding_row"
+PANEL_TEMPLATE = "templates/frontend/settings_panel"
 PANEL = "settingsPanel"
 
 BLUE = "#2d6cdfff"
@@ -120,8 +123,8 @@ def controls_page():
     ])
 
 
-def panel(return_to=None):
-    """The panel itself, hidden; `return_to` is shown again when it closes."""
+def panel():
+    """The panel itself, hidden: the template's one root."""
     fields = {
         "generalPage": ref("generalPage"), "controlsPage": ref("controlsPage"),
         "valueNames": value_names(),
@@ -132,8 +135,6 @@ def panel(return_to=None):
         "cellColor": CELL, "conflictColor": "#c92a2aff", "listenColor": "#e0b020ff",
         "idleHint": "Tap a cell, then press the key, button or stick for it.",
     }
-    if return_to:
-        fields["returnTo"] = ref(return_to)
     p = full_panel(PANEL, "#0b0e18ff", [
         text("settingsTitle", "Settings", pos=(0, 315), size=(600, 50), font=36, bold=True),
         button("generalTab", "General", [call("ShowGeneral")], (-110, 268)),
@@ -149,8 +150,17 @@ def panel(return_to=None):
     return p
 
 
+def panel_instance(return_to=None):
+    """The panel from its template; `return_to`, an object of the scene, is shown again when
+    the panel closes."""
+    o = {"id": PANEL, "template": PANEL_TEMPLATE}
+    if return_to:
+        o["components"] = [{"type": "SettingsPanel", "fields": {"returnTo": ref(return_to)}}]
+    return o
+
+
 def settings_canvas(order, return_to=None):
-    return canvas("settingsCanvas", order, [panel(return_to)])
+    return canvas("settingsCanvas", order, [panel_instance(return_to)])
 
 
 def row_template():
@@ -167,10 +177,11 @@ def row_template():
     return {"objects": [root]}
 
 
-def write_row_template():
-    path = os.path.join(REPO, "data", ROW_TEMPLATE + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    write(path, row_template())
+def write_templates():
+    for name, doc in ((ROW_TEMPLATE, row_template()), (PANEL_TEMPLATE, {"objects": [panel()]})):
+        path = os.path.join(REPO, "data", name + ".json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write(path, doc)
 
 
 # --- the gameplay scene's part module --------------------------------------------------------
@@ -186,4 +197,4 @@ def pause_children():
 
 
 if __name__ == "__main__":
-    write_row_template()
+    write_templates()

@@ -131,9 +131,10 @@ def dialog_stories(numbers):
     return out
 
 
-def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False, bottom=20):
+def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False, bottom=20,
+                 pauses=False):
     """A dialog panel at the bottom of the screen (its lower edge `bottom` up): portrait,
-    speaker, typed line, Next, Skip."""
+    speaker, typed line, Next, Skip; with `pauses` it holds the game still while open."""
     fields = {
         "dialogStories": dialog_stories(numbers),
         "DialogText": ref(oid + "Text", "Text"),
@@ -143,6 +144,8 @@ def dialog_panel(oid, name, numbers, canvases=None, opening=-1, active=False, bo
                              for n in PORTRAITS],
         "openingStory": opening,
     }
+    if pauses:
+        fields["pausesGame"] = True
     for k, v in (canvases or {}).items():
         fields[k] = v
     o = image(oid, "#0b0d14e6", pos=(0, bottom + 100), size=(1100, 200), anchor=(0.5, 0), children=[
@@ -433,7 +436,7 @@ def level1():
         obj("friendPoint", "part1", layer=city.IGNORE_RAYCAST_LAYER, position=[x, 0, 108],
             components=[{"type": "BoxCollider", "fields": {
                 "size": [14, 3, 3], "center": [0, 1.5, 0], "isTrigger": True}},
-                pad("#ffd16680", (3, 0, 3))],
+                pad("#ffd16680", (3, 0, 3)), {"type": "FriendPoint"}],
             children=[figure("marco", "Marco", (3.5, city.CURB, 0), 270, "#c08a30ff"),
                       marker("friendMarker", [1, 0.8, 0.3, 1])]),
         # The whole crossing, kerb to kerb: the gunmen down the cross street are seen from
@@ -607,7 +610,7 @@ def roots():
         {"type": "Canvas", "fields": {"sortingOrder": 8}}], children=[
         # Pauses the game while it is open: the friend point and the mission zones open it.
         # Its box lies over the player's buttons and weapon: they go while it is open.
-        dialog_panel(DIALOG, "InstructionDialog2", [1, 2, 3], opening=3, canvases={
+        dialog_panel(DIALOG, "InstructionDialog2", [1, 2, 3], opening=3, pauses=True, canvases={
             "headerButtonsCanvas": ref("hud", "CanvasGroup"),
             "minimapCanvas": ref("hud", "CanvasGroup"), "hides": [ref("playerHud")]}),
         image(CARRIED_BAG, "#000000a0", pos=(-150, 120), size=(220, 44), anchor=(1, 0),

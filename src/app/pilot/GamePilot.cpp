@@ -10,6 +10,7 @@
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 
 namespace dt {
 namespace {
@@ -44,14 +45,14 @@ void GamePilot::Entered() {
   sceneLoads_ = world_.scenesLoaded();
   screenFrames_ = 0;
   vehicleStep_ = 0;
-  // Once a scene: the screens are told apart by their scene's name.
-  const std::string& name = world_.activeSceneName();
-  screen_ = name == "loading"         ? Screen::Loading
-            : name == "mainmenu"      ? Screen::MainMenu
-            : name == "levelselect"   ? Screen::LevelSelect
-            : name == "vehicleselect" ? Screen::VehicleSelect
-            : name == "gameplay"      ? Screen::Gameplay
-                                      : Screen::Other;
+  // Once a scene: the screens are told apart by their scene's id.
+  SceneId id{};
+  screen_ = !SceneAt(world_.activeSceneIndex(), &id) ? Screen::Other
+            : id == SceneId::Loading                 ? Screen::Loading
+            : id == SceneId::MainMenu                ? Screen::MainMenu
+            : id == SceneId::LevelSelect             ? Screen::LevelSelect
+            : id == SceneId::VehicleSelect           ? Screen::VehicleSelect
+                                                     : Screen::Gameplay;
 }
 
 void GamePilot::BeforeFrame() {

@@ -5,6 +5,7 @@
 
 #include "ai/EnemyBehaviour.h"
 #include "level/BagPosition.h"
+#include "level/BriefingGo.h"
 #include "level/LevelManager.h"
 #include "level/LevelRoute.h"
 #include "platform/core/World.h"
@@ -17,6 +18,8 @@
 #include "player/camerarotate.h"
 #include "player/genericShooter.h"
 #include "player/playerrotate.h"
+#include "state/FinishPoint.h"
+#include "state/FiringZone.h"
 #include "state/GameManager.h"
 #include "state/LevelRules.h"
 #include "state/Objective.h"
@@ -80,6 +83,13 @@ float SignOf(const Vector3& axis, bool pitch) {
   return (pitch ? v.y : v.x) >= 0 ? 1.0f : -1.0f;
 }
 
+// The first active object carrying a component `T` (a marker), or nullptr.
+template <class T>
+GameObject* Marked(const World& world) {
+  T* marker = world.FindObjectOfType<T>();
+  return marker ? &marker->gameObject() : nullptr;
+}
+
 }  // namespace
 
 bool LevelPilot::LevelOver() {
@@ -89,8 +99,6 @@ bool LevelPilot::LevelOver() {
 }
 
 void LevelPilot::Begin(int level) {
-  goButton_ =
-      "panels/briefing" + std::to_string(level) + "/briefing" + std::to_string(level) + "Go";
   player_ = camera_ = target_ = finish_ = gunRay_ = hipOnly_ = firingZone_ = go_ =
       Ref<GameObject>();
   watchFor_.reset();
@@ -117,7 +125,8 @@ void LevelPilot::Begin(int level) {
 bool LevelPilot::FindPlayer() {
   LevelManager* lm = LevelManager::Instance.get();
   if (!lm || !lm->Player_Main) return false;
-  camera_ = world_.Find("PlayerCamera");
+  // The player rig's look camera, the one camera that turns with the mouse.
+  camera_ = Marked<camerarotate>(world_);
   if (!camera_) return false;
   player_ = lm->Player_Main.get();
   FindEnemies();
@@ -315,7 +324,7 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   // The gunmen wait for the firing zone: walked into first, as the level means it to be,
   // when the way in (from the gun shop) does not lead through it.
   if (!GameManager::Instance().isGameStart) {
-    if (!firingZone_ && frame_ % kReplanFrames == 0) firingZone_ = world_.Find("FiringZone");
+    if (!firingZone_ && frame_ % kReplanFrames == 0) firingZone_ = Marked<FiringZone>(world_);
     if (GameObject* zone = firingZone_.get(); zone && zone->activeInHierarchy())
       return zone->transform().position();
   }
@@ -341,7 +350,7 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
   // finish point may only appear once they are down. Looked up now and then.
   if (!quarry && frame_ % kReplanFrames == 0) {
     FindEnemies();
-    if (!finish_ || !finish_->activeInHierarchy()) finish_ = world_.Find("FinishPoint");
+    if (!finish_ || !finish_->activeInHierarchy()) finish_ = Marked<FinishPoint>(world_);
   }
   // A fight waits for its enemies where the route says they come.
   if (!quarry && step && step->verb == LevelStep::Verb::Fight)
@@ -370,8 +379,10 @@ void LevelPilot::Drive() {
   const bool replaced = lm && lm->Player_Main && lm->Player_Main.get() != player_.get();
   if ((!player_ || !camera_ || replaced) && !FindPlayer()) return;
   // The briefing holds the game until its Go, pressed as soon as it shows.
-  if (!go_) go_ = UI::FindByPath(world_, goButton_);
-  if (GameObject* go = go_.get(); go && go->activeInHierarchy()) UI::Click(world_, goButton_);
+  if (!go_)
+    for (const BriefingGo* b : world_.FindObjectsOfType<BriefingGo>(true))
+      if (b->level == level_) go_ = &b->gameObject();
+  if (GameObject* go = go_.get(); go && go->activeInHierarchy()) UI::Click(*go);
   if (LevelOver()) {
     stick_.Release();
     return;

@@ -121,7 +121,6 @@ class LevelPilot {
   PilotStick stick_;
   PilotStoryReader story_;
   PilotShopper shopper_;
-  std::string goButton_;
   Ref<GameObject> go_;  // the briefing's Go button
   // Weak references: objects may be destroyed while the level runs.
   Ref<GameObject> player_, camera_, target_, finish_;

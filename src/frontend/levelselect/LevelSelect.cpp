@@ -6,6 +6,7 @@
 #include "services/Analytics.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 
 void LevelSelect::Start() {
   dt::Time::timeScale = 1;
@@ -37,14 +38,14 @@ void LevelSelect::PlayLevel(int NO) {
 dt::Sequence LevelSelect::LoadingSequence() {
   co_await Wait(1.0f);
   if (async) co_return;  // a second pick while the first one loads changes nothing
-  async = dt::SceneManager::LoadSceneAsync(3);
+  async = dt::SceneManager::LoadSceneAsync(BuildIndex(SceneId::VehicleSelect));
   if (dt::GameObject* s = Load_Screen.get()) s->SetActive(true);
   auto* op = async.get();
   while (!op->isDone()) co_await dt::NextFrame();
 }
 
 void LevelSelect::BackBtn() {
-  dt::SceneManager::LoadScene(1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
 }
 void LevelSelect::GameQuit() {
   dt::Application::Quit();
@@ -52,7 +53,8 @@ void LevelSelect::GameQuit() {
 
 void LevelSelect::Update() {
   // Back (the phone's key or Escape) to the main menu, once per press.
-  if (dt::Input::GetKeyDown(dt::KeyCode::Escape)) dt::SceneManager::LoadScene(1);
+  if (dt::Input::GetKeyDown(dt::KeyCode::Escape))
+    dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
   if (async && !async->isDone())
     if (dt::Slider* bar = FillBar.get()) bar->SetValue(async->progress());
 }

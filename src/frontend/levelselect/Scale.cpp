@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "state/SceneId.h"
 
 void Scale::Start() {
   btn = gameObject().GetComponent<dt::Button>();
@@ -11,7 +12,8 @@ void Scale::Start() {
 
 dt::Vector3 Scale::Target(int buildIndex) const {
   // The vehicle screen's icons are flat cards and take their own proportions.
-  if (buildIndex == 3) return large ? dt::Vector3{0.067f, 0.34f, 1} : dt::Vector3{0.04f, 0.2f, 1};
+  if (buildIndex == BuildIndex(SceneId::VehicleSelect))
+    return large ? dt::Vector3{0.067f, 0.34f, 1} : dt::Vector3{0.04f, 0.2f, 1};
   return large ? dt::Vector3{1.5f, 1.5f, 1} : dt::Vector3{1, 1, 1};
 }
 

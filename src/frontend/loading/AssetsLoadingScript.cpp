@@ -4,6 +4,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "state/SceneId.h"
 
 void AssetsLoadingScript::Start() {
   // A player who has started the game before has read the tips once.
@@ -23,7 +24,7 @@ void AssetsLoadingScript::ToMainMenu() {
   if (left_) return;
   left_ = true;
   CancelInvoke("FillTick");
-  dt::SceneManager::LoadScene(1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
 }
 
 void AssetsLoadingScript::StartDisclaimer() {

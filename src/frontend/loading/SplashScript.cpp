@@ -1,9 +1,10 @@
 #include "frontend/loading/SplashScript.h"
 
 #include "platform/core/SceneManager.h"
+#include "state/SceneId.h"
 
 void SplashScript::SplashBtn() {
-  dt::SceneManager::LoadScene(1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
 }
 
 void SplashScript::Describe(dt::Meta<SplashScript>& m) {

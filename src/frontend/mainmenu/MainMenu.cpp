@@ -8,6 +8,7 @@
 #include "services/Advertising.h"
 #include "services/Analytics.h"
 #include "state/GameCurrency.h"
+#include "state/SceneId.h"
 
 namespace {
 constexpr int kFreeCoinsSlot = 6;
@@ -41,7 +42,7 @@ void MainMenu::Update() {
 }
 
 void MainMenu::PlayBtn() {
-  dt::SceneManager::LoadScene(2);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::LevelSelect));
 }
 void MainMenu::Exit() {
   dt::Application::Quit();

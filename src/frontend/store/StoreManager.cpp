@@ -9,6 +9,7 @@
 #include "platform/store/SettingsStore.h"
 #include "state/GameCurrency.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 
 namespace {
 // The items sold, by the name of the clicked item object. Weapon -1: the character.
@@ -141,7 +142,7 @@ void StoreManager::Close() {
   Closed.Raise();
 }
 void StoreManager::Back() {
-  dt::SceneManager::LoadScene(1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
 }
 
 void StoreManager::Describe(dt::Meta<StoreManager>& m) {

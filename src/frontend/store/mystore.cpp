@@ -1,12 +1,13 @@
 #include "frontend/store/mystore.h"
 
 #include "platform/core/SceneManager.h"
+#include "state/SceneId.h"
 
 void mystore::btnPlay() {
-  dt::SceneManager::LoadScene(3);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::VehicleSelect));
 }
 void mystore::btnBack() {
-  dt::SceneManager::LoadScene(1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
 }
 
 void mystore::Describe(dt::Meta<mystore>& m) {

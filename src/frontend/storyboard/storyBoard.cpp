@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "state/GameManager.h"
+#include "state/SceneId.h"
 
 void storieBoard::Describe(dt::Meta<storieBoard>& m) {
   m.field("instructions", &storieBoard::instructions);
@@ -14,6 +15,7 @@ void storieBoard::Describe(dt::Meta<storieBoard>& m) {
 void storyBoard::Describe(dt::Meta<storyBoard>& m) {
   m.field("dialogStories", &storyBoard::dialogStories);
   m.field("DialogText", &storyBoard::DialogText);
+  m.field("pausesGame", &storyBoard::pausesGame);
   m.method("show", &storyBoard::show);
   m.method("btnNext", &storyBoard::btnNext);
   m.method("btnSkip", &storyBoard::btnSkip);
@@ -46,7 +48,7 @@ void storyBoard::LoadLine() {
 void storyBoard::show() {
   dt::Log::Info("s" + std::to_string(GameManager::Instance().storyNo) + "l" +
                 std::to_string(storyLineNo));
-  if (gameObject().name() == "InstructionDialog2") dt::Time::timeScale = 0;
+  if (pausesGame) dt::Time::timeScale = 0;
   if (dt::Text* t = DialogText.get()) t->text.clear();
   LoadLine();
   StartSequence("DisplayText", DisplayText());
@@ -70,7 +72,7 @@ void storyBoard::btnNext() {
   const std::vector<std::string>* lines = Lines();
   const int count = lines ? static_cast<int>(lines->size()) : 0;
   if (storyLineNo >= count - 1) {
-    dt::SceneManager::LoadScene(kLevelSelection);
+    dt::SceneManager::LoadScene(BuildIndex(SceneId::LevelSelect));
     return;
   }
   storyLineNo += 1;
@@ -80,7 +82,7 @@ void storyBoard::btnNext() {
 }
 
 void storyBoard::btnSkip() {
-  dt::SceneManager::LoadScene(kLevelSelection);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::LevelSelect));
 }
 
 REGISTER_COMPONENT(storyBoard);

@@ -19,12 +19,12 @@ struct storieBoard {
 
 class storyBoard : public dt::Behaviour {
  public:
-  static constexpr int kLevelSelection = 2;
   static constexpr float kShowDelay = 0.5f;
   static constexpr float kCharDelay = 0.1f;
 
   std::vector<storieBoard> dialogStories;
   dt::Ref<dt::Text> DialogText;
+  bool pausesGame = false;  // holds the game still while it shows
 
   int storyLineNo = 0;
   dt::Typewriter typer;  // the line being typed

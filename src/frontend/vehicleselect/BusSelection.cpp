@@ -8,6 +8,7 @@
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/Preferences.h"
+#include "state/SceneId.h"
 
 int BusSelection::vehcileNumber = 1;
 
@@ -146,7 +147,7 @@ void BusSelection::SelectVehicle() {
 
 dt::Sequence BusSelection::LoadingSequence() {
   SetActive(loading, true);
-  async = dt::SceneManager::LoadSceneAsync(4);
+  async = dt::SceneManager::LoadSceneAsync(BuildIndex(SceneId::Gameplay));
   auto* op = async.get();
   while (!op->isDone()) co_await dt::NextFrame();
 }
@@ -171,10 +172,10 @@ void BusSelection::Update() {
 }
 
 void BusSelection::BackButton() {
-  dt::SceneManager::LoadScene(dt::SceneManager::ActiveSceneIndex() - 1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::LevelSelect));
 }
 void BusSelection::Store() {
-  dt::SceneManager::LoadScene(1);
+  dt::SceneManager::LoadScene(BuildIndex(SceneId::MainMenu));
 }
 
 void BusSelection::Describe(dt::Meta<BusSelection>& m) {

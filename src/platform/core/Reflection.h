@@ -73,6 +73,9 @@ struct FieldType {
   const FieldType* element = nullptr;
   void (*resize)(void* list, std::size_t n) = nullptr;
   void* (*at)(void* list, std::size_t i) = nullptr;
+  // Optional: checked once the file's objects are built and its references resolved (a UI
+  // binding's target must offer the method it calls). False with the fault in `why`.
+  bool (*check)(const void* field, std::string* why) = nullptr;
 };
 
 inline FieldType MakeFieldType(FieldKind kind, std::string name) {

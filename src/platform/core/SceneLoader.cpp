@@ -123,6 +123,14 @@ struct Builder {
     void* addr;
   };
   std::vector<Fixup> fixups;
+  // Fields whose type checks them once every reference is resolved (UI bindings).
+  struct Check {
+    std::string file;  // the file the field was read from: a template's, for its objects
+    std::string where;
+    const FieldType* type;
+    const void* addr;
+  };
+  std::vector<Check> checks;
   // Templates named by asset fields: spawned at run time, so checked when the scene loads.
   std::vector<const Template*> reached;
   std::string error;
@@ -140,6 +148,7 @@ struct Builder {
 
   bool ReadValue(const json& v, const FieldType& t, void* addr, const std::string& where,
                  const std::string& prefix) {
+    if (t.check) checks.push_back({file, where, &t, addr});
     auto wrong = [&](const char* expected) {
       if (const json* n = OutOfRangeNumber(v))
         return Fail(where, "number " + n->dump() + " is out of range");
@@ -514,6 +523,17 @@ struct Builder {
     return true;
   }
 
+  // After ResolveRefs: the checks of the fields' own types.
+  bool RunChecks() {
+    for (const Check& c : checks)
+      if (std::string why; !c.type->check(c.addr, &why)) {
+        if (error.empty()) error = c.file + ": " + c.where + ": " + why;
+        return false;
+      }
+    checks.clear();
+    return true;
+  }
+
   // Checks every template the built objects can spawn, and those they can spawn in turn.
   bool CheckReached() {
     std::unordered_set<const Template*> seen;
@@ -574,7 +594,8 @@ std::unique_ptr<PreparedScene> SceneLoader::Prepare(World& world, const std::str
     if (b.error.empty())
       for (const json& o : j["objects"])
         if (!b.Build(o, nullptr, "", &parents)) break;
-    if (b.error.empty() && b.LinkParents(parents, "") && b.CheckDepth() && b.ResolveRefs())
+    if (b.error.empty() && b.LinkParents(parents, "") && b.CheckDepth() && b.ResolveRefs() &&
+        b.RunChecks())
       b.CheckReached();
   }
   if (!b.error.empty()) {
@@ -611,7 +632,7 @@ bool SceneLoader::CheckTemplate(World& world, const Template& tpl, std::string* 
   }
   tpl.checking_ = true;
   Builder b{world, tpl.path()};
-  if (b.BuildTemplate(tpl, nullptr, "") && b.ResolveRefs()) b.CheckReached();
+  if (b.BuildTemplate(tpl, nullptr, "") && b.ResolveRefs() && b.RunChecks()) b.CheckReached();
   tpl.checking_ = false;
   tpl.checked_ = true;
   tpl.fault_ = b.error;

@@ -41,12 +41,13 @@ GameObject* UI::FindByPath(World& world, std::string_view path) {
   return found;
 }
 
-bool UI::Click(World& world, std::string_view path) {
+namespace {
+
+bool ClickObject(GameObject* go, std::string_view what) {
   auto fail = [&](const std::string& why) {
-    Log::Error("UI click '" + std::string(path) + "': " + why);
+    Log::Error("UI click '" + std::string(what) + "': " + why);
     return false;
   };
-  GameObject* go = FindByPath(world, path);
   if (!go) return fail("no such object");
   if (!go->activeInHierarchy()) return fail("the object is inactive");
   Selectable* s = go->GetComponent<Button>();
@@ -54,6 +55,16 @@ bool UI::Click(World& world, std::string_view path) {
   if (!s) return fail("the object has no button or toggle");
   if (!s->IsInteractable()) return fail(s->RefusalReason());
   return s->Click();
+}
+
+}  // namespace
+
+bool UI::Click(World& world, std::string_view path) {
+  return ClickObject(FindByPath(world, path), path);
+}
+
+bool UI::Click(GameObject& go) {
+  return ClickObject(&go, go.Path());
 }
 
 namespace {

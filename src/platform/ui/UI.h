@@ -18,6 +18,8 @@ class UI {
   // inactive, carries no button or toggle, or it (or a canvas group above) is not
   // interactable.
   static bool Click(World& world, std::string_view path);
+  // The same for an object already found (by a marker component, say).
+  static bool Click(GameObject& go);
 
   // The widget that a tap at `screenPoint` (pixels, origin bottom left) reaches: the
   // top-most raycast target (highest canvas sorting order, then last in drawing order)

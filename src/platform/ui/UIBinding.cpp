@@ -65,48 +65,69 @@ Value UIBinding::Argument(const Value& dynamic) const {
   return {};
 }
 
-bool UIBinding::Invoke(const Value& dynamic, const std::string& where) const {
-  auto fail = [&](const std::string& why) {
-    Log::Error(where + ": " + why);
-    return false;
-  };
+std::string UIBinding::Fault(Value::Kind given, MethodId id, Component** comp,
+                             const MethodInfo** method) const {
+  *comp = nullptr;
+  *method = nullptr;
   GameObject* go = target.get();
-  if (!go) return fail("the binding's target object is missing");
-  if (method.empty()) return fail("the binding names no method");
-  Value arg = Argument(dynamic);
+  if (!go) return "the binding's target object is missing";
+  if (this->method.empty()) return "the binding names no method";
   const std::string on = " on '" + go->Path() + "'";
 
   if (component == "GameObject") {
-    if (method != "SetActive") return fail("GameObject has no bindable method '" + method + "'");
-    if (arg.kind() != Value::Kind::Bool)
-      return fail("GameObject.SetActive takes a bool, the binding gives " +
-                  std::string(KindName(arg.kind())));
-    go->SetActive(arg.AsBool());
-    return true;
+    if (this->method != "SetActive")
+      return "GameObject has no bindable method '" + this->method + "'";
+    if (given != Value::Kind::Bool)
+      return "GameObject.SetActive takes a bool, the binding gives " + std::string(KindName(given));
+    return {};
   }
 
-  if (!id_.valid()) id_ = MethodId::Of(method);
   Component* c = nullptr;
   const MethodInfo* m = nullptr;
   if (component.empty()) {
-    for (const auto& comp : go->components())
-      if (!comp->destroyed())
-        if ((m = comp->classInfo().FindMethod(id_))) {
-          c = comp.get();
+    for (const auto& candidate : go->components())
+      if (!candidate->destroyed())
+        if ((m = candidate->classInfo().FindMethod(id))) {
+          c = candidate.get();
           break;
         }
-    if (!c) return fail("no component has a method '" + method + "'" + on);
+    if (!c) return "no component has a method '" + this->method + "'" + on;
   } else {
     c = go->GetComponentByName(component);
-    if (!c) return fail("no component '" + component + "'" + on);
-    m = c->classInfo().FindMethod(id_);
-    if (!m) return fail("'" + component + "' has no method '" + method + "'" + on);
+    if (!c) return "no component '" + component + "'" + on;
+    m = c->classInfo().FindMethod(id);
+    if (!m) return "'" + component + "' has no method '" + this->method + "'" + on;
   }
-  if (KindOf(m->arg) != arg.kind())
-    return fail("'" + method + "' takes " + KindName(KindOf(m->arg)) + ", the binding gives " +
-                KindName(arg.kind()));
-  m->invoke(c, arg);
+  if (KindOf(m->arg) != given)
+    return "'" + this->method + "' takes " + KindName(KindOf(m->arg)) + ", the binding gives " +
+           KindName(given);
+  *comp = c;
+  *method = m;
+  return {};
+}
+
+bool UIBinding::Invoke(const Value& dynamic, const std::string& where) const {
+  if (!id_.valid() && !method.empty()) id_ = MethodId::Of(method);
+  const Value arg = Argument(dynamic);
+  Component* c = nullptr;
+  const MethodInfo* m = nullptr;
+  if (const std::string why = Fault(arg.kind(), id_, &c, &m); !why.empty()) {
+    Log::Error(where + ": " + why);
+    return false;
+  }
+  if (m)
+    m->invoke(c, arg);
+  else
+    target->SetActive(arg.AsBool());
   return true;
+}
+
+std::string UIBinding::Check(Value::Kind dynamic) const {
+  const Value::Kind given = argKind == BindingArg::Dynamic ? dynamic : Argument({}).kind();
+  if (!id_.valid() && !method.empty()) id_ = MethodId::Of(method);
+  Component* c = nullptr;
+  const MethodInfo* m = nullptr;
+  return Fault(given, id_, &c, &m);
 }
 
 void UIBinding::Describe(Meta<UIBinding>& m) {

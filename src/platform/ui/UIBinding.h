@@ -5,6 +5,7 @@
 // scene field) and the listeners code adds.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,10 +42,18 @@ struct UIBinding {
   // Makes the call. False, with one error line naming `where`, when the target, component
   // or method is missing or the method takes another kind of argument.
   bool Invoke(const Value& dynamic, const std::string& where) const;
+  // What would go wrong with the call, checked when the scene loads: "" when the target has
+  // the component and method and the method takes what the binding gives (`dynamic` is the
+  // kind of the event's own value).
+  std::string Check(Value::Kind dynamic) const;
 
   static void Describe(Meta<UIBinding>& m);
 
  private:
+  // The fault of a call giving `given`, or "" with the component and method it reaches
+  // (both null for GameObject.SetActive).
+  std::string Fault(Value::Kind given, MethodId id, Component** comp,
+                    const MethodInfo** method) const;
   mutable MethodId id_;  // interned on the first call
 };
 
@@ -97,6 +106,19 @@ struct FieldTypeOf<UIEvent<Args...>> {
     };
     t.at = [](void* e, std::size_t i) -> void* {
       return &static_cast<UIEvent<Args...>*>(e)->bindings[i];
+    };
+    // Every binding must reach its call: a bad one stops the load instead of failing at
+    // the first click.
+    t.check = [](const void* e, std::string* why) {
+      Value dynamic;
+      if constexpr (sizeof...(Args) == 1) dynamic = Value(std::remove_cvref_t<Args>{}...);
+      const auto& bindings = static_cast<const UIEvent<Args...>*>(e)->bindings;
+      for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (std::string fault = bindings[i].Check(dynamic.kind()); !fault.empty()) {
+          *why = "binding " + std::to_string(i) + ": " + fault;
+          return false;
+        }
+      return true;
     };
     return t;
   }

@@ -71,10 +71,11 @@ TEST_F(MusicTest, MusicAndEffectsHaveVolumesOfTheirOwn) {
 
 TEST_F(MusicTest, TheMenuAndTheLevelsPlayTheirTracksAndTheLevelsPauseThem) {
   const struct {
-    int scene;
+    SceneId scene;
     const char* object;
     const char* clip;
-  } cases[] = {{1, "menuMusic", "music/menu"}, {4, "levelMusic", "music/level"}};
+  } cases[] = {{SceneId::MainMenu, "menuMusic", "music/menu"},
+               {SceneId::Gameplay, "levelMusic", "music/level"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.object);
     GameManager::Instance().CurrentLevel = 5;

@@ -207,6 +207,21 @@ TEST_F(SceneLoaderTest, LevelFilesNameSceneObjectsWithALeadingSlash) {
   EXPECT_EQ(world.Instantiate(*tpl), nullptr);
 }
 
+// A bad binding inside a template names the template's file, wherever it is instanced.
+TEST_F(SceneLoaderTest, ABadBindingInATemplateNamesTheTemplate) {
+  Write("templates/menu.json", R"({"objects": [{"id": "b", "name": "B", "components": [
+    {"type": "Button", "fields": {"onClick": [
+      {"target": {"ref": "b"}, "component": "GameObject", "method": "SetActive"}]}}]}]})");
+  const std::string err = Load(R"({"objects": [{"id": "m", "template": "templates/menu"}]})");
+  EXPECT_EQ(err.rfind((root / "templates/menu.json").string() +
+                          ": object 'm/b' (B), component 'Button', field 'onClick': binding 0: "
+                          "GameObject.SetActive takes a bool, the binding gives no argument",
+                      0),
+            0u)
+      << err;
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 // Templates reached only through fields (spawned at run time, perhaps never in a test run)
 // are built and checked with the scene, each once however often it is named or spawned.
 TEST_F(SceneLoaderTest, TemplatesASceneCanSpawnAreCheckedWhenItLoads) {

@@ -155,30 +155,102 @@ TEST_F(UIFixture, ClickRefusesMissingInactiveAndLockedWidgets) {
   EXPECT_EQ(Target().calls.size(), 1u);
 }
 
-TEST_F(UIFixture, BrokenBindingsAreReportedAndTheOthersStillRun) {
-  ASSERT_EQ(LoadScene(Menu(R"([
-      {"target": {"ref": "target"}, "component": "UiClickTarget", "method": "Fly"},
-      {"target": {"ref": "target"}, "component": "Nope", "method": "Go"},
-      {"target": {"ref": "target"}, "component": "UiClickTarget", "method": "Count",
-       "argKind": "String", "stringArg": "7"},
-      {"target": {"ref": "target"}, "component": "UiClickTarget", "method": "Count"},
-      {"target": null, "method": "Go"},
-      {"target": {"ref": "target"}, "component": "UiClickTarget", "method": "Go"}])")),
-            "");
+// A binding that cannot reach its call stops the load, naming the file, the object, the
+// event and what is wrong, as a bad field or reference does.
+TEST_F(UIFixture, BadBindingsStopTheLoadNamingTheFault) {
+  struct Case {
+    const char* what;
+    const char* binding;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no target", R"({"target": null, "method": "Go"})",
+       "binding 0: the binding's target object is missing"},
+      {"target left out", R"({"method": "Go"})",
+       "binding 0: the binding's target object is missing"},
+      {"unknown target", R"({"target": {"ref": "nobody"}, "method": "Go"})",
+       "reference to unknown object 'nobody'"},
+      {"no method", R"({"target": {"ref": "target"}, "component": "UiClickTarget"})",
+       "binding 0: the binding names no method"},
+      {"unknown component", R"({"target": {"ref": "target"}, "component": "Nope", "method": "Go"})",
+       "binding 0: no component 'Nope' on 'Target'"},
+      {"component not on the target",
+       R"({"target": {"ref": "hint"}, "component": "UiClickTarget", "method": "Go"})",
+       "binding 0: no component 'UiClickTarget' on 'Hint'"},
+      {"unknown method",
+       R"({"target": {"ref": "target"}, "component": "UiClickTarget", "method": "Fly"})",
+       "binding 0: 'UiClickTarget' has no method 'Fly' on 'Target'"},
+      {"no component has the method", R"({"target": {"ref": "target"}, "method": "Fly"})",
+       "binding 0: no component has a method 'Fly' on 'Target'"},
+      {"wrong argument", R"({"target": {"ref": "target"}, "method": "Count",
+                             "argKind": "String", "stringArg": "7"})",
+       "binding 0: 'Count' takes an int, the binding gives a string"},
+      {"argument left out", R"({"target": {"ref": "target"}, "method": "Count"})",
+       "binding 0: 'Count' takes an int, the binding gives no argument"},
+      {"argument not wanted",
+       R"({"target": {"ref": "target"}, "method": "Go", "argKind": "Bool", "boolArg": true})",
+       "binding 0: 'Go' takes no argument, the binding gives a bool"},
+      {"a click has no value to pass on",
+       R"({"target": {"ref": "target"}, "method": "Scale", "argKind": "Dynamic"})",
+       "binding 0: 'Scale' takes a float, the binding gives no argument"},
+      {"GameObject method", R"({"target": {"ref": "hint"}, "component": "GameObject",
+                                "method": "Destroy"})",
+       "binding 0: GameObject has no bindable method 'Destroy'"},
+      {"GameObject argument", R"({"target": {"ref": "hint"}, "component": "GameObject",
+                                  "method": "SetActive", "argKind": "Int", "intArg": 1})",
+       "binding 0: GameObject.SetActive takes a bool, the binding gives an int"},
+      {"a later binding",
+       R"({"target": {"ref": "target"}, "method": "Go"}, {"target": {"ref": "target"}, "method": "Say"})",
+       "binding 1: 'Say' takes a string, the binding gives no argument"},
+      {"a misspelt key", R"({"target": {"ref": "target"}, "methd": "Go"})",
+       "field 'onClick'[0]: unknown field 'methd'"},
+      {"an unknown argument kind",
+       R"({"target": {"ref": "target"}, "method": "Go", "argKind": "Long"})",
+       "unknown enum member 'Long'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string err = LoadScene(Menu(std::string("[") + c.binding + "]"));
+    EXPECT_EQ(
+        err.rfind(file_.string() + ": object 'play' (Play), component 'Button', field 'onClick", 0),
+        0u)
+        << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(world.Find("Canvas"), nullptr) << "nothing of a faulty scene is built";
+  }
+
+  // A slider passes its value on: a float reaches a float, not an int.
+  const std::string slider = R"({"objects": [
+    {"id": "bar", "name": "Bar", "components": [{"type": "Slider", "fields": {
+      "onValueChanged": [{"target": {"ref": "target"}, "method": "METHOD", "argKind": "Dynamic"}]}}]},
+    {"id": "target", "name": "Target", "components": [{"type": "UiClickTarget"}]}]})";
+  auto with = [&](const char* method) {
+    std::string text = slider;
+    text.replace(text.find("METHOD"), 6, method);
+    return text;
+  };
+  EXPECT_EQ(LoadScene(with("Scale")), "");
+  const std::string err = LoadScene(with("Count"));
+  EXPECT_NE(err.find("field 'onValueChanged': binding 0: 'Count' takes an int, the binding gives "
+                     "a float"),
+            std::string::npos)
+      << err;
+}
+
+// A binding sound at load can still lose its target at run time: said, and the rest run.
+TEST_F(UIFixture, ABindingWhoseTargetIsGoneIsReportedAndTheOthersStillRun) {
+  std::string scene = Menu(R"([
+      {"target": {"ref": "other"}, "method": "Go"},
+      {"target": {"ref": "target"}, "component": "UiClickTarget", "method": "Go"}])");
+  scene.insert(scene.find(R"({"id": "hint")"),
+               R"({"id": "other", "name": "Other", "components": [{"type": "UiClickTarget"}]},)");
+  ASSERT_EQ(LoadScene(scene), "");
+  world.Destroy(world.Find("Other"));
+  Step();
   EXPECT_TRUE(UI::Click(world, "Canvas/Panel/Play"));
   EXPECT_EQ(Target().calls, std::vector<std::string>{"Go"});
   EXPECT_TRUE(
-      log.ContainsError("'Canvas/Panel/Play' onClick[0]: 'UiClickTarget' has no method 'Fly'"));
-  EXPECT_TRUE(log.ContainsError("onClick[1]: no component 'Nope' on 'Target'"));
-  EXPECT_TRUE(log.ContainsError("onClick[2]: 'Count' takes an int, the binding gives a string"));
-  EXPECT_TRUE(log.ContainsError("onClick[3]: 'Count' takes an int, the binding gives no argument"));
-  EXPECT_TRUE(log.ContainsError("onClick[4]: the binding's target object is missing"));
-
-  // Bad binding data stops the scene load with the place named.
-  std::string err = LoadScene(Menu(R"([{"target": {"ref": "target"}, "methd": "Go"}])"));
-  EXPECT_NE(err.find("field 'onClick'[0]: unknown field 'methd'"), std::string::npos) << err;
-  err = LoadScene(Menu(R"([{"target": {"ref": "target"}, "method": "Go", "argKind": "Long"}])"));
-  EXPECT_NE(err.find("unknown enum member 'Long'"), std::string::npos) << err;
+      log.ContainsError("'Canvas/Panel/Play' onClick[0]: the binding's target object is missing"));
 }
 
 TEST_F(UIFixture, SliderKeepsItsValueInRange) {

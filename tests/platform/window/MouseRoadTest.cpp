@@ -67,15 +67,15 @@ class MouseRoadTest : public FrontendFixture {
 
 TEST_F(MouseRoadTest, FromTheLoadingScreenIntoLevelOneAndWalking) {
   LockInApps::RunFirstTimeSetup();
-  Load(0);
+  Load(SceneId::Loading);
   Step();
   ASSERT_TRUE(ClickOn("consentYes"));
-  ASSERT_TRUE(WaitForScene(1, 14));
+  ASSERT_TRUE(WaitForScene(SceneId::MainMenu, 14));
 
   Step();
   ASSERT_TRUE(ClickOn("playButton"));
   ASSERT_TRUE(ClickOn("storyBoardSkip"));  // Play tells the story first
-  ASSERT_TRUE(WaitForScene(2, 1));
+  ASSERT_TRUE(WaitForScene(SceneId::LevelSelect, 1));
   // The phone's back key, which the Escape key stands for, returns to the main menu (the
   // screen heeds it on phones only).
   Application::SetPlatform(RuntimePlatform::Android);
@@ -83,19 +83,19 @@ TEST_F(MouseRoadTest, FromTheLoadingScreenIntoLevelOneAndWalking) {
   Key("Escape", true);
   Step();
   Key("Escape", false);
-  ASSERT_TRUE(WaitForScene(1, 2));
+  ASSERT_TRUE(WaitForScene(SceneId::MainMenu, 2));
   Application::SetPlatform(RuntimePlatform::LinuxPlayer);
   Step();
   ASSERT_TRUE(ClickOn("playButton"));
   ASSERT_TRUE(ClickOn("storyBoardSkip"));
-  ASSERT_TRUE(WaitForScene(2, 1));
+  ASSERT_TRUE(WaitForScene(SceneId::LevelSelect, 1));
 
   Step();
   ASSERT_TRUE(ClickOn("Level1"));
-  ASSERT_TRUE(WaitForScene(3, 5));
+  ASSERT_TRUE(WaitForScene(SceneId::VehicleSelect, 5));
   Step();
   ASSERT_TRUE(ClickOn("playButton"));
-  ASSERT_TRUE(WaitForScene(4, 20));
+  ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
   Step(2);
   LevelManager* lm = LevelManager::Instance.get();
   ASSERT_NE(lm, nullptr);

@@ -96,7 +96,7 @@ struct TextSpot {
 class TextSpots : public GameFixture {
  public:
   void TestBody() override {}
-  std::vector<TextSpot> Of(int scene, int level, const std::vector<std::string>& names) {
+  std::vector<TextSpot> Of(SceneId scene, int level, const std::vector<std::string>& names) {
     GameManager::Instance().CurrentLevel = level;
     Load(scene);
     std::vector<TextSpot> out;
@@ -141,7 +141,8 @@ constexpr Box kStreet{100, 560, 560, 700}, kFacade{240, 200, 560, 380};
 TEST_F(ScreenshotRunTest, TheMainMenuAndTheLevelsArePicturedTexturedAndShadowed) {
   struct Case {
     const char* what;
-    int scene, level;
+    SceneId scene;
+    int level;
     std::vector<std::string> args, texts;
     double streetDetail;  // least texture detail in the street and on the facade; 0: none
   };
@@ -155,9 +156,24 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndTheLevelsArePicturedTexturedAndShadowed)
   };
   const std::vector<std::string> hud = {"timer", "coins", "instructionText", "ammoText"};
   const Case cases[] = {
-      {"main menu", 1, 5, {"--scene", "1", "--frames", "30"}, {"title", "playButtonLabel"}, 0},
-      {"level 5", 4, 5, {"--level", "5", "--frames", "80", "--script", go(5)}, hud, 20},
-      {"level 10", 4, 10, {"--level", "10", "--frames", "80", "--script", go(10)}, hud, 2},
+      {"main menu",
+       SceneId::MainMenu,
+       5,
+       {"--scene", "1", "--frames", "30"},
+       {"title", "playButtonLabel"},
+       0},
+      {"level 5",
+       SceneId::Gameplay,
+       5,
+       {"--level", "5", "--frames", "80", "--script", go(5)},
+       hud,
+       20},
+      {"level 10",
+       SceneId::Gameplay,
+       10,
+       {"--level", "10", "--frames", "80", "--script", go(10)},
+       hud,
+       2},
   };
   std::vector<TextSpot> spots[std::size(cases)];
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -178,7 +194,7 @@ TEST_F(ScreenshotRunTest, TheMainMenuAndTheLevelsArePicturedTexturedAndShadowed)
     EXPECT_GT(p.LumaVariance(), 100) << "the picture is blank";
     for (const TextSpot& t : spots[i])
       EXPECT_GT(p.PixelsOfColour(t.rect, t.color), 40) << "no text drawn in " << t.name;
-    if (c.scene == 1) {
+    if (c.scene == SceneId::MainMenu) {
       // The city turns behind the menu: the free strip left of the buttons shows streets
       // and facades, not the flat fill of a bare menu.
       EXPECT_GT(p.Detail(0, 300, 480, 640), 20) << "no city behind the main menu";

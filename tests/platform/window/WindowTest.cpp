@@ -632,7 +632,7 @@ class GameWindowFixture : public WindowFixture {
 };
 
 TEST_F(GameWindowFixture, TheMainMenuAndALevelAreDrawnWithTheirText) {
-  Load(1);
+  Load(SceneId::MainMenu);
   StepUntil([] { return false; }, 0.5);
   FrameImage menu = Frame();
   EXPECT_GT(Variance(menu), 100) << "the menu is not blank";
@@ -646,7 +646,7 @@ TEST_F(GameWindowFixture, TheMainMenuAndALevelAreDrawnWithTheirText) {
   // Level 1 opens with a cutscene that hides the HUD; level 5 starts with it, once its
   // briefing is closed.
   GameManager::Instance().CurrentLevel = 5;
-  Load(4);
+  Load(SceneId::Gameplay);
   StepUntil([] { return false; }, 0.2);
   ASSERT_TRUE(UI::Click(world, "panels/briefing5/briefing5Go"));
   StepUntil([] { return false; }, 0.8);
