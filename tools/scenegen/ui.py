@@ -91,9 +91,13 @@ def under_panels(c):
     return c
 
 
+# Every generated file says under which terms it ships; the loaders skip the key.
+LICENCE = "GPL-3.0-or-later, part of Downtown; see LICENSE and CREDITS.md"
+
+
 def write(path, scene):
     with open(path, "w") as f:
-        json.dump(scene, f, indent=1)
+        json.dump(dict({"licence": LICENCE}, **scene), f, indent=1)
         f.write("\n")
 
 

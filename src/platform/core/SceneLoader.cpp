@@ -587,8 +587,13 @@ std::unique_ptr<PreparedScene> SceneLoader::Prepare(World& world, const std::str
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     b.Fail("", "a scene file needs an \"objects\" list");
   } else {
-    for (auto& [k, _] : j.items())
-      if (k != "name" && k != "objects") b.Fail("", "unknown key '" + k + "'");
+    // The generators stamp every file with its licence; the game reads nothing from it.
+    for (auto& [k, v] : j.items())
+      if (k == "licence") {
+        if (!v.is_string()) b.Fail("", "\"licence\" must be a string");
+      } else if (k != "name" && k != "objects") {
+        b.Fail("", "unknown key '" + k + "'");
+      }
     scene->name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : path;
     std::vector<std::pair<const json*, GameObject*>> parents;
     if (b.error.empty())

@@ -144,6 +144,27 @@ TEST_F(SceneLoaderTest, BadDataStopsWithOneMessageNamingThePlace) {
   EXPECT_NE(Load("{not json").find("t.json"), std::string::npos);
 }
 
+// The generators stamp scenes, level files and templates with their licence: it loads as if
+// absent, and a misspelt or malformed key next to it is still an error.
+TEST_F(SceneLoaderTest, ALicenceStatementLoadsAndChangesNothing) {
+  const std::string licence = R"("licence": "GPL-3.0-or-later, part of Downtown", )";
+  Write("templates/stamped.json",
+        "{" + licence + R"("objects": [{"id": "r", "name": "FromTemplate"}]})");
+  ASSERT_EQ(Load("{" + licence +
+                 R"("name": "t", "objects": [{"id": "x", "name": "X"},
+                                     {"id": "i", "template": "templates/stamped"}]})"),
+            "");
+  EXPECT_NE(world.Find("X"), nullptr);
+  EXPECT_NE(world.Find("FromTemplate"), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 2u);
+
+  const std::string objects = R"("objects": [{"id": "x"}]})";
+  EXPECT_NE(Load(R"({"licence": 3, )" + objects).find("\"licence\" must be a string"),
+            std::string::npos);
+  EXPECT_NE(Load("{" + licence + R"("licenze": "x", )" + objects).find("unknown key 'licenze'"),
+            std::string::npos);
+}
+
 TEST_F(SceneLoaderTest, BadSceneLeavesCurrentSceneAlone) {
   ASSERT_TRUE(world.LoadSceneNow(0));
   EXPECT_NE(Load(R"({"objects": [{"id": 1}]})"), "");
