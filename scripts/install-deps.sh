@@ -3,8 +3,11 @@
 # (build and run the game: `make run`, `cmake --install`), `test` (the suites, the bench,
 # the sanitizer and fuzzer builds, the checks), `scenes` (`make scenes`), `assets`
 # (`make assets`); several may be named, and no name means all of them. Idempotent; silent
-# when all packages are already present.
+# when all packages are already present. `--list SET...` prints the packages a set installs
+# and installs nothing.
 set -euo pipefail
+list=0
+[ "${1:-}" = "--list" ] && { list=1; shift; }
 player=(build-essential cmake pkg-config
   libsdl2-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libstb-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
@@ -27,6 +30,10 @@ for want in "$@"; do
     *) echo "install-deps.sh: unknown set '$want' (player, test, scenes or assets)" >&2; exit 2 ;;
   esac
 done
+if [ $list -eq 1 ]; then
+  printf '%s\n' "${pkgs[@]}" | sort -u
+  exit 0
+fi
 missing=()
 for p in $(printf '%s\n' "${pkgs[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
