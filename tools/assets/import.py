@@ -120,6 +120,7 @@ class Cache:
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         self.fetched = 0
+        self.checked = set()  # files whose checksum matched once this run
 
     def plan(self, debs, npm):
         """Says what will be downloaded before anything is; returns the Debian packages'
@@ -128,9 +129,9 @@ class Cache:
         for name in debs:
             out = subprocess.run(["apt-get", "download", "--print-uris", name], check=True,
                                  capture_output=True, text=True).stdout.split()
-            uri, file, size, digest = out[0], out[1], int(out[2]), out[3]
-            del uri
-            entry = (name, file, size, digest.partition(":")[2])
+            # 'URI' FILE SIZE SHA256:DIGEST
+            entry = (name, out[1], int(out[2]), out[3].partition(":")[2])
+            size = entry[2]
             wanted.append(entry)
             if not self.have(entry):
                 missing += size
@@ -146,11 +147,16 @@ class Cache:
         path = os.path.join(self.folder, entry[1])
         if not os.path.isfile(path) or os.path.getsize(path) != entry[2]:
             return False
+        if entry in self.checked:
+            return True
         digest = hashlib.sha256()
         with open(path, "rb") as f:
             for block in iter(lambda: f.read(1 << 20), b""):
                 digest.update(block)
-        return digest.hexdigest() == entry[3]
+        if digest.hexdigest() != entry[3]:
+            return False
+        self.checked.add(entry)
+        return True
 
     def deb(self, entry, n, total):
         """The cached .deb of `entry`, fetched with apt-get first when it is not there yet."""
