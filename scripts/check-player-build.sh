@@ -10,7 +10,7 @@ jobs=${JOBS:-4}
 
 test_only='^(libgtest-dev|libgmock-dev|googletest|libbenchmark-dev|clang.*|libclang.*|llvm.*|xvfb|xauth|appstream|desktop-file-utils|groff-base)$'
 if found=$(scripts/install-deps.sh --list player | grep -E "$test_only"); then
-  echo "check-player-build: install-deps.sh player names test tools: $(echo $found)" >&2
+  echo "check-player-build: install-deps.sh player names test tools: $(tr "\n" " " <<<"$found")" >&2
   exit 1
 fi
 
