@@ -43,9 +43,7 @@ def load(name):
 def save(name, root):
     path = os.path.join(TEMPLATES, "life", name + ".json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump({"objects": [root]}, f, indent=1)
-        f.write("\n")
+    write(path, {"objects": [root]})
     return "templates/life/" + name
 
 

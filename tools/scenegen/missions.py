@@ -14,7 +14,7 @@ import json
 import os
 
 import city
-from ui import obj, ref
+from ui import obj, ref, write
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = os.path.join(city.REPO, "data", "templates")
@@ -74,9 +74,8 @@ def variant(source, name, edit):
     doc = copy.deepcopy(doc)
     edit(doc["objects"][0])
     os.makedirs(os.path.join(TEMPLATES, "missions"), exist_ok=True)
-    with open(os.path.join(TEMPLATES, "missions", name + ".json"), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    doc.pop("licence", None)  # stamped again, first, by the writer
+    write(os.path.join(TEMPLATES, "missions", name + ".json"), doc)
     return "templates/missions/" + name
 
 

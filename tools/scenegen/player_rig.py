@@ -10,7 +10,7 @@ import json
 import os
 import struct
 
-from ui import add_to_manifest, canvas, image, obj, rect, ref, text
+from ui import add_to_manifest, canvas, image, obj, rect, ref, text, write
 
 PLAYER_LAYER = 8
 WEAPON_LAYER = 9
@@ -321,15 +321,11 @@ def write_data():
     folder = os.path.join("data", "templates", "player")
     os.makedirs(folder, exist_ok=True)
     for name, doc in templates().items():
-        with open(os.path.join(folder, name + ".json"), "w") as f:
-            json.dump(doc, f, indent=1)
-            f.write("\n")
+        write(os.path.join(folder, name + ".json"), doc)
     for name, tracks in track_files().items():
         path = os.path.join("data", "anims", name + ".json")
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            json.dump({"tracks": tracks}, f, indent=1)
-            f.write("\n")
+        write(path, {"tracks": tracks})
     add_to_manifest(manifest_entries(), replace=True)
 
 

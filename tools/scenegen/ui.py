@@ -108,7 +108,7 @@ def add_to_manifest(entries, replace=False):
         manifest = json.load(f)
     assets = manifest.setdefault("assets", {})
     new = {k: v for k, v in entries.items() if replace or k not in assets}
-    if any(assets.get(k) != v for k, v in new.items()):
+    if any(assets.get(k) != v for k, v in new.items()) or manifest.get("licence") != LICENCE:
         assets.update(new)
         write(MANIFEST, manifest)
 

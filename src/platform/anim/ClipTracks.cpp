@@ -58,7 +58,8 @@ bool ClipTracks::Parse(const std::string& text, ClipTracks* out, std::string* er
     return false;
   }
   for (const auto& [key, value] : doc.items())
-    if (key != "tracks") {
+    // The generator stamps the file with its licence; nothing here reads it.
+    if (key != "tracks" && !(key == "licence" && value.is_string())) {
       *error = "unknown field '" + key + "'";
       return false;
     }
