@@ -293,7 +293,7 @@ TEST_F(LevelPlayTest, APlayerWhoWaitsAtTheStartCannotWinLevel8) {
   EXPECT_EQ(pilot->firingFrames(), 0);
 }
 
-// The levels the pilot wins as it starts them, with nothing bought and no step of its own.
+// The levels the pilot wins as the bench plays them: started, Go pressed, played to the win.
 struct PlainWin {
   const char* name;
   int level;
