@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "hardening/RunDowntown.h"
+#include "platform/store/StoreTestDir.h"
 
 namespace dt::test {
 namespace {
@@ -50,6 +52,23 @@ TEST(TestProcess, EachHasAScratchOfItsOwnRemovedWhenItEnds) {
   }
   EXPECT_NE(seen[0][0], seen[1][0]);
   EXPECT_NE(seen[0][1], seen[1][1]);
+}
+
+// A test's directory may hold links into the shipped data; clearing it up leaves their
+// targets as they were.
+TEST(TestProcess, ClearingUpADirectoryLeavesWhatItsLinksPointAtAlone) {
+  const TempDir outside;
+  const fs::path target = outside.Path() / "shipped.json";
+  { std::ofstream(target) << "{}"; }
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  const fs::perms before = fs::status(target).permissions();
+  {
+    const TempDir test;
+    fs::create_directories(test.Path() / "data");
+    fs::create_symlink(target, test.Path() / "data" / "shipped.json");
+  }
+  EXPECT_EQ(fs::status(target).permissions(), before);
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ class PrivateScratch {
   ~PrivateScratch() {
     if (root_.empty()) return;
     std::error_code ec;
-    // Tests may leave read-only directories behind; make them removable first.
+    // Tests may leave read-only directories behind; make them removable first. Not through
+    // links: they may point into the shipped data.
     for (auto it = fs::recursive_directory_iterator(root_, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (!it->is_symlink(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
   }
   PrivateScratch(const PrivateScratch&) = delete;
