@@ -39,15 +39,23 @@ run: $(RELEASE)/Makefile
 	@cmake --build $(RELEASE) -j $(JOBS) --target downtown
 	@$(RELEASE)/downtown $(ARGS)
 
+# Every test in a process of its own, JOBS at once, the long ones (tests/long-tests.txt)
+# started first; a failing test prints its failures, the rest one line each. CTEST_ARGS
+# go to ctest: CTEST_ARGS="-LE long" is the quick tier, "-L long" the long one.
+CTEST = GTEST_BRIEF=1 ctest --output-on-failure --progress --timeout $(TEST_TIMEOUT) -j $(JOBS)
+TEST_TIMEOUT ?= 900
+CTEST_ARGS ?=
+
 # A build tree configured for a player has no suite yet: configure again once GoogleTest is in.
 test: deps-test $(DEBUG)/Makefile
 	@cmake --preset debug >/dev/null
 	@cmake --build $(DEBUG) -j $(JOBS) --target downtown downtown_tests
-	@$(DEBUG)/downtown_tests --gtest_brief=1
+	@cd $(DEBUG) && $(CTEST) $(CTEST_ARGS)
 
 asan-test: $(ASAN)/Makefile
 	@cmake --build $(ASAN) -j $(JOBS) --target downtown downtown_tests
-	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(ASAN)/downtown_tests --gtest_brief=1
+	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  $(CTEST) $(CTEST_ARGS)
 
 # Every level played headless by the sanitizer build for SOAK_FRAMES frames of scripted
 # input, SOAK_JOBS levels at a time; fails on any sanitizer report.

@@ -91,12 +91,8 @@ class LevelPlayTest : public ContentFixture {
               GameCurrency::Instance().Currency() - coinsBefore - paidOnTheWay);
   }
 
-  // Walks into the firing zone without firing a shot and stands there: the gunmen must end
-  // it, and the failure panel follows.
-  void StandStillAndDie(int level) {
-    Start(level);
-    StandStillAndDieAt(Where("FiringZone"));
-  }
+  // Walks to `place` without firing a shot and stands there: the level's guns must end it,
+  // and the failure panel follows.
   void StandStillAndDieAt(const Vector3& place) {
     pilot->StandAt(place);
     Play(150);
@@ -152,16 +148,6 @@ TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
   EXPECT_LT(Vector3::Distance(car->transform().position(), Where("FinishPoint")), 6);
   EXPECT_TRUE(car->CompareTag("Vehicle"));
   EXPECT_TRUE(lm->Player_Main->activeInHierarchy());
-}
-
-TEST_F(LevelPlayTest, PilotWinsLevel5WithThePistol) {
-  Start(5);
-  Win("levelComplete");
-}
-
-TEST_F(LevelPlayTest, PilotWinsLevel10WithThePistol) {
-  Start(10);
-  Win("finalComplete");
 }
 
 // The failure hint's advice: the level won with rockets alone. The launcher is handed over
@@ -268,38 +254,6 @@ TEST_F(LevelPlayTest, PilotWinsLevel3DrivingToTheBankThenAtTheCashMachine) {
   EXPECT_LT(Vector3::Distance(car->transform().position(), Where("FinishPoint")), 8);
 }
 
-// The gangsters' zone, its dialog and cutscene, four moving gangsters, then the bag.
-TEST_F(LevelPlayTest, PilotWinsLevel4WithTheGangstersBag) {
-  Start(4);
-  Win("levelComplete");
-}
-
-// Past the warehouse guards to the boss: his story, the bag handed over, then the drop point.
-TEST_F(LevelPlayTest, PilotWinsLevel6AtTheDropPoint) {
-  Start(6, false);
-  Win("levelComplete");
-  EXPECT_TRUE(world.Find("carriedBag") && world.Find("carriedBag")->activeSelf())
-      << "the boss's bag shows as carried";
-}
-
-TEST_F(LevelPlayTest, PilotWinsLevel9AgainstTheSquadWithThePistol) {
-  Start(9);
-  Win("levelComplete");
-}
-
-TEST_F(LevelPlayTest, TheSquadKillsAPlayerWhoStandsStillOnTheDocksInLevel9) {
-  Start(9);
-  StandStillAndDieAt({24, 0, -150});
-}
-
-TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel5) {
-  StandStillAndDie(5);
-}
-
-TEST_F(LevelPlayTest, GunmenKillAPlayerWhoStandsStillInLevel10) {
-  StandStillAndDie(10);
-}
-
 // The gun posts on the street to the hall fire on their own, long before the gunmen start.
 TEST_F(LevelPlayTest, GunPostsShootAPlayerWhoWaitsInTheirZoneInLevel10) {
   Start(10);
@@ -321,21 +275,6 @@ TEST_F(LevelPlayTest, PilotWinsLevel7RidingTheBikePastTheTurrets) {
   EXPECT_LT(Vector3::Distance(bike->transform().position(), Where("FinishPoint")), 8);
 }
 
-TEST_F(LevelPlayTest, TurretsKillAPlayerWhoStopsUnderThemInLevel7) {
-  Start(7, false);
-  const GameObject* post = world.Find("TurretPost2");
-  ASSERT_NE(post, nullptr);
-  StandStillAndDieAt(post->transform().position() + Vector3{-7, 0, 0});
-}
-
-// Level 8: up to the van, the five gunmen of the ambush, then a traffic car taken over at
-// the take-over place and the prepared car parked in the parking zone.
-TEST_F(LevelPlayTest, PilotWinsLevel8AfterTheAmbushByParkingATakenOverCar) {
-  Start(8);
-  ASSERT_EQ(enemies.size(), 5u);
-  Win("levelComplete");
-}
-
 // Coming from the gun shop the van is met from another side, and two of the gunmen may
 // stand behind it: the pilot walks round the van to them.
 TEST_F(LevelPlayTest, PilotWinsLevel8ComingFromTheGunShop) {
@@ -353,6 +292,87 @@ TEST_F(LevelPlayTest, APlayerWhoWaitsAtTheStartCannotWinLevel8) {
   EXPECT_NE(GameManager::Instance().GameStatus.value_or("playing"), "Win");
   EXPECT_EQ(pilot->firingFrames(), 0);
 }
+
+// The levels the pilot wins as the bench plays them: started, Go pressed, played to the win.
+struct PlainWin {
+  const char* name;
+  int level;
+  bool fight;
+  const char* finalPanel;
+  std::size_t gunmen;  // 0: not counted
+  bool bagCarried;     // the level hands the player a bag that shows as carried at the end
+};
+
+const PlainWin kPlainWins[] = {
+    // The gangsters' zone, its dialog and cutscene, four moving gangsters, then the bag.
+    {"Level4WithTheGangstersBag", 4, true, "levelComplete", 0, false},
+    {"Level5WithThePistol", 5, true, "levelComplete", 0, false},
+    // Past the warehouse guards to the boss: his story, the bag handed over, then the drop
+    // point.
+    {"Level6AtTheDropPoint", 6, false, "levelComplete", 0, true},
+    // Up to the van, the five gunmen of the ambush, then a traffic car taken over at the
+    // take-over place and the prepared car parked in the parking zone.
+    {"Level8AfterTheAmbushByParkingATakenOverCar", 8, true, "levelComplete", 5, false},
+    {"Level9AgainstTheSquadWithThePistol", 9, true, "levelComplete", 0, false},
+    {"Level10WithThePistol", 10, true, "finalComplete", 0, false},
+};
+
+class PilotWinTest : public LevelPlayTest, public ::testing::WithParamInterface<PlainWin> {};
+
+TEST_P(PilotWinTest, WinsTheLevel) {
+  const PlainWin& c = GetParam();
+  Start(c.level, c.fight);
+  if (c.gunmen > 0) {
+    ASSERT_EQ(enemies.size(), c.gunmen);
+  }
+  Win(c.finalPanel);
+  if (c.bagCarried) {
+    EXPECT_TRUE(world.Find("carriedBag") && world.Find("carriedBag")->activeSelf())
+        << "the boss's bag shows as carried";
+  }
+}
+
+// Named LevelPlayTest/... so that one filter still runs every level play test.
+INSTANTIATE_TEST_SUITE_P(LevelPlayTest, PilotWinTest, ::testing::ValuesIn(kPlainWins),
+                         [](const ::testing::TestParamInfo<PlainWin>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A player who stands still where the level's guns reach him is killed.
+struct StandStill {
+  const char* name;
+  int level;
+  bool fight;
+  const char* near;  // the place is beside this object; nullptr: `place` is where to stand
+  Vector3 place;
+};
+
+const StandStill kStandStills[] = {
+    {"Level5GunmenInTheFiringZone", 5, true, "FiringZone", {}},
+    {"Level9TheSquadOnTheDocks", 9, true, nullptr, {24, 0, -150}},
+    {"Level10GunmenInTheFiringZone", 10, true, "FiringZone", {}},
+    // Turrets kill a player who stops under them.
+    {"Level7TurretsUnderTheSecondPost", 7, false, "TurretPost2", {-7, 0, 0}},
+};
+
+class StandStillTest : public LevelPlayTest, public ::testing::WithParamInterface<StandStill> {};
+
+TEST_P(StandStillTest, APlayerWhoStandsStillIsKilled) {
+  const StandStill& c = GetParam();
+  Start(c.level, c.fight);
+  Vector3 place = c.place;
+  if (c.near) {
+    const GameObject* near = world.Find(c.near);  // the active level's
+    ASSERT_NE(near, nullptr) << c.near;
+    place = near->transform().position() + c.place;
+  }
+  StandStillAndDieAt(place);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelPlayTest, StandStillTest, ::testing::ValuesIn(kStandStills),
+                         [](const ::testing::TestParamInfo<StandStill>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace dt::test

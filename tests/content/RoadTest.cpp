@@ -3,7 +3,12 @@
 // ten levels in order, each won by the level pilot through the same input a player gives,
 // the coins they pay spent at the gun shop and on a vehicle, up to the final panel. The road
 // is driven twice from the same seed: both runs must log the same events on the same frames.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ai/EnemyBehaviour.h"
@@ -209,15 +215,58 @@ class RoadTest : public FrontendFixture {
   bool vehicleBought = false;
 };
 
+// The same road in a second process, driven at the same time as this one: it hands its
+// events back in `events`. Stopped if this run ends early.
+class SecondRoad {
+ public:
+  explicit SecondRoad(const std::filesystem::path& events) {
+    std::vector<std::string> env = {"DT_ROAD_EVENTS=" + events.string()};
+    for (char** e = environ; *e; ++e)
+      if (!std::string_view(*e).starts_with("DT_ROAD_EVENTS=")) env.emplace_back(*e);
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=RoadTest.ANewPlayer*";
+    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, exe.c_str(), &quiet, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+  ~SecondRoad() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  SecondRoad(const SecondRoad&) = delete;
+  SecondRoad& operator=(const SecondRoad&) = delete;
+  bool started() const { return pid_ > 0; }
+  void Wait() {
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad) {
-  Road();
   // The second run is this test alone in a fresh process, which hands its events back in a
   // file: nothing left over in this process can make the two runs alike.
   if (const char* out = std::getenv("DT_ROAD_EVENTS")) {
+    Road();
     std::ofstream file(out);
     for (const std::string& line : log_) file << line << "\n";
     return;
   }
+  const TempDir secondDir;
+  const std::filesystem::path events = secondDir.Path() / "second-run.txt";
+  SecondRoad secondRun(events);
+  ASSERT_TRUE(secondRun.started());
+  Road();
   EXPECT_TRUE(vehicleBought) << "a vehicle was bought on the way";
   EXPECT_GE(weaponsBought.size(), 2u) << "weapons bought at the shop";
   EXPECT_EQ(Preferences::Instance().LevelUnlock(), 10);
@@ -225,12 +274,7 @@ TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad
   if (HasFailure() || std::getenv("DT_TRACE_ROAD"))
     for (const std::string& line : log_) std::printf("%s\n", line.c_str());
 
-  const std::filesystem::path events = install->Path() / "second-run.txt";
-  const std::string command = "DT_ROAD_EVENTS='" + events.string() + "' '" +
-                              std::filesystem::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_filter=RoadTest.ANewPlayer* "
-                              ">/dev/null 2>&1";
-  [[maybe_unused]] const int status = std::system(command.c_str());
+  secondRun.Wait();
   std::vector<std::string> second;
   std::ifstream file(events);
   for (std::string line; std::getline(file, line);) second.push_back(line);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "level/LevelManager.h"
 #include "platform/audio/AudioListener.h"
@@ -41,13 +40,11 @@ class LevelManagerTest : public GameFixture {
   }
 
   // Steps until the background load `op` is done. The limit is wall-clock time, so a slow
-  // worker on a busy machine makes the wait longer but never fails it.
+  // worker on a busy machine makes the wait longer but never fails it; no frame sleeps, as
+  // the fixed clock's load is built at a set frame that waits for the worker.
   bool StepUntilLoaded(const AsyncOperation& op) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!op.isDone() && std::chrono::steady_clock::now() < deadline) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (!op.isDone() && std::chrono::steady_clock::now() < deadline) Step();
     return op.isDone();
   }
 

@@ -1,10 +1,8 @@
 #pragma once
 // The real game in a test: a private data directory and settings store, fresh process-wide
 // state, recorded analytics, and a scene loaded from data/ by build index.
-#include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/SceneManager.h"
@@ -70,14 +68,11 @@ class GameFixture : public SceneFixture {
     ASSERT_TRUE(world.LoadSceneNow(BuildIndex(scene), &error)) << error;
   }
   // Steps until `done` holds or `seconds` of frames have passed; returns whether it held.
-  // While a scene loads in the background each frame gives its worker a moment of real
-  // time; other frames run at once.
+  // No frame waits for a background load: on the fixed clock the world builds the scene at
+  // a set frame and waits for its worker there.
   template <class Pred>
   bool StepUntil(Pred done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) {
-      Step();
-      if (world.loadingInBackground()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) Step();
     return done();
   }
   // The back key (Escape; the phone's back key reaches the game as Escape) pressed for one
