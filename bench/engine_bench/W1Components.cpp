@@ -10,7 +10,7 @@ class Drifter : public dt::Component {
  public:
   void Update() override {
     dt::Transform& t = transform();
-    float dt = dt::Time::deltaTime;
+    float dt = worldTime().deltaTime;
     t.SetPosition(t.position() + dt::Vector3(0.01f * dt, 0, 0));
     t.Rotate(dt::Vector3::up(), 0.1f * dt * dt::Mathf::Rad2Deg, dt::Space::World);
     ++counter;

@@ -29,7 +29,7 @@ class Walker : public dt::Component {
       to = target - t.position();
       to.y = 0;
     }
-    const float dt = dt::Time::deltaTime;
+    const float dt = worldTime().deltaTime;
     fall = cc->isGrounded() ? -1.0f : fall - 9.8f * dt;
     dt::Vector3 v = to.normalized() * 6.0f;
     v.y = fall;
@@ -66,7 +66,7 @@ double RunW2() {
   double meanHeight = 0;
   for (int rep = 0; rep < kRepetitions; ++rep) {
     dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
-    dt::Time::fixedDeltaTime = 1.0f / 60.0f;
+    world.time().fixedDeltaTime = 1.0f / 60.0f;
     dt::Random::InitState(42);
     world.System<dt::PhysicsWorld>().SetGravity({0, -9.8f, 0});
 
@@ -120,7 +120,6 @@ double RunW2() {
     }
     meanHeight /= static_cast<double>(walkers.size());
   }
-  dt::Time::fixedDeltaTime = 0.02f;
   const double us = Median(runs);
   std::printf("W2 %.2f\n", us);
   std::printf(

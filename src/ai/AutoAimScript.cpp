@@ -63,7 +63,7 @@ void AutoAimScript::Checkmindistance() {
 
 void AutoAimScript::changepos(dt::GameObject* WorldObject, dt::UIRect* UI_Element,
                               dt::GameObject* canves) {
-  if (!camera_) camera_ = dt::Camera::main();
+  if (!camera_) camera_ = dt::Camera::main(world());
   const dt::Camera* cam = camera_.get();
   if (!cam || !WorldObject || !UI_Element || !canves) return;
   // The target stands on his feet: a fixed lift above them would pass over the head of a
@@ -90,10 +90,10 @@ void AutoAimScript::Gather() {
   const dt::GameObject* current = ObjectEnemy.get();
   const EnemyBehaviour* held = current ? current->GetComponent<EnemyBehaviour>() : nullptr;
   const bool lost = current && (!current->activeInHierarchy() || !held || held->isDead);
-  if (dt::Time::time < nextGather_ && !lost) return;
-  nextGather_ = dt::Time::time + kGatherInterval;
+  if (worldTime().time < nextGather_ && !lost) return;
+  nextGather_ = worldTime().time + kGatherInterval;
   dt::World& world = gameObject().world();
-  if (!camera_) camera_ = dt::Camera::main();
+  if (!camera_) camera_ = dt::Camera::main(world);
   if (!player_ || !player_->activeInHierarchy()) player_ = world.FindWithTag("Player");
   const dt::Camera* cam = camera_.get();
   const dt::GameObject* player = player_.get();

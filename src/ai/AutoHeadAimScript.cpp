@@ -63,7 +63,7 @@ void AutoHeadAimScript::Checkmindistance() {
 
 void AutoHeadAimScript::changepos(dt::GameObject* WorldObject, dt::UIRect* UI_Element,
                                   dt::GameObject* canves) {
-  if (!camera_) camera_ = dt::Camera::main();
+  if (!camera_) camera_ = dt::Camera::main(world());
   const dt::Camera* cam = camera_.get();
   if (!cam || !WorldObject || !UI_Element || !canves) return;
   aim_assist::Place(*cam, *WorldObject, *UI_Element, *canves, 0);

@@ -10,14 +10,15 @@ void BulletHitIndicator::Describe(dt::Meta<BulletHitIndicator>& m) {
 }
 
 void BulletHitIndicator::OnEnable() {
-  token_ = dt::AgentBullet::onHit.Add(this, [this](dt::GameObject& hit, const dt::Vector3& from) {
-    if (!hit.GetComponent<playercontroller>()) return;
-    if (dt::DamageIndicator* d = indicator.get()) d->Activate("Classic", from, 1);
-  });
+  token_ = world().System<dt::AgentBulletHit>().Add(
+      this, [this](dt::GameObject& hit, const dt::Vector3& from) {
+        if (!hit.GetComponent<playercontroller>()) return;
+        if (dt::DamageIndicator* d = indicator.get()) d->Activate("Classic", from, 1);
+      });
 }
 
 void BulletHitIndicator::OnDisable() {
-  dt::AgentBullet::onHit.Remove(token_);
+  world().System<dt::AgentBulletHit>().Remove(token_);
 }
 
 REGISTER_COMPONENT(BulletHitIndicator);

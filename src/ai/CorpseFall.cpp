@@ -38,7 +38,7 @@ void CorpseFall::Place(float t) {
 }
 
 dt::Sequence CorpseFall::Falling() {
-  for (float elapsed = 0; elapsed < fallTime; elapsed += dt::Time::deltaTime) {
+  for (float elapsed = 0; elapsed < fallTime; elapsed += worldTime().deltaTime) {
     Place(elapsed / fallTime);
     co_await NextFrame();
   }

@@ -49,7 +49,7 @@ void EnemyAutoHeadShoot::Update() {
   const bool dead = owner && owner->isDead;
   if (isAutoAim && gm.isAutoHeadShoot && owner && !dead) {
     const dt::GameObject* player = target.get();
-    if (!camera_) camera_ = dt::Camera::main();
+    if (!camera_) camera_ = dt::Camera::main(world());
     const dt::Camera* cam = camera_.get();
     if (player)
       Distance = dt::Vector3::Distance(player->transform().position(), transform().position());

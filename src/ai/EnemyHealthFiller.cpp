@@ -29,7 +29,7 @@ void EnemyHealthFiller::Update() {
   dt::GameObject* fill = healthFillHUD.get();
   if (!fill) return;
   dt::Transform* bar = fill->transform().parent();
-  dt::Camera* cam = dt::Camera::main();
+  dt::Camera* cam = dt::Camera::main(world());
   if (!bar || !cam) return;
   bar->SetRotation(cam->transform().rotation());
 }

@@ -24,12 +24,12 @@ void GunScript::Start() {
 }
 
 void GunScript::Shoot(bool check) {
-  if (dt::Time::time < nextTimeToFire_) return;
+  if (worldTime().time < nextTimeToFire_) return;
   LevelLink* level = GameManager::Instance().Level();
   dt::GameObject* player = level ? level->Player() : nullptr;
   if (!player) return;
   aimPoint_ = player->transform().position() + dt::Vector3(0, 2, 0);
-  nextTimeToFire_ = dt::Time::time + (FireRate > 0 ? 1.0f / FireRate : 0.0f);
+  nextTimeToFire_ = worldTime().time + (FireRate > 0 ? 1.0f / FireRate : 0.0f);
   ++shotsFired_;
   if (dt::AudioSource* a = audio_.get()) a->Play();
   if (dt::ParticleSystem* flash = (check ? MuzzleFlash : finalFlash).get()) {

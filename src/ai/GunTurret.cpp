@@ -131,14 +131,14 @@ void GunTurret::Update() {
   dt::Transform* t = target.get();
   dt::Transform* node = node_.get();
   if (!t || !node || !Permitted()) return;
-  if (dt::Time::time > lastFireTime_ + fireDelay_ &&
+  if (worldTime().time > lastFireTime_ + fireDelay_ &&
       (node->position() - t->position()).sqrMagnitude() < sqrFireRange_)
     Fire();
   const Vector3 away = node->position() - t->position();
   if (away.x != 0 || away.z != 0) {
     const float yaw = std::atan2(away.x, away.z) * dt::Mathf::Rad2Deg;
     node->SetRotation(dt::Quaternion::Slerp(node->rotation(), dt::Quaternion::Euler(0, yaw, 0),
-                                            dt::Time::deltaTime * rotationSpeed));
+                                            worldTime().deltaTime * rotationSpeed));
   }
 }
 
@@ -162,7 +162,7 @@ void GunTurret::Fire() {
     return;
   }
   dt::Transform& node = *node_;
-  lastFireTime_ = dt::Time::time;
+  lastFireTime_ = worldTime().time;
   // Straight at the body, whatever the pitch of the rifle or the height of the head: a shot
   // along a fixed axis misses a crouched player and lands in one band below a rooftop.
   const Vector3 start = from->position();

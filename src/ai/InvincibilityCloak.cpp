@@ -49,7 +49,7 @@ dt::Sequence InvincibilityCloak::Blink() {
   co_await WaitRealtime(removal - kBlinkLead);
   float elapsed = 0, lastToggle = 0;
   while (elapsed < kBlinkTime) {
-    elapsed += dt::Time::deltaTime;
+    elapsed += worldTime().deltaTime;
     if (elapsed - lastToggle > kBlinkStep) {
       lastToggle = elapsed;
       if (dt::Renderer* r = targetRenderer.get()) {

@@ -30,7 +30,7 @@ void PapulationScript::Update() {
   dt::Transform* t = myTransform.get();
   if (!t) return;
   if (dt::CharacterController* cc = controller.get())
-    cc->Move(t->forward() * moveSpeed * dt::Time::deltaTime);
+    cc->Move(t->forward() * moveSpeed * worldTime().deltaTime);
   dt::Transform* from = start.get();
   dt::Transform* to = end.get();
   if (!from || !to) {

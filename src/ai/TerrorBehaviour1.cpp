@@ -116,7 +116,7 @@ void TerrorBehaviour1::Update() {
     isFirstTime = false;
   }
 
-  if (pauseFlag && dt::Time::time - setPauseTime > pauseT) {
+  if (pauseFlag && worldTime().time - setPauseTime > pauseT) {
     pauseFlag = false;
     if (dt::Animation* a = Anim()) a->SetEnabled(true);
     moveSpeed = tmpMoveSpeed;
@@ -141,7 +141,7 @@ void TerrorBehaviour1::Update() {
   dt::Transform& me = transform();
   const Vector3 goal = point->transform().position();
   if ((goal - me.position()).sqrMagnitude() > 0) me.LookAt(goal);
-  me.Translate(Vector3::forward() * (kRunDisplacement * dt::Time::deltaTime), dt::Space::Self);
+  me.Translate(Vector3::forward() * (kRunDisplacement * worldTime().deltaTime), dt::Space::Self);
   if (Vector3::Distance(goal, me.position()) < kArrivalDistance) {
     shotFirstTime = false;
     waypointId += 1;
@@ -204,7 +204,7 @@ void TerrorBehaviour1::SetWaypoints(int pathNo) {
 void TerrorBehaviour1::SetPauseAnimation(float pauseTime) {
   pauseFlag = true;
   pauseT = pauseTime;
-  setPauseTime = dt::Time::time;
+  setPauseTime = worldTime().time;
   if (dt::Animation* a = Anim()) a->SetEnabled(false);
   tmpMoveSpeed = moveSpeed;
   moveSpeed = 0;
@@ -272,7 +272,7 @@ dt::Sequence TerrorBehaviour1::AttackPlayer() {
     if (flat.sqrMagnitude() > 0) {
       const dt::Quaternion wanted = dt::Quaternion::LookRotation(flat);
       me.SetRotation(
-          dt::Quaternion::Slerp(me.rotation(), wanted, rotInterpolation * dt::Time::deltaTime));
+          dt::Quaternion::Slerp(me.rotation(), wanted, rotInterpolation * worldTime().deltaTime));
     }
     if (loggedTarget_.get() != t) {
       loggedTarget_ = t;

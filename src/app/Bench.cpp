@@ -29,6 +29,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/ParticlePhysics.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
 #include "state/GameCurrency.h"
@@ -140,7 +141,6 @@ void FreshGameState() {
   Preferences::ResetInstanceForTests();
   GameCurrency::ResetInstanceForTests();
   GameManager::ResetInstanceForTests();
-  Time::timeScale = 1;
 }
 
 struct LevelFigures {
@@ -179,6 +179,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   GameManager::Instance().CurrentLevel = level;
   ResetPeakResident();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &fig.error)) return fig;
   fig.content = LevelHasContent(level);
   LevelPilot pilot(world);
@@ -194,7 +195,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
     const auto start = Clock::now();
     world.Tick();
     micros.Add(MicrosSince(start));
-    if (Time::timeScale == 0) ++paused;
+    if (world.time().timeScale == 0) ++paused;
     if (!world.lastLoadError().empty()) {
       fig.error = world.lastLoadError();
       return fig;
@@ -206,7 +207,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
       if (GameManager::Instance().GameStatus.value_or("") == "Win") ++fig.wins;
       ++fig.restarts;
       overFor = 0;
-      Time::timeScale = 1;
+      world.time().timeScale = 1;
       GameManager::Instance().GameStatus.reset();
       GameManager::Instance().CurrentLevel = level;
       GameCurrency::Instance().SetCurrency(coinsAtStart - GameCurrency::Instance().Currency());
@@ -228,6 +229,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
 int CountLevels(std::string* error) {
   FreshGameState();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), error)) return 0;
   LevelManager* lm = LevelManager::Instance.get();
   if (!lm) {
@@ -254,6 +256,7 @@ double ColdLoadMs(int scene, const fs::path& dataDir) {
     double ms = -1;
     if (SettingsStore::Open(dataDir).empty()) {
       World world(std::make_unique<FixedClock>(1.0 / 60.0));
+      ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
       const auto start = Clock::now();
       if (world.LoadSceneNow(scene, nullptr)) ms = MicrosSince(start) / 1000.0;
     }
@@ -285,6 +288,7 @@ std::vector<LoadFigures> BenchLoads(const fs::path& dataDir) {
     fig.coldMs = cold[static_cast<std::size_t>(s)];
     FreshGameState();
     World world(std::make_unique<FixedClock>(1.0 / 60.0));
+    ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
     if (!world.LoadSceneNow(s, &fig.error)) {
       out.push_back(fig);
       continue;

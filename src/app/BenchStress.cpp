@@ -23,6 +23,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticlePhysics.h"
 #include "platform/store/SettingsStore.h"
 #include "player/playercontroller.h"
 #include "state/GameCurrency.h"
@@ -74,10 +75,10 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
   Preferences::ResetInstanceForTests();
   GameCurrency::ResetInstanceForTests();
   GameManager::ResetInstanceForTests();
-  Time::timeScale = 1;
   Random::InitState(seed + static_cast<std::uint64_t>(n));
   GameManager::Instance().CurrentLevel = kLevel;
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &row.error)) return row;
   const Template* gunmanTpl =
       AssetRegistry::Get().Find<Template>("templates/enemies/gunman_moving");
@@ -210,7 +211,6 @@ bool RunStressTable(long frames, std::uint64_t seed) {
   Preferences::ResetInstanceForTests();
   GameCurrency::ResetInstanceForTests();
   GameManager::ResetInstanceForTests();
-  Time::timeScale = 1;
   return ok;
 }
 

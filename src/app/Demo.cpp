@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/ParticlePhysics.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
 #include "state/SceneId.h"
@@ -45,6 +46,7 @@ int RunDemo(const CommandLine& cl) {
   GameManager::Instance().CurrentLevel = level;
 
   World world(std::make_unique<FixedClock>(kFrame));
+  ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   std::string error;
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &error)) {
     Log::SayError("downtown: " + error);
@@ -87,7 +89,7 @@ int RunDemo(const CommandLine& cl) {
   const int coinsAfter = GameCurrency::Instance().Currency();
   Log::Say("demo: coins " + std::to_string(coinsBefore) + " -> " + std::to_string(coinsAfter));
   world.Quit();
-  Log::Say("ran " + std::to_string(Time::frameCount) + " frames");
+  Log::Say("ran " + std::to_string(world.time().frameCount) + " frames");
   return 0;
 }
 

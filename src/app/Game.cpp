@@ -21,6 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/ParticlePhysics.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/window/GameWindow.h"
@@ -104,6 +105,8 @@ int RunGame(const CommandLine& cl) {
   auto ownedClock = std::make_unique<GameClock>();
   GameClock& clock = *ownedClock;
   World world(std::move(ownedClock));
+  ParticlePhysics::Install(world);           // bullets and sparks hit what physics holds
+  PcSettings::Instance().ApplySound(world);  // the player's volumes, read at start
   // Declared after the world: the window (and its GL objects) goes first.
   std::unique_ptr<GameWindow> window;
   const bool screenshot = !cl.screenshot.empty();
@@ -137,7 +140,7 @@ int RunGame(const CommandLine& cl) {
     status = Fail("the progress of this run could not be saved to " +
                   SettingsStore::Instance().FilePath().string());
   if (window) window->Close();
-  Log::Say("ran " + std::to_string(Time::frameCount) + " frames");
+  Log::Say("ran " + std::to_string(world.time().frameCount) + " frames");
   return status;
 }
 

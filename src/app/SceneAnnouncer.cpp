@@ -21,7 +21,7 @@ void SceneAnnouncer::AfterFrame() {
 
 void SceneAnnouncer::Say() const {
   Log::Say("scene " + std::to_string(world_.activeSceneIndex()) + " loaded: " +
-           world_.activeSceneName() + " (frame " + std::to_string(Time::frameCount) + ")");
+           world_.activeSceneName() + " (frame " + std::to_string(world_.time().frameCount) + ")");
 }
 
 }  // namespace dt

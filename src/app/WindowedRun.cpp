@@ -127,7 +127,7 @@ int RunWindowed(const CommandLine& cl, World& world, GameClock& clock, GameWindo
       frameFrom = now;
     }
     // Played runs keep to the game's target frame rate; timed runs and screenshots do not.
-    if (!shot && cl.frames < 0) Application::PaceFrame();
+    if (!shot && cl.frames < 0) Application::PaceFrame(world.time().targetFrameRate);
   }
   if (frames > 0 && f == frames) {
     const double seconds = std::chrono::duration<double>(Wall::now() - timedFrom).count();

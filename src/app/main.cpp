@@ -12,7 +12,6 @@
 #include "platform/core/Asset.h"
 #include "platform/core/DataRoot.h"
 #include "platform/core/Log.h"
-#include "platform/render/ParticlePhysics.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -41,8 +40,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   dt::AssetRegistry::Get().SetRoot(root.path.string());
-  // Bullets and sparks of every scene hit what physics holds.
-  dt::ParticlePhysics::Install();
   if (cl.bench) return dt::RunBench(cl);
   return dt::RunGame(cl);
 }

@@ -4,7 +4,7 @@
 #include "player/playercontroller.h"
 
 void HitFlash::OnEnable() {
-  token_ = playercontroller::OnHit.Add(this, [this](float val) { OnHealth(val); });
+  token_ = world().System<PlayerHealthChanged>().Add(this, [this](float val) { OnHealth(val); });
   left_ = 0;
   known_ = false;
   if (const playercontroller* p = player.get()) {
@@ -15,7 +15,7 @@ void HitFlash::OnEnable() {
 }
 
 void HitFlash::OnDisable() {
-  playercontroller::OnHit.Remove(token_);
+  world().System<PlayerHealthChanged>().Remove(token_);
   token_ = 0;
 }
 
@@ -31,7 +31,7 @@ void HitFlash::OnHealth(float val) {
 void HitFlash::Update() {
   if (left_ <= 0) return;
   // Real time: the flash still fades when a hit is followed by a frozen screen.
-  left_ -= dt::Time::unscaledDeltaTime;
+  left_ -= worldTime().unscaledDeltaTime;
   if (left_ < 0) left_ = 0;
   if (dt::CanvasGroup* g = flash.get())
     g->SetAlpha(duration > 0 ? peakAlpha * left_ / duration : 0);

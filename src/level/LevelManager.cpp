@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "frontend/store/StoreManager.h"
-#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -70,7 +70,7 @@ void LevelManager::Start() {
   // The inventory lives on the player rig; a scene that does not name it still has one.
   if (!wS) wS = gameObject().world().FindObjectOfType<weaponselector>(true);
   ShopDetourFirstItemOwned();
-  dt::Time::timeScale = 1;
+  worldTime().timeScale = 1;
   gm.gameGrades = 0;
   SetActive(LoadingScreen, true);
   gm.GameStatus.reset();
@@ -203,19 +203,19 @@ void LevelManager::ShowInstruction() {
 }
 
 void LevelManager::ShowWholeInstruction() {
-  dt::AudioListener::pause = true;
+  world().System<dt::AudioSystem>().pause = true;
   Level_Data* r = CurrentRecord();
   dt::GameObject* brief = r ? r->WholeInstruction.get() : nullptr;
   if (!brief) return;
   // The briefing holds the game as the end panels do: nothing moves or shoots before its Go
   // (a level without a briefing panel has no Go to let go, and is not held).
-  dt::Time::timeScale = 0;
+  worldTime().timeScale = 0;
   brief->SetActive(true);
 }
 
 void LevelManager::HideInstruction() {
-  dt::AudioListener::pause = false;
-  dt::Time::timeScale = 1;
+  world().System<dt::AudioSystem>().pause = false;
+  worldTime().timeScale = 1;
   if (Level_Data* r = CurrentRecord()) SetActive(r->WholeInstruction, false);
   // Cutscene, dialog and briefing are behind the player: his play is timed from here (a
   // pending detour starts the clock at its end instead).
@@ -258,7 +258,7 @@ void LevelManager::OnBackKey() {
   }
   // Only a running level pauses: end panels and the revive offer have frozen it already.
   const std::optional<std::string>& status = GameManager::Instance().GameStatus;
-  if (dt::Time::timeScale <= 0 || (status && *status != "asc")) return;
+  if (worldTime().timeScale <= 0 || (status && *status != "asc")) return;
   if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
     pause->Click();
 }
@@ -267,7 +267,7 @@ void LevelManager::PauseForFocus() {
   // Away from the window, a running level waits behind its pause panel; the player resumes
   // it on coming back.
   const std::optional<std::string>& status = GameManager::Instance().GameStatus;
-  if (dt::Time::timeScale <= 0 || (status && *status != "asc")) return;
+  if (worldTime().timeScale <= 0 || (status && *status != "asc")) return;
   if (StoreManager* store = sM.get(); store && store->gameObject().activeInHierarchy()) return;
   if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
     pause->Click();
@@ -284,7 +284,7 @@ void LevelManager::Update() {
   }
   GameManager& gm = GameManager::Instance();
   // The clock stops at the win: the time reward is for the time of the win.
-  if (gm.GameStatus != "Win") LevelTime += dt::Time::deltaTime;
+  if (gm.GameStatus != "Win") LevelTime += worldTime().deltaTime;
   gm.CurrentTime = LevelTime;
   if (isGoTOBuy && LeftShopArea()) LeaveShop();
   ShowTime();
@@ -292,15 +292,15 @@ void LevelManager::Update() {
 
 void LevelManager::PauseGame() {
   Analytics::LogEvent(LevelName("Game_Paused_"));
-  dt::Time::timeScale = 0;
-  dt::AudioListener::pause = true;
+  worldTime().timeScale = 0;
+  world().System<dt::AudioSystem>().pause = true;
 }
 
 void LevelManager::ResumeGame() {
   Analytics::LogEvent(LevelName("Game_Resume_"));
   Advertising::Service().HideBigBanner();
-  dt::Time::timeScale = 1;
-  dt::AudioListener::pause = false;
+  worldTime().timeScale = 1;
+  world().System<dt::AudioSystem>().pause = false;
 }
 
 dt::Sequence LevelManager::LevelStart(SceneId scene) {
@@ -315,13 +315,13 @@ dt::Sequence LevelManager::LevelStart(SceneId scene) {
 
 void LevelManager::MainMenu() {
   SetActive(LoadingScreen, true);
-  dt::Time::timeScale = 1;
+  worldTime().timeScale = 1;
   StartSequence("LevelStart", LevelStart(SceneId::MainMenu));
 }
 
 void LevelManager::Store() {
   SetActive(LoadingScreen, true);
-  dt::Time::timeScale = 1;
+  worldTime().timeScale = 1;
   StartSequence("LevelStart", LevelStart(SceneId::Gameplay));
 }
 
@@ -369,7 +369,7 @@ dt::Sequence LevelManager::LevelFailedSequence() {
   dt::Log::Say(LevelName("Level ") + " lost after " + std::to_string(static_cast<int>(LevelTime)) +
                " s");
   co_await Wait(5.0f);
-  dt::Time::timeScale = 0;
+  worldTime().timeScale = 0;
   // A player who holds a revive potion is offered it first; declining shows the failure
   // panel (LevelFailedMethod).
   const int potions = Preferences::Instance().RevivePotion();
@@ -382,7 +382,7 @@ dt::Sequence LevelManager::LevelFailedSequence() {
 }
 
 void LevelManager::LevelFailedMethod() {
-  dt::Time::timeScale = 0;
+  worldTime().timeScale = 0;
   SetActive(retrive, false);
   SetActive(LevelFailed, true);
 }
@@ -441,7 +441,7 @@ dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int
       co_await Wait(1.4f);
       if (!(amount > 0)) {
         SetText(text, " 0 ");
-        dt::Time::timeScale = 0;
+        worldTime().timeScale = 0;
         co_return;
       }
       break;
@@ -457,7 +457,7 @@ dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int
   }
   SetText(text, std::to_string(a));
   if (dt::AudioSource* s = coinsaudio.get()) s->Stop();
-  if (count == 2) dt::Time::timeScale = 0;
+  if (count == 2) worldTime().timeScale = 0;
 }
 
 void LevelManager::NextLevel() {
@@ -493,7 +493,7 @@ void LevelManager::retriveup() {
   }
   GameManager::Instance().GameStatus = "asc";
   // The offer froze the level; the revived player plays on.
-  dt::Time::timeScale = 1;
+  worldTime().timeScale = 1;
 }
 
 void LevelManager::FailedInformation() {

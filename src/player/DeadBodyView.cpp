@@ -16,7 +16,7 @@ void DeadBodyView::Start() {
 
 void DeadBodyView::Update() {
   if (down_) return;
-  elapsed_ += dt::Time::deltaTime;
+  elapsed_ += worldTime().deltaTime;
   const float k = fallTime > 0 ? dt::Mathf::Clamp01(elapsed_ / fallTime) : 1;
   // Slow at first, then faster, as a body gives way.
   const float drop = k * k;

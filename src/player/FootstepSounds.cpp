@@ -55,7 +55,7 @@ void FootstepSounds::Update() {
   const float moved = std::hypot(p.x - lastPosition_.x, p.z - lastPosition_.z);
   lastPosition_ = p;
   const dt::CharacterController* cc = controller.get();
-  const float dt = dt::Time::deltaTime;
+  const float dt = worldTime().deltaTime;
   const bool walking = cc && cc->isGrounded() && dt > 0 && moved > kStill * dt;
   if (!walking) {
     // A new walk starts with a step half a stride on, not a full one.

@@ -31,7 +31,7 @@ bool HitMarker::showing() const {
 void HitMarker::Update() {
   if (left_ <= 0) return;
   // Real time: a hit that ends the level still clears while the game is frozen.
-  left_ -= dt::Time::unscaledDeltaTime;
+  left_ -= worldTime().unscaledDeltaTime;
   if (left_ > 0) return;
   left_ = 0;
   if (dt::Image* i = mark.get()) i->gameObject().SetActive(false);

@@ -43,7 +43,7 @@ void camerarotate::Start() {
 }
 
 void camerarotate::Update() {
-  if (dt::Time::timeScale < 0.2f) return;
+  if (worldTime().timeScale < 0.2f) return;
   static const dt::InputAxis kMouseY = dt::Input::Axis("Mouse Y");
   static const dt::InputButton kAim = dt::Input::Button("Aim");
 
@@ -53,7 +53,7 @@ void camerarotate::Update() {
   dt::Cursor::lockState = dt::CursorLockMode::None;
   if (stop) dt::Cursor::visible = true;
 
-  const float frame = dt::Time::deltaTime;
+  const float frame = worldTime().deltaTime;
   if (dt::Input::GetButton(kAim)) {
     sensitivityY = aimSens;
     idleSway = 0;
@@ -77,7 +77,7 @@ void camerarotate::Update() {
   }
   rotationY = ClampAngle(rotationY, minimumY, maximumY) + offsetY - r;
   if (drag < 0) totalOffsetY += drag;
-  rotationY += std::sin(dt::Time::time) * idleSway;
+  rotationY += std::sin(worldTime().time) * idleSway;
   totalOffsetY = std::max(totalOffsetY - r, 0.0f);
 
   tRotation = originalRotation * Quaternion::AngleAxis(rotationY, Vector3{-1, 0, 0});

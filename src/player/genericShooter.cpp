@@ -159,7 +159,7 @@ bool genericShooter::AnimationPlaying() const {
 }
 
 bool genericShooter::ReadyToShoot() const {
-  return dt::Time::timeScale >= kPausedScale && !AnimationPlaying() && currentammo >= 1;
+  return worldTime().timeScale >= kPausedScale && !AnimationPlaying() && currentammo >= 1;
 }
 
 bool genericShooter::PlayClip(const dt::AnimationClip* clip, float playSpeed) {
@@ -182,7 +182,7 @@ void genericShooter::PlayOnce(const dt::AudioClip* clip) {
 
 dt::Camera* genericShooter::MainCamera() {
   if (dt::Camera* c = mainCamera_.get()) return c;
-  mainCamera_ = dt::Camera::main();
+  mainCamera_ = dt::Camera::main(world());
   if (!mainCamera_) ReportOnce(reportedCamera_, "no main camera; the view does not zoom");
   return mainCamera_.get();
 }
@@ -237,7 +237,7 @@ void genericShooter::doNormal() {
 
 void genericShooter::Update() {
   const Buttons& keys = Keys();
-  const float frame = dt::Time::deltaTime;
+  const float frame = worldTime().deltaTime;
   weaponselector* inv = inventory.get();
   playercontroller* pc = playercontrol.get();
   dt::Transform& t = transform();
@@ -256,8 +256,8 @@ void genericShooter::Update() {
   if (inv) inv->currentammo = currentammo;
 
   if (inv && dt::Input::GetButton(keys.grenade) && !AnimationPlaying() && inv->grenade > 0 &&
-      CanThrowOrStrike() && dt::Time::timeSinceLevelLoad - inv->lastGrenade > kGrenadeGap) {
-    inv->lastGrenade = dt::Time::timeSinceLevelLoad;
+      CanThrowOrStrike() && worldTime().timeSinceLevelLoad - inv->lastGrenade > kGrenadeGap) {
+    inv->lastGrenade = worldTime().timeSinceLevelLoad;
     StartSequence("ThrowSequence", ThrowSequence());
   }
   if (dt::Input::GetButton(keys.melee) && !AnimationPlaying() && CanThrowOrStrike())

@@ -37,7 +37,7 @@ void gunsway::Update() {
   dt::Transform& t = transform();
   const dt::Quaternion now = t.localRotation();
   const dt::Quaternion target{x, y, now.z, now.w};
-  t.SetLocalRotation(dt::Quaternion::Slerp(now, target, dt::Time::deltaTime * speed));
+  t.SetLocalRotation(dt::Quaternion::Slerp(now, target, worldTime().deltaTime * speed));
   oldY = e.y;
   oldX = e.x;
 }

@@ -54,7 +54,7 @@ void machinegun::AfterPose() {
 }
 
 void machinegun::fire() {
-  if (dt::Time::timeScale < 0.1f || currentammo < 1) return;
+  if (worldTime().timeScale < 0.1f || currentammo < 1) return;
   if (AnimationPlaying()) {
     // A press between shots puts back the round that the last one took early.
     if (dt::GameObject* b = nextbullet.get()) b->SetActive(true);

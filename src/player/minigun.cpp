@@ -78,7 +78,7 @@ void minigun::PoseStep(bool running, float d) {
 }
 
 void minigun::AfterPose() {
-  const float frame = dt::Time::deltaTime;
+  const float frame = worldTime().deltaTime;
   barrelsrotatespeed = dt::Mathf::Lerp(barrelsrotatespeed, wantedspeed, 2 * frame);
   pitchspeed = dt::Mathf::Lerp(pitchspeed, wantedpitch, 2 * frame);
   if (dt::GameObject* b = barrels.get())

@@ -162,7 +162,7 @@ void playercontroller::Update() {
 
   dt::CharacterController* cc = controller.get();
   if (!cc) return;
-  const float frame = dt::Time::deltaTime;
+  const float frame = worldTime().deltaTime;
 
   if (graceLeft_ > 0) {
     graceLeft_ -= frame;
@@ -217,9 +217,9 @@ void playercontroller::Update() {
   } else if (!prevGrounded && groundedNow) {
     if (airTime > falltreshold) Damage(airTime * falldamage * 2);
     const dt::AudioSource* loop = myAudioSource.get();
-    if ((!loop || !loop->isPlaying()) && dt::Time::time > nextcheck)
+    if ((!loop || !loop->isPlaying()) && worldTime().time > nextcheck)
       if (dt::AudioSource* s2 = myAudioSource2.get()) s2->PlayOneShot(landclip);
-    nextcheck = dt::Time::time + kLandSoundGap;
+    nextcheck = worldTime().time + kLandSoundGap;
   }
   prevGrounded = groundedNow;
 
@@ -278,9 +278,9 @@ void playercontroller::Walk(float h, float v, bool grounded) {
     cameranextposition = crouching ? cameralowposition : camerahighposition;
     canrun = canrun2 = canclimb = !crouching;
 
-    if (dt::Input::GetButton(kJump) && dt::Time::time > nextjump) {
+    if (dt::Input::GetButton(kJump) && worldTime().time > nextjump) {
       moveDirection.y = jumpHeight;
-      nextjump = dt::Time::time + jumpinterval;
+      nextjump = worldTime().time + jumpinterval;
       if (dt::AudioSource* loop = myAudioSource.get()) loop->PlayOneShot(jumpclip);
       for (dt::Animator* a : {weaponanimator.get(), headanimator.get()})
         if (a) a->SetBool(ids.jump, true);
@@ -291,9 +291,9 @@ void playercontroller::Walk(float h, float v, bool grounded) {
     }
     StepSounds();
   } else {
-    airTime += dt::Time::deltaTime;
-    moveDirection.y -= gravity * dt::Time::deltaTime;
-    nextjump = dt::Time::time + jumpinterval;
+    airTime += worldTime().deltaTime;
+    moveDirection.y -= gravity * worldTime().deltaTime;
+    nextjump = worldTime().time + jumpinterval;
     if (dt::AudioSource* loop = myAudioSource.get()) loop->Pause();
   }
 
@@ -370,7 +370,7 @@ void playercontroller::Respawned() {
   hitpoints = maxhitpoints;
   airTime = 0;
   if (dt::Slider* s = healthSlider.get()) s->SetValue(hitpoints);
-  OnHit.Raise(hitpoints / 100);
+  world().System<PlayerHealthChanged>().Raise(hitpoints / 100);
   graceLeft_ = reviveGrace;
   if (dt::GameObject* cue = graceCue.get()) cue->SetActive(graceLeft_ > 0);
 }
@@ -393,7 +393,7 @@ void playercontroller::Damage(float damage) {
     PlayHurtSound();
   }
   hitpoints -= damage;
-  OnHit.Raise(hitpoints / 100);
+  world().System<PlayerHealthChanged>().Raise(hitpoints / 100);
 }
 
 void playercontroller::PlayHurtSound() {
@@ -424,14 +424,14 @@ void playercontroller::ReportHurtSounds() {
 
 dt::Sequence playercontroller::HurtTimer() {
   for (;;) {
-    if (hurtDuration < kHurtTimerLimit) hurtDuration += dt::Time::deltaTime;
+    if (hurtDuration < kHurtTimerLimit) hurtDuration += worldTime().deltaTime;
     co_await NextFrame();
   }
 }
 
 void playercontroller::AddHealth(int amount) {
   hitpoints += static_cast<float>(amount);
-  OnHit.Raise(hitpoints / 100);
+  world().System<PlayerHealthChanged>().Raise(hitpoints / 100);
 }
 
 REGISTER_COMPONENT(playercontroller);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
-#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/WorldEvent.h"
 #include "platform/physics/Physics.h"
 
 namespace dt {
@@ -21,16 +21,15 @@ class Slider;
 class playerrotate;
 class weaponselector;
 
-// A subscriber of playercontroller::OnHit; `val` is the health divided by 100. A callback
+// A subscriber of PlayerHealthChanged; `val` is the health divided by 100. A callback
 // type, not a component, so it lives beside the event that uses it.
 using PlayerHit = std::function<void(float val)>;
 static_assert(std::is_same_v<PlayerHit, dt::Event<float>::Fn>);
+// The world's player health changed: raised after each change with the health divided by 100.
+using PlayerHealthChanged = dt::WorldEvent<struct PlayerHealthChangedTag, float>;
 
 class playercontroller : public dt::Behaviour {
  public:
-  // Raised after each health change with the health divided by 100.
-  static inline dt::Event<float> OnHit;
-
   bool respondstoInput = true;
   dt::Ref<dt::GameObject> mycamera;
   dt::Ref<dt::GameObject> reference;

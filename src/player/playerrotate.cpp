@@ -55,7 +55,7 @@ void playerrotate::Start() {
 }
 
 void playerrotate::Update() {
-  if (dt::Time::timeScale < 0.25f) return;
+  if (worldTime().timeScale < 0.25f) return;
   static const dt::InputAxis kMouseX = dt::Input::Axis("Mouse X");
   static const dt::InputButton kAim = dt::Input::Button("Aim");
 
@@ -72,7 +72,7 @@ void playerrotate::Update() {
     rotationX = 0;
   }
 
-  const float frame = dt::Time::deltaTime;
+  const float frame = worldTime().deltaTime;
   sensitivityX = dt::Input::GetButton(kAim) ? aimSens : normalSens;
   const float mouse = dt::Input::GetAxis(kMouseX);
   rotationX += mouse * sensitivityX;

@@ -89,7 +89,7 @@ dt::Vector3 raycastfire::CrosshairViewport() {
 }
 
 bool raycastfire::CrosshairPoint(Vector3* point) {
-  if (!view_) view_ = dt::Camera::main();
+  if (!view_) view_ = dt::Camera::main(world());
   const dt::Camera* cam = view_.get();
   if (!cam) return false;
   const dt::Ray through = cam->ViewportPointToRay(CrosshairViewport());
@@ -128,7 +128,7 @@ void raycastfire::OnDestroy() {
 }
 
 void raycastfire::fire() {
-  if (dt::Time::timeScale < kPausedScale) return;
+  if (worldTime().timeScale < kPausedScale) return;
   for (int i = 0; i < projectilecount; ++i) Bullet();
 }
 

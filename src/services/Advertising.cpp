@@ -99,10 +99,10 @@ dt::Sequence AdPlaceholder::Play() {
   const float length = local ? local->rewardedLength : 0.0f;
   // Each wait runs to the next whole second left, measured from the start so the waits
   // add up to the length exactly.
-  const float end = dt::Time::realtimeSinceStartup + length;
+  const float end = worldTime().realtimeSinceStartup + length;
   for (int shown = static_cast<int>(std::ceil(length)); shown > 0; --shown) {
     ShowSecondsLeft(shown);
-    co_await WaitRealtime(end - static_cast<float>(shown - 1) - dt::Time::realtimeSinceStartup);
+    co_await WaitRealtime(end - static_cast<float>(shown - 1) - worldTime().realtimeSinceStartup);
   }
   finished_ = true;
   if (local) local->videoShowing = false;

@@ -28,11 +28,11 @@ void SetActive(const dt::Ref<dt::GameObject>& go, bool on) {
 }  // namespace
 
 void CheckTriggers::OnEnable() {
-  listener_ = myDialogSystem::DialogEnded.Add(this, [this] { ActiveObject(); });
+  listener_ = world().System<DialogEnded>().Add(this, [this] { ActiveObject(); });
 }
 
 void CheckTriggers::OnDisable() {
-  myDialogSystem::DialogEnded.Remove(listener_);
+  world().System<DialogEnded>().Remove(listener_);
   listener_ = 0;
 }
 

@@ -17,7 +17,7 @@ void CutsceneMove::OnEnable() {
 }
 
 void CutsceneMove::LateUpdate() {
-  elapsed_ += dt::Time::deltaTime;
+  elapsed_ += worldTime().deltaTime;
   const float u = duration > 0 ? std::clamp(elapsed_ / duration, 0.0f, 1.0f) : 1.0f;
   const float eased = u * u * (3 - 2 * u);
   transform().SetLocalPosition(start_ + travel * eased);

@@ -15,7 +15,7 @@ void PoliceScene::Awake() {
 }
 
 void PoliceScene::Update() {
-  const dt::Vector3 step = transform().forward() * (kCarSpeed * dt::Time::deltaTime);
+  const dt::Vector3 step = transform().forward() * (kCarSpeed * worldTime().deltaTime);
   for (const auto& c : policeCars)
     if (dt::GameObject* car = c.get())
       car->transform().SetPosition(car->transform().position() + step);

@@ -13,7 +13,6 @@
 #include "story/ManageCutsene.h"
 #include "vehicles/VehicleEnter.h"
 
-dt::Event<> myDialogSystem::DialogEnded;
 bool myDialogSystem::isSkipDone = false;
 
 void stories::Describe(dt::Meta<stories>& m) {
@@ -146,7 +145,7 @@ void myDialogSystem::ShowSpeaker(const stories& story) {
 }
 
 void myDialogSystem::show() {
-  if (pausesGame) dt::Time::timeScale = 0;
+  if (pausesGame) worldTime().timeScale = 0;
   SetText(DialogText, "");
   LoadLine();
   StartSequence("DisplayText", DisplayText());
@@ -187,7 +186,7 @@ void myDialogSystem::Skip() {
 }
 
 void myDialogSystem::EndStory() {
-  if (DialogEnded.size() > 0) DialogEnded.Raise();
+  if (auto& ended = world().System<DialogEnded>(); ended.size() > 0) ended.Raise();
   isCutSceneDone = false;
   StartSequence("deActiveDialog", deActiveDialog());
   if (dt::GameObject* f = fadeout.get()) f->SetActive(true);
@@ -216,7 +215,7 @@ dt::Sequence myDialogSystem::deActiveDialog() {
   }
   // The briefing shown as the dialog ended keeps the game held until its Go.
   LevelLink* level = GameManager::Instance().Level();
-  if (!level || !level->BriefingShown()) dt::Time::timeScale = 1;
+  if (!level || !level->BriefingShown()) worldTime().timeScale = 1;
   gameObject().SetActive(false);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/WorldEvent.h"
 #include "platform/ui/Typewriter.h"
 
 namespace dt {
@@ -33,14 +33,15 @@ struct DialogSpeaker {
   static void Describe(dt::Meta<DialogSpeaker>& m);
 };
 
+// Raised each time any dialog's story of the world ends.
+using DialogEnded = dt::WorldEvent<struct DialogEndedTag>;
+
 class myDialogSystem : public dt::Behaviour {
  public:
   static constexpr float kShowDelay = 0.5f;
   static constexpr float kCharDelay = 0.1f;
   static constexpr float kCloseDelay = 1.0f;
 
-  // Raised each time any dialog's story ends.
-  static dt::Event<> DialogEnded;
   // Set by the first dialog that closes after the friend point; once per run.
   static bool isSkipDone;
 

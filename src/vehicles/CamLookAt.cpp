@@ -4,7 +4,7 @@
 #include "platform/render/Camera.h"
 
 void CamLookAt::Update() {
-  const dt::Camera* cam = dt::Camera::main();
+  const dt::Camera* cam = dt::Camera::main(world());
   if (!cam) return;
   const dt::Vector3 to = cam->transform().position() - transform().position();
   if (to.sqrMagnitude() < 1e-8f) return;

@@ -50,7 +50,7 @@ TEST_F(AutoAimLevelTest, TheCrosshairGoesOntoAGunmanOfLevel5AndTheShotThroughItS
 
   // The crosshair left its rest, and the aiming ray through it meets his body.
   EXPECT_NE(cross->anchoredPosition, aim_assist::kRest);
-  const Camera* cam = Camera::main();
+  const Camera* cam = Camera::main(world);
   ASSERT_NE(cam, nullptr);
   const Vector2 size = UIRect::CanvasRectOf(aim->gameObject()).size();
   const Vector2 c = UIRect::CanvasRectOf(cross->gameObject()).center();

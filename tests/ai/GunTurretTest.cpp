@@ -48,11 +48,11 @@ TEST_F(GunTurretTest, EngagesOnlyAPlayerInItsZoneAndFiresAtItsRate) {
   int last = 0;
   for (int i = 0; i < 120; ++i) {
     Step();
-    if (engagedAt < 0 && gun.engaged()) engagedAt = dt::Time::time;
+    if (engagedAt < 0 && gun.engaged()) engagedAt = world.time().time;
     if (gun.shotsFired() > last) {
       EXPECT_EQ(gun.shotsFired(), last + 1) << "one shot per frame at most";
       last = gun.shotsFired();
-      const float t = dt::Time::time;
+      const float t = world.time().time;
       if (firstShot < 0) firstShot = t;
       if (lastShot >= 0) closest = std::min(closest, t - lastShot);
       lastShot = t;

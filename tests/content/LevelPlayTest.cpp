@@ -62,7 +62,7 @@ class LevelPlayTest : public ContentFixture {
     for (int i = 0; i < static_cast<int>(seconds / kFrame) && !Over(); ++i) {
       pilot->Drive();
       Step();
-      if (trace && Time::frameCount % 30 == 0) Trace();
+      if (trace && world.time().frameCount % 30 == 0) Trace();
     }
     pilot->Release();
   }
@@ -110,7 +110,7 @@ class LevelPlayTest : public ContentFixture {
     std::printf(
         "t=%6.1f clock=%6.1f pos=(%6.1f %5.1f %6.1f) next=(%6.1f %6.1f) target=%s health=%4.0f "
         "living=%d objectives=%d firing=%d\n",
-        Time::timeSinceLevelLoad, lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
+        world.time().timeSinceLevelLoad, lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
         pilot->target() ? pilot->target()->name().c_str() : "-", lm->helth->value(), Living(),
         GameManager::Instance().Objectives, pilot->firingFrames());
   }
@@ -230,8 +230,8 @@ TEST_F(LevelPlayTest, Level10WaitsBehindItsBriefingAndPlaysWhenGoIsPressedLate) 
   for (const Ref<GameObject>& e : enemies) gunmen.push_back(e->transform().position());
   StepSeconds(130);
   EXPECT_TRUE(Active("briefing10"));
-  EXPECT_EQ(Time::timeScale, 0);
-  EXPECT_TRUE(AudioListener::pause) << "the game's sound waits with it";
+  EXPECT_EQ(world.time().timeScale, 0);
+  EXPECT_TRUE(world.System<AudioSystem>().pause) << "the game's sound waits with it";
   EXPECT_EQ(lm->helth->value(), health) << "nothing hurt the player";
   EXPECT_FALSE(Over());
   EXPECT_LT(lm->LevelTime, 0.1f);

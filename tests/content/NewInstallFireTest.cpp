@@ -44,7 +44,7 @@ class NewInstallFireTest : public ContentFixture {
             ? ws->Weapons[static_cast<std::size_t>(ws->currentweapon)].get()
             : nullptr;
     const genericShooter* g = w ? w->GetComponent<genericShooter>() : nullptr;
-    const bool running = Time::timeScale >= 0.1f && g && g->isActiveAndEnabled();
+    const bool running = world.time().timeScale >= 0.1f && g && g->isActiveAndEnabled();
     retracted = running && g->retract ? retracted + kFrame : 0;
     dryWithRounds = running && g->currentammo < 1 && g->ammo > 0 && !g->isreloading
                         ? dryWithRounds + kFrame

@@ -57,14 +57,16 @@ constexpr double kPendingBudget = 10;
 // Every analytics event with the frame it came on and the balance at that moment.
 class StampedAnalytics final : public IAnalytics {
  public:
-  StampedAnalytics(std::vector<std::string>* out, std::uint64_t start) : out_(out), start_(start) {}
+  StampedAnalytics(std::vector<std::string>* out, const World& world)
+      : out_(out), world_(world), start_(world.time().frameCount) {}
   void LogEvent(std::string_view name) override {
-    out_->push_back(std::to_string(Time::frameCount - start_) + " " + std::string(name) + " " +
-                    std::to_string(GameCurrency::Instance().Currency()));
+    out_->push_back(std::to_string(world_.time().frameCount - start_) + " " + std::string(name) +
+                    " " + std::to_string(GameCurrency::Instance().Currency()));
   }
 
  private:
   std::vector<std::string>* out_;
+  const World& world_;
   std::uint64_t start_;
 };
 
@@ -90,9 +92,9 @@ class RoadTest : public FrontendFixture {
     install = std::make_unique<TempDir>();
     ASSERT_EQ(SettingsStore::Open(install->Path()), "");
     Random::InitState(kSeed);
-    Time::timeScale = 1;
+    world.time().timeScale = 1;
     log_.clear();
-    Analytics::SetService(std::make_unique<StampedAnalytics>(&log_, Time::frameCount));
+    Analytics::SetService(std::make_unique<StampedAnalytics>(&log_, world));
   }
 
   // Vehicle selection: buys the second vehicle when the coins allow and it is not owned yet,
@@ -428,13 +430,13 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   ASSERT_TRUE(StepUntil([&] { return Active("retrive") || Active("levelFailed"); }, 12))
       << "the revive offer";
   ASSERT_TRUE(Active("retrive")) << "a new install holds a revive potion";
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
 
   if (row.revive) {
     ASSERT_TRUE(Click("reviveButton"));
     EXPECT_EQ(Preferences::Instance().RevivePotion(), 0);
     EXPECT_EQ(GameManager::Instance().GameStatus.value_or(""), "asc");
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(world.time().timeScale, 1);
     ASSERT_NE(LevelManager::Instance->Player_Main, nullptr);
     EXPECT_TRUE(LevelManager::Instance->Player_Main->activeInHierarchy());
     // Still passive: killed again, and with no potion left the failure panel comes at once.
@@ -450,10 +452,10 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   ASSERT_TRUE(Click("retryButton"));
   ASSERT_TRUE(LevelRunning(row.level)) << "the retry starts the level again";
   if (row.level != 1) {
-    EXPECT_EQ(Time::timeScale, 0) << "held behind the briefing again";
+    EXPECT_EQ(world.time().timeScale, 0) << "held behind the briefing again";
     EXPECT_TRUE(PressGo());
   }
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
   EXPECT_GT(GameManager::Instance().Objectives, 0);
   const std::string n = std::to_string(row.level);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Failed_" + n), row.revive ? 2 : 1);

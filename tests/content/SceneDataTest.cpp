@@ -204,7 +204,7 @@ TEST_F(SceneDataTest, AGoalSignFacesTheCamera) {
   for (const CamLookAt* c : world.FindObjectsOfType<CamLookAt>())
     if (c->gameObject().activeInHierarchy()) sign = c;
   ASSERT_NE(sign, nullptr) << "the parked car's sign shows";
-  const Camera* cam = Camera::main();
+  const Camera* cam = Camera::main(world);
   ASSERT_NE(cam, nullptr);
   const Vector3 to = (cam->transform().position() - sign->transform().position()).normalized();
   EXPECT_GT(Vector3::Dot(sign->transform().forward(), to), 0.99f);

@@ -66,9 +66,9 @@ TEST_F(LevelSelectTest, ALockedLevelCannotBePicked) {
 
 TEST_F(LevelSelectTest, PickingLevelFourStoresItAndLoadsVehicleSelectionOneSecondLater) {
   Preferences::Instance().SetLevelUnlock(4);
-  Time::timeScale = 0;  // level selection runs the game clock again
+  world.time().timeScale = 0;  // level selection runs the game clock again
   Open();
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
   ASSERT_TRUE(Tap("Level4"));
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 4);
   EXPECT_EQ(SettingsStore::Instance().GetInt("level"), 4);

@@ -30,7 +30,7 @@ class MainMenuTest : public FrontendFixture {
 
 TEST_F(MainMenuTest, StartUpAndPlay) {
   EXPECT_EQ(events, std::vector<std::string>{"MainMenu"});
-  EXPECT_EQ(Application::targetFrameRate(), 60);
+  EXPECT_EQ(world.time().targetFrameRate, 60);
   EXPECT_FALSE(Ads().bigBannerVisible);
   ASSERT_TRUE(Tap("playButton"));
   Step();
@@ -47,7 +47,7 @@ TEST_F(MainMenuTest, TheBackdropCameraCirclesTheCityOnRealTime) {
   auto* fly = Comp<MenuFlyover>("MenuCamera");
   ASSERT_NE(fly, nullptr);
   ASSERT_NE(Any("City"), nullptr) << "the city stands behind the menu";
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   const Transform& cam = fly->transform();
   const Vector3 first = cam.position();
   const float a0 = fly->angle();

@@ -237,7 +237,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   StepSeconds(6);
   ASSERT_TRUE(Active("levelComplete"));
   check("level complete");
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
 
   // The shop detour: the door's button, the store, a purchase.
   start(2, 2500);
@@ -296,7 +296,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   check("level failed");
   lm->FailedInformation();
   check("failure hint");
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
 
   // Level 7: riding.
   start(7, 0);
@@ -325,7 +325,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   ASSERT_TRUE(Active("levelComplete"));
   EXPECT_FALSE(helpShown()) << "level complete";
   check("riding, level complete");
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
 }
 
 }  // namespace

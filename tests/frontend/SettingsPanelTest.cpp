@@ -44,9 +44,11 @@ class SettingsPanelTest : public FrontendFixture {
     SettingsStore::Close();
     ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
     PcSettings::ResetInstanceForTests();
-    AudioListener::volume = AudioListener::musicVolume = AudioListener::effectsVolume = 1;
+    AudioSystem& audio = world.System<AudioSystem>();
+    audio.volume = audio.musicVolume = audio.effectsVolume = 1;
     Application::SetFrameRateCap(-1);
     PcSettings::Instance().Load();
+    PcSettings::Instance().ApplySound(world);
   }
   static void Offer(SDL_Scancode key) {
     DeviceSettings::Instance().OfferCapture(BindDevice::Keyboard, static_cast<int>(key));
@@ -66,11 +68,11 @@ TEST_F(SettingsPanelTest, SettingsSetByTapsAreStoredReadBackAfterARestartAndAppl
     std::function<float()> applied;
   } cases[] = {
       {"masterVolumeDown", 3, "masterVolume", Id::MasterVolume, 0.7f, "70 %",
-       [] { return AudioListener::volume; }},
+       [this] { return world.System<AudioSystem>().volume; }},
       {"musicVolumeDown", 12, "musicVolume", Id::MusicVolume, 0, "0 %",
-       [] { return AudioListener::musicVolume; }},
+       [this] { return world.System<AudioSystem>().musicVolume; }},
       {"effectsVolumeDown", 2, "effectsVolume", Id::EffectsVolume, 0.8f, "80 %",
-       [] { return AudioListener::effectsVolume; }},
+       [this] { return world.System<AudioSystem>().effectsVolume; }},
       {"mouseSensitivityUp", 5, "mouseSensitivity", Id::MouseSensitivity, 1.5f, "1.5 x",
        [&] { return look.mouseHip; }},
       {"mouseSensitivityAimedDown", 5, "mouseSensitivityAimed", Id::MouseSensitivityAimed, 0.5f,
@@ -168,7 +170,7 @@ TEST_F(SettingsPanelTest, BadStoredValuesFallBackToTheirDefaultsWithOneLineEach)
     EXPECT_EQ(log.Count(c.key), 1) << c.key;
   }
   EXPECT_EQ(log.Count("pc.bind.key.Jump.0"), 1);
-  EXPECT_EQ(AudioListener::volume, 1);
+  EXPECT_EQ(world.System<AudioSystem>().volume, 1);
   OpenPanel();
   EXPECT_EQ(TextOf("JumpKey0Text"), "Space");
 }
@@ -281,7 +283,7 @@ TEST_F(SettingsPanelTest, InAPausedLevelThePanelReturnsToThePausePanel) {
   Step(2);
   EXPECT_FALSE(Active("SettingsPanel"));
   EXPECT_TRUE(Active("pausePanel"));
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
 }
 
 // One panel in both places: the main menu's and the pause panel's copies are the same

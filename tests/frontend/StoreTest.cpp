@@ -159,7 +159,7 @@ TEST_F(StoreTest, TheBackKeyClosesTheDialogThenTheStoreWithoutPausing) {
   PressBack();
   Step(2);
   EXPECT_FALSE(Active("StorePanel"));
-  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(world.time().timeScale, 1.0f);
   EXPECT_FALSE(Active("pausePanel"));
   PressBack();
   Step(2);

@@ -76,12 +76,12 @@ TEST_F(StoryBoardTest, ABoardThatPausesTheGamePausesItForGood) {
   storyBoard& b = Board({"Wait.", "Still waiting."}, "InstructionDialog2");
   b.pausesGame = true;
   StepSeconds(0.6);
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   StepSeconds(1);
   EXPECT_EQ(b.DialogText->text, "Wait.") << "the reveal runs on real time";
   b.btnNext();
   StepSeconds(3);
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   b.btnSkip();
   Step();
   EXPECT_EQ(Scene(), SceneId::LevelSelect);

@@ -21,7 +21,7 @@ class SoakTest : public GameFixture {
  protected:
   // Starts level `n` afresh; false (with a failure) if the scene does not load.
   bool StartLevel(int n) {
-    Time::timeScale = 1;
+    world.time().timeScale = 1;
     GameManager::Instance().CurrentLevel = n;
     std::string error;
     EXPECT_TRUE(world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &error)) << error;

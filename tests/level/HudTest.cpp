@@ -91,13 +91,13 @@ TEST_F(HudTest, CoinCountShowsTheBalanceAfterEveryChangeAndAWin) {
 TEST_F(HudTest, BackKeyPausesAsThePauseButtonDoesAndResumesInThePausePanel) {
   LevelManager& m = StartLevel(4);
   BackKey();
-  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_EQ(world.time().timeScale, 0.0f);
   EXPECT_TRUE(Active("pausePanel"));
   const float t = m.LevelTime;
   StepSeconds(1);
   EXPECT_EQ(m.LevelTime, t) << "the clock stands while paused";
   BackKey();
-  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(world.time().timeScale, 1.0f);
   EXPECT_FALSE(Active("pausePanel"));
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Paused_4"), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Resume_4"), 1);

@@ -63,8 +63,8 @@ TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefin
   EXPECT_TRUE(Active("Level3"));
   EXPECT_FALSE(Active("Level2"));
   EXPECT_TRUE(Active("briefing3"));
-  EXPECT_TRUE(AudioListener::pause);
-  EXPECT_EQ(Time::timeScale, 0) << "the briefing holds the game";
+  EXPECT_TRUE(world.System<AudioSystem>().pause);
+  EXPECT_EQ(world.time().timeScale, 0) << "the briefing holds the game";
   EXPECT_EQ(TextOf("instructionText"), "Hit the bank.");
   EXPECT_TRUE(Active("loadingScreen"));
   // Placed and shown behind the briefing all the same.
@@ -80,8 +80,8 @@ TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefin
   EXPECT_EQ(m.LevelTime, clock) << "the clock stands while the briefing is up";
   ASSERT_TRUE(PressGo());
   EXPECT_FALSE(Active("briefing3"));
-  EXPECT_FALSE(AudioListener::pause);
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(world.System<AudioSystem>().pause);
+  EXPECT_EQ(world.time().timeScale, 1);
   StepSeconds(1);
   EXPECT_NEAR(m.LevelTime, 1, 0.05);
 }
@@ -105,7 +105,7 @@ TEST_F(LevelManagerTest, ClockCountsUpFromLevelTimeAndStandsStillWhilePaused) {
   float t = m.LevelTime;
   StepSeconds(2);
   EXPECT_EQ(m.LevelTime, t);
-  EXPECT_TRUE(AudioListener::pause);
+  EXPECT_TRUE(world.System<AudioSystem>().pause);
   m.ResumeGame();
   StepSeconds(1);
   EXPECT_NEAR(m.LevelTime, t + 1, 0.05);
@@ -114,10 +114,10 @@ TEST_F(LevelManagerTest, ClockCountsUpFromLevelTimeAndStandsStillWhilePaused) {
 
   // The HUD's buttons do the same and show and hide the pause panel.
   ASSERT_TRUE(UI::Click(world, "pauseButton"));
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   EXPECT_TRUE(Active("pausePanel"));
   ASSERT_TRUE(UI::Click(world, "resumeButton"));
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
   EXPECT_FALSE(Active("pausePanel"));
   EXPECT_EQ(events[4], "Game_Resume_2");
 }
@@ -137,18 +137,18 @@ TEST_F(LevelManagerTest, LosingTheWindowsFocusPausesARunningLevelBehindItsPanel)
   Step();
   ASSERT_TRUE(PressGo());
   StepSeconds(0.5);
-  ASSERT_EQ(Time::timeScale, 1);
+  ASSERT_EQ(world.time().timeScale, 1);
 
   Application::SetFocused(false);
   Step();
   EXPECT_TRUE(Active("pausePanel"));
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   Application::SetFocused(true);
   StepSeconds(1);
   EXPECT_TRUE(Active("pausePanel")) << "the player resumes, not the focus";
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   ASSERT_TRUE(UI::Click(world, "resumeButton"));
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
 }
 
 TEST_F(LevelManagerTest, RewardTableBoundaries) {
@@ -213,7 +213,7 @@ TEST_F(LevelManagerTest, CompletionPaysCountsUpUnlocksAndFreezes) {
   EXPECT_EQ(TextOf("coins"), "$ 7000");
   // The time line counts up in its nine steps after 0.9 s.
   std::vector<std::string> shown;
-  for (int i = 0; i < 200 && Time::timeScale > 0; ++i) {
+  for (int i = 0; i < 200 && world.time().timeScale > 0; ++i) {
     Step();
     std::string s = TextOf("timeBonus");
     if (shown.empty() || shown.back() != s) shown.push_back(s);
@@ -221,7 +221,8 @@ TEST_F(LevelManagerTest, CompletionPaysCountsUpUnlocksAndFreezes) {
   EXPECT_EQ(shown, (std::vector<std::string>{"0", "30", "40", "60", "120", "300", "600", "1000",
                                              "1500", "3000"}));
   EXPECT_EQ(TextOf("headShootBonus"), "1000");
-  EXPECT_EQ(Time::timeScale, 0.0f);  // frozen behind the panel once the head-shot line is done
+  EXPECT_EQ(world.time().timeScale,
+            0.0f);  // frozen behind the panel once the head-shot line is done
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Completed_2"), 1);
 }
 
@@ -242,10 +243,10 @@ TEST_F(LevelManagerTest, NoHeadShotShowsZeroAfterOnePointFourSecondsAndFreezes) 
   LevelManager& m = StartLevel(4);
   m.StartSequence(m.CoinsAdjustwait(m.HeadShootBonus, 0, 2));
   StepSeconds(1.3);
-  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(world.time().timeScale, 1.0f);
   StepSeconds(0.15);
   EXPECT_EQ(TextOf("headShootBonus"), " 0 ");
-  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_EQ(world.time().timeScale, 0.0f);
 }
 
 TEST_F(LevelManagerTest, UnlockingOnlyFromTheHighestLevelAndNotPastTheLast) {
@@ -349,7 +350,7 @@ TEST_F(LevelManagerTest, LastLevelCountsUpItsRewardsOnTheFinalPanel) {
   SetHealthBar(100);
   gm.Objectives = 0;
   m.LevelCheck();
-  ASSERT_TRUE(StepUntil([] { return Time::timeScale == 0; }, 6));
+  ASSERT_TRUE(StepUntil([this] { return world.time().timeScale == 0; }, 6));
   EXPECT_TRUE(Active("finalComplete"));
   EXPECT_FALSE(Active("levelComplete"));
   EXPECT_EQ(TextOf("finalHealthBonus"), "3000");
@@ -364,7 +365,7 @@ TEST_F(LevelManagerTest, AWonLevelIsPaidOnceHoweverOftenItIsChecked) {
   m.LevelCheck();
   Step();
   m.LevelCheck();
-  ASSERT_TRUE(StepUntil([] { return Time::timeScale == 0; }, 8));
+  ASSERT_TRUE(StepUntil([this] { return world.time().timeScale == 0; }, 8));
   StepSeconds(3);
   const int paid = GameCurrency::Instance().Currency() - before;
   EXPECT_GT(paid, 0);
@@ -398,13 +399,13 @@ TEST_F(ReviveTest, APlayerWithAPotionIsOfferedTheReviveAndPlaysOn) {
   EXPECT_TRUE(Active("retrive"));
   EXPECT_EQ(TextOf("totalRevive"), "2");
   EXPECT_FALSE(Active("levelFailed"));
-  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_EQ(world.time().timeScale, 0.0f);
 
   ASSERT_TRUE(UI::Click(world, "reviveButton"));
   EXPECT_FALSE(Active("retrive"));
   EXPECT_EQ(Preferences::Instance().RevivePotion(), 1);
   EXPECT_EQ(*GameManager::Instance().GameStatus, "asc");
-  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(world.time().timeScale, 1.0f);
   ASSERT_TRUE(player);
   EXPECT_TRUE(player->activeInHierarchy());
   auto* pc = player->GetComponent<playercontroller>();
@@ -435,9 +436,9 @@ TEST_F(ReviveTest, DecliningTheOfferOrHavingNoPotionFailsTheLevel) {
     }
     EXPECT_TRUE(Active("levelFailed")) << potions;
     EXPECT_FALSE(Active("retrive"));
-    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_EQ(Preferences::Instance().RevivePotion(), potions);
-    Time::timeScale = 1;
+    world.time().timeScale = 1;
   }
 }
 
@@ -450,7 +451,7 @@ TEST_F(LevelManagerTest, DeathFailsTheLevelAfterFiveSecondsAndFreezes) {
   EXPECT_FALSE(Active("levelFailed"));
   StepSeconds(0.2);
   EXPECT_TRUE(Active("levelFailed"));
-  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_EQ(world.time().timeScale, 0.0f);
   m.FailedInformation();
   EXPECT_TRUE(Active("hint7"));
   EXPECT_NE(std::find(events.begin(), events.end(), "Game_Failed_7"), events.end());

@@ -151,7 +151,7 @@ TEST_F(ShopDetourTest, WalkingInThroughTheShopDoorAndBuyingStartsTheLevel) {
   StepSeconds(1.0);
   ASSERT_NE(m.wS.get(), nullptr);
   EXPECT_EQ(m.wS->currentweapon, 1) << "the player's own inventory draws the bought weapon";
-  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(world.time().timeScale, 1.0f);
 }
 
 // The detour is an offer: whichever way the player leaves the shop without buying, the level
@@ -214,7 +214,7 @@ TEST_F(ShopDetourTest, LeavingTheShopWithoutBuyingStartsTheLevel) {
     EXPECT_EQ(TextOf("instructionText"), m.Levels[1].Instruction);
     EXPECT_EQ(GameCurrency::Instance().Currency(), 5500);
     EXPECT_TRUE(lm->sM->inAppItems[1].getitemstate()) << "nothing was bought";
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
     world.UnloadScene();
   }
 }

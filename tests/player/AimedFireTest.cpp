@@ -36,7 +36,7 @@ class AimedFireTest : public GameFixture, public ::testing::WithParamInterface<S
   // The point the sight lies on at `distance` along the view, by the crosshair's place.
   Vector3 SightAt(float distance) {
     const GameObject* cross = world.Find("Crosshair");
-    const Camera* cam = Camera::main();
+    const Camera* cam = Camera::main(world);
     if (!cross || !cam) return {};
     const Canvas* canvas = cross->GetComponentInParent<Canvas>();
     const Vector2 size = canvas->size();

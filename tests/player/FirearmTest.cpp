@@ -18,7 +18,7 @@ class FirearmTest : public WeaponFixture {
     for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
       const int before = g.currentammo;
       Step();
-      if (g.currentammo < before) shots.push_back(dt::Time::time);
+      if (g.currentammo < before) shots.push_back(world.time().time);
     }
     return shots;
   }
@@ -135,9 +135,9 @@ TEST_F(FirearmTest, ShotsFlashTheMuzzleForAMomentAndTheLastRoundReloadsAfterItsC
 TEST_F(FirearmTest, NothingFiresBelowATimeScaleOfOneTenth) {
   Begin();
   Hold("Fire1");
-  dt::Time::timeScale = 0.09f;
+  world.time().timeScale = 0.09f;
   EXPECT_TRUE(ShotsOver(0.5).empty());
-  dt::Time::timeScale = 0.1f;
+  world.time().timeScale = 0.1f;
   EXPECT_FALSE(ShotsOver(0.1).empty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(FirearmTest, PickedAmmunitionGoesToTheReserveAndTheInventory) {
 TEST_F(FirearmTest, HeldGrenadeButtonThrowsNoMoreThanOncePerSecond) {
   struct Thrower : dt::Behaviour {
     std::vector<double> throws;
-    void throwstuff() { throws.push_back(dt::Time::timeSinceLevelLoad); }
+    void throwstuff() { throws.push_back(worldTime().timeSinceLevelLoad); }
     static void Describe(dt::Meta<Thrower>& m) { m.message("throwstuff", &Thrower::throwstuff); }
   };
   genericShooter& g = Shooter(0);

@@ -117,7 +117,7 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
 
   // The scene stays in view until the failure panel: the body's own view, from eye height
   // down to the ground.
-  Camera* view = Camera::main();
+  Camera* view = Camera::main(world);
   ASSERT_NE(view, nullptr) << "no camera left: the screen goes black";
   EXPECT_TRUE(view->transform().IsChildOf(body->transform()));
   const float eye = view->transform().position().y;
@@ -126,7 +126,7 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
   bool alwaysInView = true;
   ASSERT_TRUE(StepUntil(
       [&] {
-        Camera* c = Camera::main();
+        Camera* c = Camera::main(world);
         alwaysInView = alwaysInView && c == view;
         if (c) lowest = std::min(lowest, c->transform().position().y);
         return Active("levelFailed");
@@ -134,7 +134,7 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
       6));
   EXPECT_TRUE(alwaysInView);
   EXPECT_LT(lowest, at.y + 0.6f);
-  EXPECT_FLOAT_EQ(Time::timeScale, 0);
+  EXPECT_FLOAT_EQ(world.time().timeScale, 0);
   EXPECT_FALSE(log.ContainsError("playercontroller"));
 }
 

@@ -20,7 +20,6 @@ class LookTest : public dt::test::SceneFixture {
     pitch = &camera->AddComponent<camerarotate>();
     Step();
   }
-  void TearDown() override { dt::Time::timeScale = 1; }
 
   // Degrees the body faces right of its start.
   float Yaw() const {
@@ -82,7 +81,7 @@ TEST_F(LookTest, IdleSwayAddsUpOnlyWhileNotAiming) {
   float expected = pitch->rotationY;
   for (int i = 0; i < 30; ++i) {
     Step();
-    expected += std::sin(dt::Time::time) * 0.01f;
+    expected += std::sin(world.time().time) * 0.01f;
   }
   EXPECT_NEAR(pitch->rotationY, expected, 1e-5f);
   EXPECT_NE(pitch->rotationY, 0);
@@ -96,13 +95,13 @@ TEST_F(LookTest, IdleSwayAddsUpOnlyWhileNotAiming) {
 }
 
 TEST_F(LookTest, AtTimeScaleBetweenTheThresholdsOnlyThePitchFollows) {
-  dt::Time::timeScale = 0.22f;
+  world.time().timeScale = 0.22f;
   SetAxis("Mouse X", 1);
   SetAxis("Mouse Y", 1);
   Step();
   EXPECT_FLOAT_EQ(yaw->rotationX, 0);
   EXPECT_GT(pitch->rotationY, 5.9f);
-  dt::Time::timeScale = 0.1f;
+  world.time().timeScale = 0.1f;
   const float frozen = pitch->rotationY;
   Step();
   EXPECT_FLOAT_EQ(pitch->rotationY, frozen);

@@ -31,9 +31,8 @@ class PlayerHealthTest : public dt::test::SceneFixture {
     pc->Deadplayer = {player_test::Prefab("deadbody")};
     pc->deathSound = player_test::Sound("death", 1.0);
     const PlayerHit record = [this](float val) { hits.push_back(val); };
-    token = playercontroller::OnHit.Add(nullptr, record);
+    world.System<PlayerHealthChanged>().Add(nullptr, record);
   }
-  void TearDown() override { playercontroller::OnHit.Remove(token); }
   void Begin() {
     player->SetActive(true);
     Step(5);
@@ -47,7 +46,6 @@ class PlayerHealthTest : public dt::test::SceneFixture {
   const dt::AudioClip* hurtA = nullptr;
   const dt::AudioClip* hurtB = nullptr;
   std::vector<float> hits;
-  int token = 0;
 };
 
 struct DeathCase {

@@ -42,9 +42,8 @@ class PlayerMovementTest : public dt::test::SceneFixture {
     pc->runloop = player_test::Sound("run", 0.4);
     pc->crouchloop = player_test::Sound("crouch", 0.6);
     pc->hurtsounds = {player_test::Sound("hurt_a", 0.3), player_test::Sound("hurt_b", 0.3)};
-    hitToken = playercontroller::OnHit.Add(nullptr, [this](float v) { hits.push_back(v); });
+    world.System<PlayerHealthChanged>().Add(nullptr, [this](float v) { hits.push_back(v); });
   }
-  void TearDown() override { playercontroller::OnHit.Remove(hitToken); }
 
   // Activates the player at `position` and lets it settle on whatever is below.
   void Begin(const dt::Vector3& position = {0, 0, 0}, int settle = 10) {
@@ -64,7 +63,6 @@ class PlayerMovementTest : public dt::test::SceneFixture {
   dt::AudioSource* voice = nullptr;
   playercontroller* pc = nullptr;
   std::vector<float> hits;
-  int hitToken = 0;
 };
 
 TEST_F(PlayerMovementTest, AnyStickDeflectionWalksAtFullSpeed) {
@@ -122,8 +120,8 @@ TEST_F(PlayerMovementTest, HeldJumpRepeatsAnIntervalAfterLandingNotAfterTakeOff)
   for (int i = 0; i < 60 * 6 && takeOffs.size() < 2; ++i) {
     Step();
     const bool now = cc->isGrounded();
-    if (grounded && !now) takeOffs.push_back(dt::Time::time);
-    if (!grounded && now) landings.push_back(dt::Time::time);
+    if (grounded && !now) takeOffs.push_back(world.time().time);
+    if (!grounded && now) landings.push_back(world.time().time);
     grounded = now;
   }
   ASSERT_EQ(takeOffs.size(), 2u);
@@ -188,7 +186,7 @@ TEST_F(PlayerMovementTest, TakeOffAndLandingSoundOnTheSecondSource) {
   EXPECT_EQ(sounding(pc->jumpclip), 1) << "take-off";
   for (int i = 0; i < 120 && !cc->isGrounded(); ++i) Step();
   ASSERT_TRUE(cc->isGrounded());
-  EXPECT_GT(pc->nextcheck, dt::Time::time);
+  EXPECT_GT(pc->nextcheck, world.time().time);
   EXPECT_EQ(sounding(pc->landclip), 1) << "the jump's landing";
 }
 

@@ -134,7 +134,7 @@ TEST_F(RaycastFireTest, DamageReachesTheHealthOfAParentAndMissesDrawNothing) {
 TEST_F(RaycastFireTest, APausedGameFiresNothing) {
   dt::Health& health = wall->AddComponent<dt::Health>();
   Step();
-  dt::Time::timeScale = 0.05f;
+  world.time().timeScale = 0.05f;
   rf->fire();
   EXPECT_FLOAT_EQ(health.currentHealth, 100);
   EXPECT_EQ(Tracers(), 0);

@@ -98,7 +98,7 @@ class ShippedWeaponsTest : public GameFixture {
                     stored <= ceiling[i] + capacity && ws->grenade >= 0;
     if (ok || broken) return;
     broken = true;
-    ADD_FAILURE() << kNames[i] << " at " << Time::timeSinceLevelLoad << " s: magazine "
+    ADD_FAILURE() << kNames[i] << " at " << world.time().timeSinceLevelLoad << " s: magazine "
                   << g.currentammo << " of " << capacity << ", reserve " << g.ammo << ", entry "
                   << entry << ", stored " << stored << ", ceiling " << ceiling[i] << ", grenades "
                   << ws->grenade;

@@ -63,7 +63,7 @@ class AdvertisingTest : public dt::test::SceneFixture {
 
 TEST_F(AdvertisingTest, RewardedVideoIsWatchedAfterItsLengthInRealTimeEvenWhenPaused) {
   ads->rewardedLength = 1.0f;
-  dt::Time::timeScale = 0;  // the game pauses behind the video
+  world.time().timeScale = 0;  // the game pauses behind the video
   int watched = 0;
   ads->RewardedVideoWatched.Add(nullptr, [&] { ++watched; });
 

@@ -155,7 +155,7 @@ TEST_F(CheckTriggersTest, TheGangsterCutscenePlaysThenTheGangstersAppear) {
   GameObject& gang = Hidden("Gang");
   z.GangstersCutscene = &cut;
   z.Gangsters = &gang;
-  myDialogSystem::DialogEnded.Raise();
+  world.System<DialogEnded>().Raise();
   EXPECT_TRUE(cut.activeSelf());
   StepSeconds(3.1);
   EXPECT_FALSE(cut.activeSelf());

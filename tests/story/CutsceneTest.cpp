@@ -109,12 +109,12 @@ TEST_F(CutsceneTest, PlaysTheFourScenesInTurnAndHandsTheLevelBackAfterTheDialog)
   EXPECT_TRUE(controls->activeSelf());
   EXPECT_EQ(hud->alpha(), 0) << "the dialog's own canvases are the ones it restores";
   // The briefing holds the game, past the dialog's own closing, until its Go.
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   StepSeconds(2.1);
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   EXPECT_NE(world.Find("Cutscene"), nullptr);
   LevelManager::Instance->HideInstruction();
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
   StepSeconds(2.1);
   EXPECT_EQ(world.Find("Cutscene"), nullptr) << "the manager removes itself 2 s later";
 }

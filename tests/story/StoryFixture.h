@@ -15,14 +15,8 @@ namespace dt::test {
 
 class StoryFixture : public GameFixture {
  protected:
-  StoryFixture() {
-    myDialogSystem::DialogEnded.Clear();
-    myDialogSystem::isSkipDone = false;
-  }
-  ~StoryFixture() override {
-    myDialogSystem::DialogEnded.Clear();
-    myDialogSystem::isSkipDone = false;
-  }
+  StoryFixture() { myDialogSystem::isSkipDone = false; }
+  ~StoryFixture() override { myDialogSystem::isSkipDone = false; }
 
   // A level controller whose level 1 has a briefing panel and whose hint panel is given.
   LevelManager& Controller(int objectives = 3) {

@@ -46,10 +46,10 @@ TEST_F(TutorialTest, StepsGoInOrderAndTheLastCountsOneObjective) {
   t.ShowInstruction(2);  // the wrong step is ignored
   EXPECT_TRUE(stepPanels[0]->activeSelf());
   // A step taken while a dialog holds the game leaves the game held.
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   t.ShowInstruction(1);
-  EXPECT_EQ(Time::timeScale, 0) << "the tutorial does not start the world under a dialog";
-  Time::timeScale = 1;
+  EXPECT_EQ(world.time().timeScale, 0) << "the tutorial does not start the world under a dialog";
+  world.time().timeScale = 1;
   t.ShowInstruction(1);
   t.ShowInstruction(2);  // no panel up: ignored
   EXPECT_FALSE(panel->activeSelf());

@@ -22,7 +22,7 @@ class myDialogSystemTest : public StoryFixture {
   static const std::string& Shown(const myDialogSystem& d) { return d.DialogText->text; }
   int ended = 0;
   void Listen() {
-    myDialogSystem::DialogEnded.Add(nullptr, [this] { ++ended; });
+    world.System<DialogEnded>().Add(nullptr, [this] { ++ended; });
   }
 };
 
@@ -32,7 +32,7 @@ TEST_F(myDialogSystemTest, TypesOneCharacterEveryTenthOfASecondOfRealTime) {
   EXPECT_EQ(Shown(d), "");
   StepSeconds(0.1);
   EXPECT_EQ(Shown(d), "H");
-  Time::timeScale = 0;  // typing goes on while the game is paused
+  world.time().timeScale = 0;  // typing goes on while the game is paused
   StepSeconds(0.5);
   // A character each 0.1 s, give or take the frame each step resumes on.
   EXPECT_GE(Shown(d).size(), 5u);
@@ -45,11 +45,11 @@ TEST_F(myDialogSystemTest, TypesOneCharacterEveryTenthOfASecondOfRealTime) {
 TEST_F(myDialogSystemTest, AStoryAskedForWhilePausedWaitsForTheGameToRun) {
   myDialogSystem& d = Dialog("Dialog", {"Hi"});
   d.gameObject().SetActive(true);
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   d.StoryToShow(0);
   StepSeconds(3);
   EXPECT_EQ(Shown(d), "");
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
   StepSeconds(0.8);
   EXPECT_EQ(Shown(d), "Hi");
 }
@@ -133,16 +133,16 @@ TEST_F(myDialogSystemTest, InstructionDialog2HoldsTheGameUntilASecondAfterTheEnd
   myDialogSystem& d = Dialog("InstructionDialog2", {"Stop.", "Listen."});
   d.pausesGame = true;  // as the scene sets it on this dialog
   Open(d);
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   d.btnNext();  // finishes "Stop."
   d.btnNext();
   StepSeconds(0.9);
   EXPECT_EQ(Shown(d), "Listen.");
   d.btnNext();
   StepSeconds(0.9);
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   StepSeconds(0.2);
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
   EXPECT_FALSE(d.gameObject().activeSelf());
 }
 
@@ -160,9 +160,9 @@ TEST_F(myDialogSystemTest, ClosingUnderTheBriefingLeavesTheGameHeld) {
   d.btnNext();
   StepSeconds(1.2);
   EXPECT_FALSE(d.gameObject().activeSelf());
-  EXPECT_EQ(Time::timeScale, 0);
+  EXPECT_EQ(world.time().timeScale, 0);
   lm.HideInstruction();
-  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(world.time().timeScale, 1);
 }
 
 TEST_F(myDialogSystemTest, TheFirstCloseAfterTheFriendPointLeavesStoryTwoOncePerRun) {

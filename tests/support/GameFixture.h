@@ -47,15 +47,13 @@ class GameFixture : public SceneFixture {
     Analytics::SetService(std::make_unique<RecordingAnalytics>(&events));
     Advertising::SetService(nullptr);
     // As the game does at start: particles of the scene collide with its physics.
-    previousQuery = ParticleSystem::SetCollisionQuery(&ParticlePhysics::Query);
+    ParticlePhysics::Install(world);
   }
   ~GameFixture() override {
     world.UnloadScene();
     Analytics::SetService(nullptr);
     ResetState();
     SettingsStore::Close();
-    Time::timeScale = 1;
-    ParticleSystem::SetCollisionQuery(std::move(previousQuery));
   }
   static void ResetState() {
     Preferences::ResetInstanceForTests();
@@ -113,7 +111,6 @@ class GameFixture : public SceneFixture {
 
   TempDir dir;
   std::vector<std::string> events;
-  ParticleSystem::CollisionQuery previousQuery;
 };
 
 }  // namespace dt::test

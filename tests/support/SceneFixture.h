@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -22,13 +22,9 @@ class SceneFixture : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  // Process-wide switches a previous test may have left set start every test cleared, and
-  // the game's random draws start from the same seed, so no test depends on the ones before.
-  SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) {
-    Time::timeScale = 1;
-    AudioListener::pause = false;
-    Random::InitState(kSeed);
-  }
+  // The world (its time, audio switches, tweens) is each test's own, and the game's random
+  // draws start from the same seed, so no test depends on the ones before.
+  SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) { Random::InitState(kSeed); }
   static constexpr std::uint64_t kSeed = 1;
 
   // A new active root object (or child of `parent`) at `position`.

@@ -9,7 +9,7 @@
 #include "state/SceneId.h"
 
 void LevelSelect::Start() {
-  dt::Time::timeScale = 1;
+  worldTime().timeScale = 1;
   LevelStatus();
   Analytics::LogEvent("Level_Selection");
 }

@@ -20,7 +20,7 @@ dt::Vector3 Scale::Target(int buildIndex) const {
 void Scale::Update() {
   const dt::Vector3 target = Target(dt::SceneManager::ActiveSceneIndex());
   const dt::Vector3 s = transform().localScale();
-  const float t = std::clamp(dt::Time::deltaTime * speed, 0.0f, 1.0f);
+  const float t = std::clamp(worldTime().deltaTime * speed, 0.0f, 1.0f);
   transform().SetLocalScale(s + (target - s) * t);
 }
 

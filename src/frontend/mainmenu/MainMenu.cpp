@@ -1,6 +1,6 @@
 #include "frontend/mainmenu/MainMenu.h"
 
-#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -17,8 +17,8 @@ constexpr int kFreeCoins = 100;
 
 void MainMenu::Start() {
   Advertising::Service().HideBigBanner();
-  dt::Application::SetTargetFrameRate(60);
-  dt::AudioListener::pause = false;
+  worldTime().targetFrameRate = 60;
+  world().System<dt::AudioSystem>().pause = false;
   Analytics::LogEvent("MainMenu");
 }
 

@@ -19,7 +19,7 @@ void MenuFlyover::OnEnable() {
 }
 
 void MenuFlyover::LateUpdate() {
-  angle_ = std::fmod(angle_ + degreesPerSecond * dt::Time::unscaledDeltaTime, 360.0f);
+  angle_ = std::fmod(angle_ + degreesPerSecond * worldTime().unscaledDeltaTime, 360.0f);
   Place();
 }
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -164,10 +164,14 @@ void PcSettings::Load() {
   Apply();
 }
 
+void PcSettings::ApplySound(dt::World& world) const {
+  dt::AudioSystem& audio = world.System<dt::AudioSystem>();
+  audio.volume = Get(Id::MasterVolume);
+  audio.musicVolume = Get(Id::MusicVolume);
+  audio.effectsVolume = Get(Id::EffectsVolume);
+}
+
 void PcSettings::Apply() const {
-  dt::AudioListener::volume = Get(Id::MasterVolume);
-  dt::AudioListener::musicVolume = Get(Id::MusicVolume);
-  dt::AudioListener::effectsVolume = Get(Id::EffectsVolume);
   dt::DeviceSettings::Look& look = dt::DeviceSettings::Instance().look;
   look.mouseHip = Get(Id::MouseSensitivity);
   look.mouseAimed = Get(Id::MouseSensitivityAimed);

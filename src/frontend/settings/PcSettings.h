@@ -10,6 +10,7 @@
 namespace dt {
 class BindingTable;
 struct WindowOptions;
+class World;
 }  // namespace dt
 
 class PcSettings {
@@ -39,11 +40,14 @@ class PcSettings {
   // Forgets the values read (tests; the next Instance() starts from the defaults).
   static void ResetInstanceForTests();
 
-  // Reads every setting and the bindings from the store and applies them.
+  // Reads every setting and the bindings from the store and applies them (not the sound:
+  // that is a world's, see ApplySound).
   void Load();
-  // Sound to the audio listener, look to the devices, the frame-rate cap to the window
-  // loop. The display mode is asked for only when it changes (or by the window options).
+  // Look to the devices, the frame-rate cap to the window loop. The display mode is asked
+  // for only when it changes (or by the window options).
   void Apply() const;
+  // The volumes to `world`'s audio: once as the game's world is made, and after each change.
+  void ApplySound(dt::World& world) const;
 
   float Get(Id id) const { return values_[static_cast<int>(id)]; }
   // Clamps into range, stores, saves and applies. Display settings also go to the window.

@@ -163,12 +163,16 @@ void SettingsPanel::ShowControls() {
 }
 
 void SettingsPanel::Increase(const std::string& name) {
-  PcSettings::Instance().Step(name, 1);
+  PcSettings& s = PcSettings::Instance();
+  s.Step(name, 1);
+  s.ApplySound(world());
   RefreshValues();
 }
 
 void SettingsPanel::Decrease(const std::string& name) {
-  PcSettings::Instance().Step(name, -1);
+  PcSettings& s = PcSettings::Instance();
+  s.Step(name, -1);
+  s.ApplySound(world());
   RefreshValues();
 }
 

@@ -48,7 +48,7 @@ void storyBoard::LoadLine() {
 void storyBoard::show() {
   dt::Log::Info("s" + std::to_string(GameManager::Instance().storyNo) + "l" +
                 std::to_string(storyLineNo));
-  if (pausesGame) dt::Time::timeScale = 0;
+  if (pausesGame) worldTime().timeScale = 0;
   if (dt::Text* t = DialogText.get()) t->text.clear();
   LoadLine();
   StartSequence("DisplayText", DisplayText());

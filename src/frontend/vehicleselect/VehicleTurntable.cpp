@@ -16,7 +16,7 @@ void VehicleTurntable::Update() {
       if (dt::GameObject* v = vehicles[i].get()) v->SetActive(static_cast<int>(i) + 1 == number);
   }
   dt::Transform& t = transform();
-  const float turn = degreesPerSecond * dt::Time::unscaledDeltaTime;
+  const float turn = degreesPerSecond * worldTime().unscaledDeltaTime;
   t.SetLocalRotation(t.localRotation() * dt::Quaternion::Euler(0, turn, 0));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Plays clips on a scene object. Playback runs on real frame time (the time scale does not
-// slow it; AudioListener::pause halts it), so isPlaying stays true until the clip's length
+// slow it; the audio system's pause halts it), so isPlaying stays true until the clip's length
 // divided by |pitch| has passed, or for good while looping. Assigning another clip to
 // `clip` stops the one playing. Disabling the source or deactivating its object stops it;
 // enabling it with playOnAwake starts the clip again.
@@ -31,7 +31,7 @@ class AudioSource final : public Behaviour {
   float minDistance = 1;    // no falloff inside
   float maxDistance = 500;  // no further falloff beyond
   bool ignoreListenerPause = false;
-  // Music rather than an effect: heard at AudioListener::musicVolume.
+  // Music rather than an effect: heard at the audio system's musicVolume.
   bool music = false;
 
   // Starts `clip` from the beginning (nothing without a clip). Only on an active, enabled

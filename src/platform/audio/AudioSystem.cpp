@@ -9,7 +9,8 @@
 
 namespace dt {
 
-AudioSystem::AudioSystem(World&) : device_(std::make_unique<SilentAudioDevice>()) {
+AudioSystem::AudioSystem(World& world)
+    : world_(world), device_(std::make_unique<SilentAudioDevice>()) {
   playing_.reserve(64);
   voices_.reserve(64);
 }
@@ -17,10 +18,6 @@ AudioSystem::AudioSystem(World&) : device_(std::make_unique<SilentAudioDevice>()
 AudioSystem::~AudioSystem() {
   device_->Close();
   for (AudioSource* s : playing_) s->Untracked();
-  AudioListener::pause = false;
-  AudioListener::volume = 1;
-  AudioListener::musicVolume = 1;
-  AudioListener::effectsVolume = 1;
 }
 
 bool AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device, std::string* error) {
@@ -55,9 +52,9 @@ void AudioSystem::RemoveListener(AudioListener& l) {
 }
 
 void AudioSystem::PollInput() {
-  const float dt = Time::unscaledDeltaTime;
-  std::erase_if(playing_, [dt](AudioSource* s) {
-    const float step = AudioListener::pause && !s->ignoreListenerPause ? 0.0f : dt;
+  const float dt = world_.time().unscaledDeltaTime;
+  std::erase_if(playing_, [this, dt](AudioSource* s) {
+    const float step = pause && !s->ignoreListenerPause ? 0.0f : dt;
     if (s->Advance(step)) return false;
     s->Untracked();
     return true;
@@ -70,9 +67,9 @@ void AudioSystem::Publish() {
   const AudioListener* l = listener();
   const Vector3 ears = l ? l->transform().position() : Vector3{};
   const Vector3 right = l ? l->transform().right() : Vector3::right();
-  const float master = Mathf::Clamp01(AudioListener::volume);
-  const float music = master * Mathf::Clamp01(AudioListener::musicVolume);
-  const float effects = master * Mathf::Clamp01(AudioListener::effectsVolume);
+  const float master = Mathf::Clamp01(volume);
+  const float music = master * Mathf::Clamp01(musicVolume);
+  const float effects = master * Mathf::Clamp01(effectsVolume);
   for (const AudioSource* s : playing_) {
     float gain = s->music ? music : effects, pan = 0;
     const float blend = Mathf::Clamp01(s->spatialBlend);
@@ -84,7 +81,7 @@ void AudioSystem::Publish() {
       gain *= Mathf::LerpUnclamped(1.0f, att, blend);
       if (dist > 1e-4f) pan = Vector3::Dot(d / dist, right) * blend;
     }
-    s->AppendVoices(voices_, gain, pan, AudioListener::pause && !s->ignoreListenerPause);
+    s->AppendVoices(voices_, gain, pan, pause && !s->ignoreListenerPause);
   }
   mixer_.Submit(voices_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the world's sounding sources moving and feeds the output device. Sources advance
 // at the start of each frame by that frame's real time (unscaled: the time scale does not
-// slow sound), unless AudioListener::pause is set; advancing before the frame's hooks
+// slow sound), unless the system's pause is set; advancing before the frame's hooks
 // means a sound started anywhere in frame N has played exactly one frame's time in N+1.
 #include <memory>
 #include <string>
@@ -20,6 +20,16 @@ class AudioSystem final : public WorldSystem {
  public:
   explicit AudioSystem(World& world);
   ~AudioSystem() override;
+
+  // Halts every source's playback where it is (the game's pause); sources with
+  // ignoreListenerPause go on.
+  bool pause = false;
+  // Master volume, 0..1.
+  float volume = 1;
+  // Under the master: music sources (AudioSource::music) play at musicVolume, every other
+  // source at effectsVolume, so the two can be set apart. 0..1.
+  float musicVolume = 1;
+  float effectsVolume = 1;
 
   void PollInput() override;
   int Order() const override { return -100; }
@@ -43,6 +53,7 @@ class AudioSystem final : public WorldSystem {
  private:
   void Publish();
 
+  World& world_;
   AudioMixer mixer_;  // declared first: the device's thread may pull from it until closed
   std::unique_ptr<AudioDevice> device_;
   std::vector<AudioSource*> playing_;

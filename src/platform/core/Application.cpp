@@ -11,7 +11,6 @@
 #include "platform/core/Asset.h"
 #include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 namespace dt {
@@ -132,13 +131,6 @@ const std::vector<std::string>& Application::openedUrls() {
   return S().opened;
 }
 
-int Application::targetFrameRate() {
-  return Time::targetFrameRate;
-}
-void Application::SetTargetFrameRate(int fps) {
-  Time::targetFrameRate = fps > 0 ? fps : -1;
-}
-
 void Application::SetFrameRateCap(int fps) {
   S().frameRateCap = fps < 0 ? -1 : fps;
 }
@@ -146,11 +138,11 @@ int Application::frameRateCap() {
   return S().frameRateCap;
 }
 
-void Application::PaceFrame() {
+void Application::PaceFrame(int targetFrameRate) {
   using Clock = std::chrono::steady_clock;
   AppState& s = S();
   const Clock::time_point now = Clock::now();
-  const int fps = s.frameRateCap >= 0 ? s.frameRateCap : Time::targetFrameRate;
+  const int fps = s.frameRateCap >= 0 ? s.frameRateCap : targetFrameRate;
   if (fps > 0 && s.frameStart != Clock::time_point{}) {
     const auto budget =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));

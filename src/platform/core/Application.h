@@ -56,19 +56,15 @@ class Application {
   static void SetUrlOpener(std::function<void(const std::string&)> opener);
   static const std::vector<std::string>& openedUrls();
 
-  // Frames per second the window loop aims for; -1 (the default) runs as fast as the
-  // display allows. Kept in Time::targetFrameRate, where the frame code reads it.
-  static int targetFrameRate();
-  static void SetTargetFrameRate(int fps);
   // The player's own frame-rate cap for the window loop: it replaces the game's target
-  // frame rate there. 0: as fast as the display allows; -1 (the default): no cap of the
-  // player's, the game's target holds.
+  // frame rate (the world's Time::targetFrameRate) there. 0: as fast as the display allows;
+  // -1 (the default): no cap of the player's, the game's target holds.
   static void SetFrameRateCap(int fps);
   static int frameRateCap();
-  // Called once per presented frame by the window loop: sleeps out the rest of the frame
-  // when a frame-rate cap or a target frame rate is set. Headless runs never call it (their
-  // clock is fixed).
-  static void PaceFrame();
+  // Called once per presented frame by the window loop with the world's target frame rate:
+  // sleeps out the rest of the frame when a frame-rate cap or a target frame rate is set.
+  // Headless runs never call it (their clock is fixed).
+  static void PaceFrame(int targetFrameRate);
 
   // Largest settings/app.json read; it holds a few lines.
   static constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;

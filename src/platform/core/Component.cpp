@@ -12,6 +12,12 @@ Component::~Component() = default;
 Transform& Component::transform() const {
   return gameObject_->transform();
 }
+World& Component::world() const {
+  return gameObject_->world();
+}
+Time& Component::worldTime() const {
+  return gameObject_->world().time();
+}
 const std::string& Component::name() const {
   return gameObject_->name();
 }

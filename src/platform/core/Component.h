@@ -16,6 +16,8 @@ class GameObject;
 class Transform;
 class Collider;
 class Rigidbody;
+class World;
+struct Time;
 struct Collision;
 struct ControllerColliderHit;
 class MethodId;
@@ -38,6 +40,9 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
+  World& world() const;
+  // The frame timing of the world this component runs in.
+  Time& worldTime() const;
   const std::string& name() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view t) const;

@@ -20,13 +20,14 @@ void SequenceState::Suspend(WaitKind k, double untilTime, std::coroutine_handle<
   kind = k;
   until = untilTime;
   resume = h;
-  if (World* w = World::Current()) frameSet = w->scheduler().frame();
+  if (scheduler) frameSet = scheduler->frame();
 }
 
 void detail::WaitAwaiter::Arm(SequenceState* state, std::coroutine_handle<> h) const noexcept {
   double base = 0;
-  if (kind == WaitKind::Scaled) base = Time::time;
-  if (kind == WaitKind::Realtime) base = Time::realtimeSinceStartup;
+  const Time& time = state->scheduler->time();
+  if (kind == WaitKind::Scaled) base = time.time;
+  if (kind == WaitKind::Realtime) base = time.realtimeSinceStartup;
   state->Suspend(kind, base + seconds, h);
 }
 
@@ -38,6 +39,7 @@ void Scheduler::Start(Component& owner, std::string_view name, Sequence seq) {
   if (!seq.valid()) return;
   auto entry = std::make_unique<Entry>();
   Sequence::Handle h = seq.Release();
+  entry->state.scheduler = this;
   entry->state.root = h;
   entry->state.resume = h;
   entry->owner = &owner;
@@ -81,7 +83,7 @@ int Scheduler::Running(const Component& owner) const {
   return n;
 }
 
-void Scheduler::ResumeKind(bool (*due)(const Entry&, std::uint64_t)) {
+void Scheduler::ResumeKind(bool (*due)(const Entry&, std::uint64_t, const Time&)) {
   // Sequences started during this pass ran to their first wait already: skip them.
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -91,22 +93,24 @@ void Scheduler::ResumeKind(bool (*due)(const Entry&, std::uint64_t)) {
       e.state.stopped = true;
       continue;
     }
-    if (due(e, frame_)) Resume(e);
+    if (due(e, frame_, time_)) Resume(e);
   }
 }
 
 void Scheduler::ResumeFixed() {
-  ResumeKind([](const Entry& e, std::uint64_t) { return e.state.kind == WaitKind::FixedStep; });
+  ResumeKind([](const Entry& e, std::uint64_t, const Time&) {
+    return e.state.kind == WaitKind::FixedStep;
+  });
 }
 
 void Scheduler::ResumeFrame() {
-  ResumeKind([](const Entry& e, std::uint64_t frame) {
+  ResumeKind([](const Entry& e, std::uint64_t frame, const Time& time) {
     const SequenceState& s = e.state;
     switch (s.kind) {
       case WaitKind::Scaled:
-        return Time::time >= s.until && s.frameSet < frame;
+        return time.time >= s.until && s.frameSet < frame;
       case WaitKind::Realtime:
-        return Time::realtimeSinceStartup >= s.until && s.frameSet < frame;
+        return time.realtimeSinceStartup >= s.until && s.frameSet < frame;
       case WaitKind::Frame:
         return s.frameSet < frame;
       case WaitKind::Until:
@@ -119,7 +123,7 @@ void Scheduler::ResumeFrame() {
   // Delayed calls: entries added while calling are handled from the next frame on.
   const std::size_t n = invokes_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (invokes_[i].cancelled || Time::time < invokes_[i].due) continue;
+    if (invokes_[i].cancelled || time_.time < invokes_[i].due) continue;
     Component* owner = static_cast<Component*>(Object::Resolve(invokes_[i].ownerHandle));
     if (!owner || owner->destroyed()) {
       invokes_[i].cancelled = true;
@@ -136,7 +140,9 @@ void Scheduler::ResumeFrame() {
 }
 
 void Scheduler::ResumeEndOfFrame() {
-  ResumeKind([](const Entry& e, std::uint64_t) { return e.state.kind == WaitKind::EndOfFrame; });
+  ResumeKind([](const Entry& e, std::uint64_t, const Time&) {
+    return e.state.kind == WaitKind::EndOfFrame;
+  });
 }
 
 void Scheduler::Sweep() {
@@ -156,7 +162,7 @@ void Scheduler::Clear() {
 }
 
 void Scheduler::Invoke(Component& owner, MethodId method, float delay, float rate) {
-  invokes_.push_back({&owner, owner.handle(), method, Time::time + delay, rate, false});
+  invokes_.push_back({&owner, owner.handle(), method, time_.time + delay, rate, false});
 }
 
 void Scheduler::CancelInvoke(const Component& owner, MethodId method) {

@@ -12,10 +12,12 @@ namespace dt {
 
 class Component;
 class GameObject;
+struct Time;
 
 class Scheduler {
  public:
-  Scheduler() = default;
+  // Waits and delayed calls count in `time`, the owning world's.
+  explicit Scheduler(const Time& time) : time_(time) {}
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -43,6 +45,7 @@ class Scheduler {
 
   std::uint64_t frame() const { return frame_; }
   void SetFrame(std::uint64_t f) { frame_ = f; }
+  const Time& time() const { return time_; }
 
  private:
   struct Entry {
@@ -61,8 +64,9 @@ class Scheduler {
     bool cancelled;
   };
   void Resume(Entry& e);
-  void ResumeKind(bool (*due)(const Entry&, std::uint64_t frame));
+  void ResumeKind(bool (*due)(const Entry&, std::uint64_t frame, const Time& time));
 
+  const Time& time_;
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<InvokeEntry> invokes_;
   std::uint64_t frame_ = 0;

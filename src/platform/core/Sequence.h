@@ -13,6 +13,7 @@ namespace dt {
 enum class WaitKind : std::uint8_t { None, Scaled, Realtime, Frame, EndOfFrame, FixedStep, Until };
 
 struct SequenceState;
+class Scheduler;
 
 class Sequence {
  public:
@@ -68,8 +69,9 @@ class Sequence {
 
 // Scheduler-side record of one running sequence.
 struct SequenceState {
-  std::coroutine_handle<> root;    // owned; destroyed by the scheduler
-  std::coroutine_handle<> resume;  // innermost suspended coroutine
+  const Scheduler* scheduler = nullptr;  // the world's, whose time the waits count in
+  std::coroutine_handle<> root;          // owned; destroyed by the scheduler
+  std::coroutine_handle<> resume;        // innermost suspended coroutine
   WaitKind kind = WaitKind::None;
   double until = 0;
   std::uint64_t frameSet = 0;

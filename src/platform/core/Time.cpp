@@ -2,17 +2,6 @@
 
 namespace dt {
 
-void Time::Reset() {
-  deltaTime = unscaledDeltaTime = time = unscaledTime = timeSinceLevelLoad = 0;
-  realtimeSinceStartup = fixedTime = 0;
-  timeScale = 1;
-  fixedDeltaTime = 0.02f;
-  maximumDeltaTime = 1.0f / 3.0f;
-  frameCount = 0;
-  targetFrameRate = -1;
-  inFixedStep = false;
-}
-
 double RealClock::Advance() {
   auto now = std::chrono::steady_clock::now();
   if (!started_) {

@@ -1,28 +1,26 @@
 #pragma once
-// Frame timing. The world writes these once per frame (and per fixed step); game code
-// reads them and may set timeScale (0 pauses) and targetFrameRate.
+// Frame timing of one world. The world writes it once per frame (and per fixed step) and
+// hands it to what runs in it (World::time, Component::worldTime); game code reads it and
+// may set timeScale (0 pauses) and targetFrameRate.
 #include <chrono>
 #include <cstdint>
 
 namespace dt {
 
 struct Time {
-  static inline float deltaTime = 0;          // scaled; fixedDeltaTime inside fixed steps
-  static inline float unscaledDeltaTime = 0;  // real seconds of the last frame
-  static inline float time = 0;               // scaled seconds since start
-  static inline float unscaledTime = 0;
-  static inline float timeSinceLevelLoad = 0;  // scaled seconds since the scene loaded
-  static inline float realtimeSinceStartup = 0;
-  static inline float timeScale = 1;
-  static inline float fixedDeltaTime = 0.02f;
-  static inline float fixedTime = 0;
-  static inline float maximumDeltaTime = 1.0f / 3.0f;
-  static inline std::uint64_t frameCount = 0;
-  static inline int targetFrameRate = -1;  // -1: as fast as the display allows
-  static inline bool inFixedStep = false;
-
-  // Puts every value back to its start-up state (new world, tests).
-  static void Reset();
+  float deltaTime = 0;          // scaled; fixedDeltaTime inside fixed steps
+  float unscaledDeltaTime = 0;  // real seconds of the last frame
+  float time = 0;               // scaled seconds since start
+  float unscaledTime = 0;
+  float timeSinceLevelLoad = 0;  // scaled seconds since the scene loaded
+  float realtimeSinceStartup = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  float fixedTime = 0;
+  float maximumDeltaTime = 1.0f / 3.0f;
+  std::uint64_t frameCount = 0;
+  int targetFrameRate = -1;  // -1: as fast as the display allows
+  bool inFixedStep = false;
 };
 
 // Source of real frame time, injected into the world.

@@ -19,7 +19,6 @@ World*& CurrentWorld() {
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   previous_ = CurrentWorld();
   CurrentWorld() = this;
-  Time::Reset();
 }
 
 World::~World() {
@@ -149,7 +148,7 @@ void World::Destroy(GameObject* go, float delay) {
   if (!go) return;
   DT_ASSERT(&go->world() == this, "an object is destroyed by a world it is not in");
   if (delay > 0)
-    delayedDestroy_.push_back({go, {}, Time::time + delay});
+    delayedDestroy_.push_back({go, {}, time_.time + delay});
   else
     destroyObjects_.push_back(go);
 }
@@ -161,7 +160,7 @@ void World::Destroy(Component* c, float delay) {
     return;
   }
   if (delay > 0)
-    delayedDestroy_.push_back({{}, c, Time::time + delay});
+    delayedDestroy_.push_back({{}, c, time_.time + delay});
   else
     destroyComponents_.push_back(c);
 }
@@ -211,19 +210,19 @@ void World::RunStarts() {
 }
 
 void World::RunFixedStep() {
-  Time::inFixedStep = true;
-  const float frameDelta = Time::deltaTime;
-  Time::deltaTime = Time::fixedDeltaTime;
-  Time::fixedTime += Time::fixedDeltaTime;
+  time_.inFixedStep = true;
+  const float frameDelta = time_.deltaTime;
+  time_.deltaTime = time_.fixedDeltaTime;
+  time_.fixedTime += time_.fixedDeltaTime;
   const std::size_t n = fixed_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = fixed_[i];
     if (c->live_ && c->started_ && !c->destroyed_) c->FixedUpdate();
   }
   scheduler_.ResumeFixed();
-  ForEachSystem([](WorldSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
-  Time::deltaTime = frameDelta;
-  Time::inFixedStep = false;
+  ForEachSystem([this](WorldSystem& s) { s.FixedStep(time_.fixedDeltaTime); });
+  time_.deltaTime = frameDelta;
+  time_.inFixedStep = false;
 }
 
 void World::Frame(double dtIn) {
@@ -234,22 +233,22 @@ void World::Frame(double dtIn) {
     ~InFrame() { flag = false; }
   } inFrame(inFrame_);
   const float dt = static_cast<float>(std::max(0.0, dtIn));
-  ++Time::frameCount;
-  scheduler_.SetFrame(Time::frameCount);
-  Time::unscaledDeltaTime = dt;
-  Time::unscaledTime += dt;
-  Time::realtimeSinceStartup += dt;
-  const float scale = std::max(0.0f, Time::timeScale);
-  const float scaled = std::min(dt, Time::maximumDeltaTime) * scale;
-  Time::deltaTime = scaled;
-  Time::time += scaled;
-  Time::timeSinceLevelLoad += scaled;
+  ++time_.frameCount;
+  scheduler_.SetFrame(time_.frameCount);
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  time_.realtimeSinceStartup += dt;
+  const float scale = std::max(0.0f, time_.timeScale);
+  const float scaled = std::min(dt, time_.maximumDeltaTime) * scale;
+  time_.deltaTime = scaled;
+  time_.time += scaled;
+  time_.timeSinceLevelLoad += scaled;
 
   ForEachSystem([](WorldSystem& s) { s.PollInput(); });
   RunStarts();
 
   fixedAccumulator_ += scaled;
-  const double fixedDt = Time::fixedDeltaTime;
+  const double fixedDt = time_.fixedDeltaTime;
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= fixedDt && fixedDt > 0) {
     fixedAccumulator_ -= fixedDt;
@@ -270,7 +269,7 @@ void World::Frame(double dtIn) {
   scheduler_.ResumeFrame();
   if (!delayedDestroy_.empty()) {
     for (auto& d : delayedDestroy_)
-      if (Time::time >= d.due) {
+      if (time_.time >= d.due) {
         if (GameObject* go = d.go.get()) destroyObjects_.push_back(go);
         if (Component* c = d.component.get()) destroyComponents_.push_back(c);
         d.due = -1;
@@ -422,7 +421,7 @@ bool World::ReplaceScene(const std::string& file, int index, const void* parsedD
   sceneIndex_ = index;
   ++scenesLoaded_;
   sceneName_ = scene->name;
-  Time::timeSinceLevelLoad = 0;
+  time_.timeSinceLevelLoad = 0;
   Adopt(std::move(built));
   ForEachSystem([](WorldSystem& s) { s.OnSceneLoaded(); });
   return true;

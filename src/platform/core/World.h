@@ -94,6 +94,10 @@ class World {
   // One frame timed by the injected clock.
   void Tick() { Frame(clock_->Advance()); }
   Clock& clock() { return *clock_; }
+  // This world's frame timing: what runs in it reads and sets its time here, so worlds of
+  // one process keep their own clocks and time scales.
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
 
   // --- scenes ---
   // Replaces the current scene at the end of this frame.
@@ -167,6 +171,7 @@ class World {
   GameObject& CreateDetached(std::string name);
 
   std::unique_ptr<Clock> clock_;
+  Time time_;  // before the scheduler, which counts in it
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> update_, fixed_, late_, pendingStart_;
   std::vector<Ref<GameObject>> destroyObjects_;
@@ -181,7 +186,7 @@ class World {
   std::vector<WorldSystem*> systemOrder_;
   int systemPasses_ = 0;
   bool systemsUnsorted_ = false;
-  Scheduler scheduler_;
+  Scheduler scheduler_{time_};
   double fixedAccumulator_ = 0;
   std::uint64_t order_ = 0;
   std::uint64_t structureVersion_ = 0;

@@ -22,7 +22,7 @@ void InputSystem::PollInput() {
   if (recorder_) recorder_->BeginFrame();
   state_.Clear();
   for (std::size_t i = 0; i < devices_.size(); ++i) devices_[i]->Poll(state_);
-  joystick_.Apply(state_, Time::unscaledDeltaTime);
+  joystick_.Apply(state_, world_.time().unscaledDeltaTime);
   if (recorder_) recorder_->Observe(state_);
 }
 

@@ -60,7 +60,7 @@ bool ScriptedInput::finished() const {
 
 void ScriptedInput::Poll(JoystickState& state) {
   ++frame_;
-  if (frame_ > 0) elapsed_ += Time::unscaledDeltaTime;
+  if (frame_ > 0) elapsed_ += world_.time().unscaledDeltaTime;
   // Taps, and releases in the frame of their press, end now.
   for (int i = 0; i < kInputCount; ++i)
     if (releaseNext_[i]) held_[i] = releaseNext_[i] = false;

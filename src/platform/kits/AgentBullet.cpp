@@ -32,7 +32,7 @@ bool AgentBullet::Friendly(const GameObject& go) const {
 
 void AgentBullet::Update() {
   if (!flying_) return;
-  const float dt = Time::deltaTime;
+  const float dt = worldTime().deltaTime;
   age_ += dt;
   const Vector3 from = transform().position();
   const Vector3 to = from + direction_ * (speed * dt);
@@ -50,7 +50,7 @@ void AgentBullet::Update() {
     flying_ = false;
     if (t && !Friendly(t->gameObject())) {
       t->gameObject().SendMessageUpwards("Damage", damage, SendMessageOptions::DontRequireReceiver);
-      onHit.Raise(t->gameObject(), origin_);
+      world().System<AgentBulletHit>().Raise(t->gameObject(), origin_);
     }
     Finish();
     return;

@@ -1,15 +1,18 @@
 #pragma once
 // A squad agent's shot (pooled): flies straight from where it was fired and, on its first
 // solid hit outside its shooter, sends "Damage" up the hit object unless that carries the
-// friendly tag. Every such hit is announced through `onHit`, with where the shot started, so the
-// game can show where it came from.
+// friendly tag. Every such hit is announced through its world's AgentBulletHit, with where the
+// shot started, so the game can show where it came from.
 #include <string>
 
-#include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/WorldEvent.h"
 #include "platform/physics/Physics.h"
 
 namespace dt {
+
+// A shot hit a target (not friendly): the object hit, where the shot started.
+using AgentBulletHit = WorldEvent<struct AgentBulletHitTag, GameObject&, const Vector3&>;
 
 class AgentBullet : public Behaviour {
  public:
@@ -18,9 +21,6 @@ class AgentBullet : public Behaviour {
   float lifetime = 1.5f;
   std::string friendlyTag = "Enemy";
   int hitMask = Physics::kDefaultRaycastLayers;
-
-  // A shot hit `target` (not friendly): the object hit, where the shot started.
-  static inline Event<GameObject&, const Vector3&> onHit;
 
   static void Describe(Meta<AgentBullet>& m);
 

@@ -54,7 +54,7 @@ void DamageIndicator::Activate(const std::string& key, const Vector3& source, fl
   if (slots_.empty()) return;
   Slot& s = slots_[next_];
   next_ = (next_ + 1) % slots_.size();
-  s = {source, strength, Time::unscaledTime};
+  s = {source, strength, worldTime().unscaledTime};
 }
 
 int DamageIndicator::activeMarks() const {
@@ -74,7 +74,7 @@ void DamageIndicator::Show(std::size_t i, float alpha) {
 }
 
 void DamageIndicator::Update() {
-  const float now = Time::unscaledTime;
+  const float now = worldTime().unscaledTime;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
     if (s.started < 0) continue;

@@ -30,11 +30,11 @@ void Health::Describe(Meta<Health>& m) {
 void Health::Awake() {
   currentHealth = maxHealth;
   currentShield = maxShield;
-  spawnTime = Time::time;
+  spawnTime = worldTime().time;
 }
 
 bool Health::isSpawnProtected() const {
-  return spawnInvincibility > 0 && Time::time < spawnTime + spawnInvincibility;
+  return spawnInvincibility > 0 && worldTime().time < spawnTime + spawnInvincibility;
 }
 
 void Health::Damage(float amount, const Vector3& point, const Vector3& force, float radius,
@@ -71,7 +71,7 @@ void Health::Respawned() {
   StopSequence("RegenerateShield");
   SetHealth(maxHealth);
   currentShield = maxShield;
-  spawnTime = Time::time;
+  spawnTime = worldTime().time;
 }
 
 void Health::Die() {
@@ -103,7 +103,7 @@ Sequence Health::DeactivateLater(float delay) {
 Sequence Health::RegenerateShield() {
   co_await Wait(shieldRegenDelay);
   while (currentShield < maxShield && !isDead()) {
-    currentShield = std::min(maxShield, currentShield + shieldRegenRate * Time::deltaTime);
+    currentShield = std::min(maxShield, currentShield + shieldRegenRate * worldTime().deltaTime);
     co_await NextFrame();
   }
 }

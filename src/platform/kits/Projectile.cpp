@@ -46,7 +46,7 @@ void Projectile::Initialize(const Vector3& direction, const Vector3& torque, Gam
 
 void Projectile::Update() {
   if (!flying_) return;
-  const float dt = Time::deltaTime;
+  const float dt = worldTime().deltaTime;
   if (dt <= 0) return;
   age_ += dt;
   Transform& t = transform();

@@ -96,7 +96,7 @@ bool SquadAgent::Sees(const Vector3& eye) const {
 }
 
 void SquadAgent::Update() {
-  const float now = Time::time;
+  const float now = worldTime().time;
   if (now >= thinkAt_) {
     thinkAt_ = now + kThinkInterval;
     Think();
@@ -112,7 +112,7 @@ void SquadAgent::Update() {
 }
 
 void SquadAgent::Think() {
-  const float now = Time::time;
+  const float now = worldTime().time;
   if (!target_ && now >= lookupAt_) {
     lookupAt_ = now + kLookupInterval;
     target_ = gameObject().world().FindWithTag("Player");

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace dt {
 
@@ -40,9 +41,10 @@ class TweenHandle {
 
  private:
   friend class TweenSystem;
-  TweenHandle(std::uint64_t system, std::uint32_t slot, std::uint32_t generation)
-      : system_(system), slot_(slot), generation_(generation) {}
-  std::uint64_t system_ = 0;  // serial of the owning system: a handle outliving it is inert
+  TweenHandle(GameObject& target, std::uint32_t slot, std::uint32_t generation);
+  // The tweened object's world runs the tween: a handle outliving the object is inert.
+  TweenSystem* system() const;
+  Ref<GameObject> target_;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };

@@ -7,35 +7,9 @@
 
 namespace dt {
 
-namespace {
-struct Live {
-  std::uint64_t serial;
-  TweenSystem* system;
-};
-std::vector<Live>& LiveSystems() {
-  static std::vector<Live> live;
-  return live;
-}
-std::uint64_t NextSerial() {
-  static std::uint64_t n = 0;
-  return ++n;
-}
-}  // namespace
+TweenSystem::TweenSystem(World& world) : world_(world) {}
 
-TweenSystem::TweenSystem(World&) : serial_(NextSerial()) {
-  LiveSystems().push_back({serial_, this});
-}
-
-TweenSystem::~TweenSystem() {
-  std::erase_if(LiveSystems(), [this](const Live& l) { return l.system == this; });
-}
-
-TweenSystem* TweenSystem::FromSerial(std::uint64_t serial) {
-  if (serial == 0) return nullptr;
-  for (const Live& l : LiveSystems())
-    if (l.serial == serial) return l.system;
-  return nullptr;
-}
+TweenSystem::~TweenSystem() = default;
 
 TweenSystem::Data* TweenSystem::Get(std::uint32_t slot, std::uint32_t generation) {
   if (slot >= slots_.size()) return nullptr;
@@ -81,7 +55,7 @@ TweenHandle TweenSystem::Start(GameObject& go, Kind kind, const Vector3& value, 
   } else {
     d.to = value;
   }
-  return TweenHandle(serial_, slot, gen);
+  return TweenHandle(go, slot, gen);
 }
 
 void TweenSystem::CancelAll(const GameObject& go) {
@@ -125,7 +99,7 @@ void TweenSystem::Update(float dt) {
       Free(i);
       continue;
     }
-    float step = d.ignoreTimeScale ? Time::unscaledDeltaTime : dt;
+    float step = d.ignoreTimeScale ? world_.time().unscaledDeltaTime : dt;
     if (d.delay > 0) {
       d.delay -= step;
       if (d.delay > 0) continue;
@@ -149,36 +123,44 @@ void TweenSystem::Update(float dt) {
 
 // --- handle -----------------------------------------------------------------------------
 
+TweenHandle::TweenHandle(GameObject& target, std::uint32_t slot, std::uint32_t generation)
+    : target_(&target), slot_(slot), generation_(generation) {}
+
+TweenSystem* TweenHandle::system() const {
+  GameObject* go = target_.get();
+  return go ? go->world().FindSystem<TweenSystem>() : nullptr;
+}
+
 void TweenHandle::Cancel() {
-  if (TweenSystem* s = TweenSystem::FromSerial(system_))
+  if (TweenSystem* s = system())
     if (s->Get(slot_, generation_)) s->Free(slot_);
 }
 
 bool TweenHandle::active() const {
-  TweenSystem* s = TweenSystem::FromSerial(system_);
+  TweenSystem* s = system();
   return s && s->Get(slot_, generation_);
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
-  if (TweenSystem* s = TweenSystem::FromSerial(system_))
+  if (TweenSystem* s = system())
     if (auto* d = s->Get(slot_, generation_)) d->onComplete = std::move(fn);
   return *this;
 }
 
 TweenHandle& TweenHandle::SetIgnoreTimeScale(bool ignore) {
-  if (TweenSystem* s = TweenSystem::FromSerial(system_))
+  if (TweenSystem* s = system())
     if (auto* d = s->Get(slot_, generation_)) d->ignoreTimeScale = ignore;
   return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-  if (TweenSystem* s = TweenSystem::FromSerial(system_))
+  if (TweenSystem* s = system())
     if (auto* d = s->Get(slot_, generation_)) d->delay = std::max(0.0f, seconds);
   return *this;
 }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
-  if (TweenSystem* s = TweenSystem::FromSerial(system_))
+  if (TweenSystem* s = system())
     if (auto* d = s->Get(slot_, generation_)) d->ease = ease;
   return *this;
 }

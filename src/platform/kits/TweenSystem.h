@@ -44,12 +44,11 @@ class TweenSystem final : public WorldSystem {
     std::uint64_t startPass = 0;
     std::function<void()> onComplete;
   };
-  static TweenSystem* FromSerial(std::uint64_t serial);
   Data* Get(std::uint32_t slot, std::uint32_t generation);
   void Free(std::uint32_t slot);
   void Apply(Data& d, float t);
 
-  std::uint64_t serial_;
+  World& world_;
   std::vector<Data> slots_;
   std::vector<std::uint32_t> free_;
   std::uint64_t pass_ = 0;

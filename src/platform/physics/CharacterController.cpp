@@ -174,7 +174,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   t.SetPosition(t.position() + (end - before));
   physics->PlaceController(*this, end);
   flags_ = pass.flags;
-  const float dt = Time::deltaTime;
+  const float dt = worldTime().deltaTime;
   velocity_ = dt > 0 ? (end - before) / dt : Vector3{};
 
   if (pass.hitCount == 0) return flags_;

@@ -82,8 +82,9 @@ float DampingFor(float drag, float dt) {
 
 }  // namespace
 
-PhysicsSync::PhysicsSync(btDiscreteDynamicsWorld& dynamics, btBroadphaseInterface& broadphase)
-    : dynamics_(dynamics), broadphase_(broadphase) {}
+PhysicsSync::PhysicsSync(btDiscreteDynamicsWorld& dynamics, btBroadphaseInterface& broadphase,
+                         const Time& time)
+    : dynamics_(dynamics), broadphase_(broadphase), time_(time) {}
 
 PhysicsSync::~PhysicsSync() {
   // Components outlive nothing here: forget them so their later hooks are no-ops.
@@ -258,7 +259,7 @@ void PhysicsSync::ConfigureBody(BodyState& b) {
     }
     body.updateInertiaTensor();
   }
-  const float dt = Time::fixedDeltaTime;
+  const float dt = time_.fixedDeltaTime;
   if (b.drag != rb.drag || b.angularDrag != rb.angularDrag || b.dampingDt != dt) {
     b.drag = rb.drag;
     b.angularDrag = rb.angularDrag;
@@ -417,7 +418,7 @@ void PhysicsSync::RebuildPolled() {
 
 // `full`: every collider, for field changes that no move announced.
 void PhysicsSync::SyncAll(bool full) {
-  syncedFrame_ = Time::frameCount;
+  syncedFrame_ = time_.frameCount;
   synced_ = true;
   if (polledStale_) RebuildPolled();
   if (full)
@@ -441,7 +442,7 @@ void PhysicsSync::SyncAll(bool full) {
 
 // Before a query: once a frame is enough (see Physics.h).
 void PhysicsSync::SyncForQuery() {
-  if (!synced_ || syncedFrame_ != Time::frameCount) SyncAll();
+  if (!synced_ || syncedFrame_ != time_.frameCount) SyncAll();
 }
 
 void PhysicsSync::WriteBack() {

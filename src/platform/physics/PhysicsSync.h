@@ -13,6 +13,7 @@ namespace dt {
 
 class Collider;
 class Rigidbody;
+struct Time;
 
 namespace detail {
 struct BodyState;
@@ -21,7 +22,9 @@ struct ColliderState;
 
 class PhysicsSync {
  public:
-  PhysicsSync(btDiscreteDynamicsWorld& dynamics, btBroadphaseInterface& broadphase);
+  // `time` is the world's: fixed steps damp by its step, queries sync once a frame.
+  PhysicsSync(btDiscreteDynamicsWorld& dynamics, btBroadphaseInterface& broadphase,
+              const Time& time);
   // Forgets the components (their later hooks are no-ops) and takes every object out of
   // the simulation, which must outlive this.
   ~PhysicsSync();
@@ -73,6 +76,7 @@ class PhysicsSync {
 
   btDiscreteDynamicsWorld& dynamics_;
   btBroadphaseInterface& broadphase_;
+  const Time& time_;
   btEmptyShape emptyShape_;
   std::vector<std::unique_ptr<detail::ColliderState>> colliders_;
   std::vector<std::unique_ptr<detail::BodyState>> bodies_;

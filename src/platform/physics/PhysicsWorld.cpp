@@ -26,7 +26,7 @@ struct PhysicsWorld::Impl {
       : world(w),
         dispatcher(&config),
         dynamics(&dispatcher, &broadphase, &solver, &config),
-        sync(dynamics, broadphase),
+        sync(dynamics, broadphase, w.time()),
         contacts(dispatcher),
         queries(dynamics, sync),
         controllers(dynamics, filter) {

@@ -4,16 +4,9 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/render/CameraSystem.h"
 
 namespace dt {
-
-namespace {
-// Enabled cameras of every world; few, so a flat list beats any lookup structure.
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> list;
-  return list;
-}
-}  // namespace
 
 void Camera::Describe(Meta<Camera>& m) {
   m.field("fieldOfView", &Camera::fieldOfView);
@@ -45,32 +38,24 @@ void Camera::SetAspect(float widthOverHeight) {
 }
 
 void Camera::OnEnable() {
-  Enabled().push_back(this);
+  system_ = &gameObject().world().System<CameraSystem>();
+  system_->Add(*this);
 }
 
 void Camera::OnDisable() {
-  std::erase(Enabled(), this);
+  if (system_) system_->Remove(*this);
 }
 
 void Camera::OnDestroy() {
-  std::erase(Enabled(), this);
+  if (system_) system_->Remove(*this);
 }
 
-Camera* Camera::main() {
-  World* w = World::Current();
-  for (Camera* c : Enabled())
-    if ((!w || &c->gameObject().world() == w) && c->CompareTag("MainCamera")) return c;
-  return nullptr;
+Camera* Camera::main(World& world) {
+  return world.System<CameraSystem>().main();
 }
 
-std::vector<Camera*> Camera::allCameras() {
-  World* w = World::Current();
-  std::vector<Camera*> out;
-  for (Camera* c : Enabled())
-    if (!w || &c->gameObject().world() == w) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return out;
+std::vector<Camera*> Camera::allCameras(World& world) {
+  return world.System<CameraSystem>().sorted();
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

@@ -9,6 +9,8 @@
 
 namespace dt {
 
+class CameraSystem;
+
 class Camera : public Behaviour {
  public:
   // --- scene data ---
@@ -30,10 +32,10 @@ class Camera : public Behaviour {
   void SetAspect(float widthOverHeight);
   void ResetAspect() { aspect_ = 0; }
 
-  // The first enabled camera tagged "MainCamera" in the current world, or nullptr.
-  static Camera* main();
-  // Enabled cameras of the current world, sorted by depth.
-  static std::vector<Camera*> allCameras();
+  // The first enabled camera tagged "MainCamera" in `world`, or nullptr.
+  static Camera* main(World& world);
+  // Enabled cameras of `world`, sorted by depth.
+  static std::vector<Camera*> allCameras(World& world);
 
   // World to view space of OpenGL (right-handed, looking down -z) and its projection.
   Matrix4x4 worldToCameraMatrix() const;
@@ -55,6 +57,7 @@ class Camera : public Behaviour {
 
  private:
   float aspect_ = 0;  // 0: follow the screen
+  CameraSystem* system_ = nullptr;
 };
 
 }  // namespace dt

@@ -11,11 +11,6 @@ namespace dt {
 namespace {
 constexpr float kGravity = 9.81f;
 
-ParticleSystem::CollisionQuery& Query() {
-  static ParticleSystem::CollisionQuery q;
-  return q;
-}
-
 // Every component of `target` hears the collision (enabled or not, like named messages).
 void Deliver(GameObject& target, GameObject& other) {
   const auto& comps = target.components();
@@ -51,16 +46,6 @@ void ParticleSystem::Describe(Meta<ParticleSystem>& m) {
   m.field("collision", &ParticleSystem::collision);
 }
 REGISTER_COMPONENT(ParticleSystem);
-
-ParticleSystem::CollisionQuery ParticleSystem::SetCollisionQuery(CollisionQuery query) {
-  CollisionQuery previous = std::move(Query());
-  Query() = std::move(query);
-  return previous;
-}
-
-bool ParticleSystem::HasCollisionQuery() {
-  return static_cast<bool>(Query());
-}
 
 void ParticleSystem::Reserve() {
   const std::size_t cap = maxParticles > 0 ? static_cast<std::size_t>(maxParticles) : 0;
@@ -148,7 +133,7 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::Update() {
   if (paused_) return;
-  const float dt = Time::deltaTime;
+  const float dt = worldTime().deltaTime;
   if (dt <= 0) return;
   Reserve();
   Simulate(dt);
@@ -173,7 +158,9 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Simulate(float dt) {
   const Vector3 gravity{0, -kGravity * gravityModifier * dt, 0};
-  const CollisionQuery* query = collision.enabled && Query() ? &Query() : nullptr;
+  if (!collisions_) collisions_ = &gameObject().world().System<ParticleCollisions>();
+  const CollisionQuery* query =
+      collision.enabled && collisions_->query() ? &collisions_->query() : nullptr;
   hits_.clear();
   int i = 0;
   while (i < count_) {

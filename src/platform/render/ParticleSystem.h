@@ -2,7 +2,7 @@
 // CPU particles: emitted from the object along a cone around its forward axis, simulated
 // in world space in the per-frame step with scaled time. The particle array is allocated
 // once for `maxParticles`; no frame allocates. With collision on, each particle's motion
-// is tested by a query that the physics side installs (SetCollisionQuery); a particle
+// is tested by its world's ParticleCollisions query; a particle
 // that hits dies, and with sendCollisionMessages both objects hear OnParticleCollision.
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+#include "platform/render/ParticleCollisions.h"
 
 namespace dt {
 
@@ -33,8 +34,7 @@ struct ParticleCollisionModule {
 class ParticleSystem : public Component {
  public:
   // Tests a particle's motion over one frame; true with `*hit` set when it hits something.
-  using CollisionQuery =
-      std::function<bool(const Vector3& from, const Vector3& to, GameObject** hit)>;
+  using CollisionQuery = ParticleCollisions::Query;
 
   // --- scene data ---
   float duration = 5;  // seconds of one emission cycle
@@ -77,10 +77,6 @@ class ParticleSystem : public Component {
     return {particles_.data(), static_cast<std::size_t>(count_)};
   }
 
-  // Installs the collision test for every particle system; returns the previous one.
-  static CollisionQuery SetCollisionQuery(CollisionQuery query);
-  static bool HasCollisionQuery();
-
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -94,6 +90,7 @@ class ParticleSystem : public Component {
 
   std::vector<Particle> particles_;  // [0, count_) are alive
   std::vector<Ref<GameObject>> hits_;
+  const ParticleCollisions* collisions_ = nullptr;  // the world's, found on first use
   int count_ = 0;
   float time_ = 0;
   float emitDebt_ = 0;  // fractional particles owed by the emission rate

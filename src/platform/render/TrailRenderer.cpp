@@ -19,7 +19,7 @@ void TrailRenderer::Describe(Meta<TrailRenderer>& m) {
 REGISTER_COMPONENT(TrailRenderer);
 
 float TrailRenderer::GetAge(int i) const {
-  return Time::time - At(i).born;
+  return worldTime().time - At(i).born;
 }
 
 void TrailRenderer::LateUpdate() {
@@ -29,7 +29,7 @@ void TrailRenderer::LateUpdate() {
     head_ = count_ = 0;
   }
   const int n = static_cast<int>(cap);
-  while (count_ > 0 && Time::time - At(0).born > time) {
+  while (count_ > 0 && worldTime().time - At(0).born > time) {
     head_ = (head_ + 1) % n;
     --count_;
   }
@@ -42,7 +42,7 @@ void TrailRenderer::LateUpdate() {
     head_ = (head_ + 1) % n;
     --count_;
   }
-  points_[static_cast<std::size_t>((head_ + count_) % n)] = {here, Time::time};
+  points_[static_cast<std::size_t>((head_ + count_) % n)] = {here, worldTime().time};
   ++count_;
 }
 

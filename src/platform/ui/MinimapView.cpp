@@ -16,8 +16,8 @@ Transform* MinimapView::Centre() const {
   // Between vehicles and after a death nobody may carry the tag for a while: look again
   // every few frames, not every frame.
   constexpr std::uint64_t kSearchFrames = 10;
-  if (searchedAt_ != 0 && Time::frameCount + 1 < searchedAt_ + kSearchFrames) return nullptr;
-  searchedAt_ = Time::frameCount + 1;
+  if (searchedAt_ != 0 && worldTime().frameCount + 1 < searchedAt_ + kSearchFrames) return nullptr;
+  searchedAt_ = worldTime().frameCount + 1;
   GameObject* found = gameObject().world().FindWithTag("Player");
   player_ = found ? &found->transform() : nullptr;
   return player_.get();

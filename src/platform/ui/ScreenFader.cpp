@@ -27,7 +27,7 @@ void ScreenFader::Fade(std::function<void()> step) {
 bool ScreenFader::Advance(float to, float seconds) {
   // A zero or bad time is a cut.
   const float rate =
-      seconds > 0 && std::isfinite(seconds) ? Time::unscaledDeltaTime / seconds : 1.0f;
+      seconds > 0 && std::isfinite(seconds) ? worldTime().unscaledDeltaTime / seconds : 1.0f;
   alpha_ = to > alpha_ ? std::min(to, alpha_ + rate) : std::max(to, alpha_ - rate);
   return alpha_ == to;
 }

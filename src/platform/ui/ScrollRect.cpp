@@ -153,7 +153,7 @@ void ScrollRect::Start() {
 
 void ScrollRect::LateUpdate() {
   UIRect* c = content.get();
-  const float dt = Time::unscaledDeltaTime;
+  const float dt = worldTime().unscaledDeltaTime;
   if (!c || dt <= 0) return;
   if (axis_.valid() && !dragging_) {
     if (const float a = Input::GetAxis(axis_); a != 0) {

@@ -133,7 +133,7 @@ void BikeController::FixedUpdate() {
     haveLast_ = false;
     return;
   }
-  const float dt = Time::fixedDeltaTime;
+  const float dt = worldTime().fixedDeltaTime;
   if (dt <= 0) return;
   Vector3 v = rb->velocity();
 

@@ -66,7 +66,7 @@ void CarCamera::LateUpdate() {
   Vector3 p = wanted;
   if (!snap_ && smoothing > 0)
     p = Vector3::Lerp(transform().position(), wanted,
-                      1.0f - std::exp(-smoothing * Time::deltaTime));
+                      1.0f - std::exp(-smoothing * worldTime().deltaTime));
   snap_ = false;
   // Where it eases to, not only where it aims for, must be clear of walls.
   p = PullIn(*car, p);

@@ -239,7 +239,7 @@ void CarController::FixedUpdate() {
   }
   btRaycastVehicle& car = *vehicle_->car;
   Rigidbody& rb = *body_;
-  const float dt = Time::fixedDeltaTime;
+  const float dt = worldTime().fixedDeltaTime;
   const Vector3 forward = transform().forward();
   const Vector3 velocity = FromBt(vehicle_->chassis->getLinearVelocity());
   speed_ = Vector3::Dot(velocity, forward);

@@ -115,7 +115,7 @@ float ComputerDriver::Ahead(CarController& car, const Vector3& direction, bool c
 void ComputerDriver::FixedUpdate() {
   CarController* car = car_.get();
   if (!car || car->controllable) return;
-  standing_ = std::fabs(car->speed()) < 0.5f ? standing_ + Time::fixedDeltaTime : 0;
+  standing_ = std::fabs(car->speed()) < 0.5f ? standing_ + worldTime().fixedDeltaTime : 0;
   if (TrafficNetwork* net = network.get(); net && lane_ >= 0 && lane_ < net->laneCount()) {
     DriveLanes(*car, *net);
     return;

@@ -212,7 +212,7 @@ struct DeviceInput::Impl {
     }
     touchButtonsShown = p != nullptr;
     if (!touchButtonsShown) ReleaseTouchButtons();
-    if (!p || Time::timeScale <= 0) mouseCaptured = false;
+    if (!p || world.time().timeScale <= 0) mouseCaptured = false;
   }
   void LayOutTouchButtons() {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -261,7 +261,7 @@ struct DeviceInput::Impl {
           }
           if (e.mouseButton == SDL_BUTTON_LEFT && PressUi(p, kMouse)) return;
           // The click that takes the mouse does nothing else: no stray shot.
-          if (touchButtonsShown && Time::timeScale > 0) {
+          if (touchButtonsShown && world.time().timeScale > 0) {
             mouseCaptured = true;
             return;
           }

@@ -129,7 +129,7 @@ TEST_F(AnimationTest, DisabledPlayerHoldsAndResumesWhereItStood) {
   EXPECT_FALSE(anim->IsPlaying("idle"));
   EXPECT_NEAR(anim->GetState("run")->time, 0.2f, 1e-3f);
 
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   StepSeconds(0.5);
   EXPECT_NEAR(anim->GetState("run")->time, 0.2f, 1e-3f);
 }

@@ -21,10 +21,6 @@ const AudioClip* Clip(const std::string& name, float length) {
 
 class AudioFixture : public SceneFixture {
  protected:
-  ~AudioFixture() override {
-    AudioListener::pause = false;
-    Time::timeScale = 1;
-  }
   AudioSource& Source(const char* name, const AudioClip* clip, bool playOnAwake = false) {
     AudioSource& s = Spawn(name).AddComponent<AudioSource>();
     s.playOnAwake = playOnAwake;
@@ -55,7 +51,7 @@ TEST_F(AudioFixture, PlaysForTheClipLengthOverItsPitch) {
     EXPECT_FLOAT_EQ(s.time(), 0);
   }
   // The time scale does not slow sound.
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   AudioSource& s = Source("Paused game", half);
   s.Play();
   EXPECT_EQ(FramesUntilSilent(s), 30);
@@ -82,12 +78,12 @@ TEST_F(AudioFixture, GlobalPauseHoldsEverySourceWhereItIs) {
   game.Play();
   menu.Play();
   Step(10);
-  AudioListener::pause = true;
+  world.System<AudioSystem>().pause = true;
   Step(100);
   EXPECT_TRUE(game.isPlaying());  // held, not finished
   EXPECT_NEAR(game.time(), 10.0f / 60, 1e-4);
   EXPECT_FALSE(menu.isPlaying());
-  AudioListener::pause = false;
+  world.System<AudioSystem>().pause = false;
   EXPECT_EQ(FramesUntilSilent(game), 20);
 }
 
@@ -235,10 +231,10 @@ TEST_F(AudioFixture, TheDevicePullsMixedSamplesOfSoundingVoices) {
   Step();
   std::vector<float> out = dev.Pull(4, 100);
   for (float v : out) EXPECT_FLOAT_EQ(v, 0.25f);
-  AudioListener::pause = true;  // held voices are silent
+  world.System<AudioSystem>().pause = true;  // held voices are silent
   Step();
   for (float v : dev.Pull(4, 100)) EXPECT_FLOAT_EQ(v, 0);
-  AudioListener::pause = false;
+  world.System<AudioSystem>().pause = false;
   s.Stop();
   Step();
   EXPECT_EQ(audio.mixer().voiceCount(), 0);

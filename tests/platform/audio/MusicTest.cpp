@@ -18,10 +18,6 @@ namespace {
 
 class MusicTest : public GameFixture {
  protected:
-  ~MusicTest() override {
-    AudioListener::pause = false;
-    AudioListener::musicVolume = AudioListener::effectsVolume = 1;
-  }
   AudioSource& Tone(const char* name, bool music, float length) {
     const auto* clip = static_cast<const AudioClip*>(AssetRegistry::Get().Add(
         std::string("test-music/") + name, AudioClip::kType, {{"length", length}}));
@@ -44,8 +40,8 @@ TEST_F(MusicTest, MusicAndEffectsHaveVolumesOfTheirOwn) {
   ASSERT_TRUE(world.System<AudioSystem>().SetDevice(std::move(owned)));
   AudioSource& track = Tone("track", true, 0.5f);
   AudioSource& shot = Tone("shot", false, 5);
-  AudioListener::musicVolume = 0.5f;
-  AudioListener::effectsVolume = 0.2f;
+  world.System<AudioSystem>().musicVolume = 0.5f;
+  world.System<AudioSystem>().effectsVolume = 0.2f;
   const struct {
     AudioSource* playing;
     float want;
@@ -63,7 +59,7 @@ TEST_F(MusicTest, MusicAndEffectsHaveVolumesOfTheirOwn) {
   StepSeconds(1.2);
   EXPECT_TRUE(track.isPlaying());
   EXPECT_NEAR(track.time(), 0.2f, 0.02f);
-  AudioListener::pause = true;
+  world.System<AudioSystem>().pause = true;
   StepSeconds(1);
   EXPECT_NEAR(track.time(), 0.2f, 0.02f);
   EXPECT_FLOAT_EQ(dev.Pull(1, 100)[0], 0);

@@ -134,10 +134,10 @@ TEST_F(LifecycleTest, DelayedDestroyUsesScaledTime) {
   GameObject& a = Spawn("a");
   Ref<GameObject> ra(&a);
   world.Destroy(&a, 0.5f);
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   StepSeconds(1.0);
   EXPECT_TRUE(ra);
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
   StepSeconds(0.55);
   EXPECT_FALSE(ra);
 }
@@ -163,13 +163,13 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
   Recorder& r = Spawn("a").AddComponent<Recorder>();
   StepSeconds(1.0);
   EXPECT_NEAR(r.fixedUpdates, 50, 1);
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   int fixedBefore = r.fixedUpdates, updatesBefore = r.updates;
   StepSeconds(1.0);
   EXPECT_EQ(r.fixedUpdates, fixedBefore);
   EXPECT_EQ(r.updates, updatesBefore + 60);  // per-frame steps go on with deltaTime 0
-  EXPECT_EQ(Time::deltaTime, 0.0f);
-  EXPECT_GT(Time::unscaledDeltaTime, 0.0f);
+  EXPECT_EQ(world.time().deltaTime, 0.0f);
+  EXPECT_GT(world.time().unscaledDeltaTime, 0.0f);
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ TEST_F(SequenceTest, ScaledWaitsStandStillAtTimeScaleZeroRealtimeGoesOn) {
   Sequencer& s = Spawn("s").AddComponent<Sequencer>();
   s.StartSequence(s.Scaled(0.5f));
   s.StartSequence(s.Realtime(0.5f));
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   StepSeconds(1.0);
   EXPECT_EQ(s.scaledDone, 0);
   EXPECT_EQ(s.realtimeDone, 1);
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
   StepSeconds(0.6);
   EXPECT_EQ(s.scaledDone, 1);
 }

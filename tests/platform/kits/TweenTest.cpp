@@ -36,11 +36,11 @@ TEST_F(TweenTest, IgnoreTimeScaleRunsWhilePaused) {
   GameObject& other = Spawn("Other");
   Tween::ScaleTo(crosshair, {3, 3, 3}, 0.2f).SetIgnoreTimeScale();
   Tween::ScaleTo(other, {3, 3, 3}, 0.2f);
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   StepSeconds(0.25);
   EXPECT_FLOAT_EQ(Scale(), 3);
   EXPECT_FLOAT_EQ(other.transform().localScale().x, 1);
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
   StepSeconds(0.25);
   EXPECT_FLOAT_EQ(other.transform().localScale().x, 3);
 }

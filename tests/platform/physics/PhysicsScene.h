@@ -74,8 +74,8 @@ class PhysicsScene : public SceneFixture {
     float fall = 0;
     for (int i = 0; i < frames; ++i) {
       Step();
-      fall = cc.isGrounded() ? -0.5f : fall - 9.8f * Time::deltaTime;
-      cc.Move((velocity + Vector3(0, fall, 0)) * Time::deltaTime);
+      fall = cc.isGrounded() ? -0.5f : fall - 9.8f * world.time().deltaTime;
+      cc.Move((velocity + Vector3(0, fall, 0)) * world.time().deltaTime);
     }
   }
   PhysicsWorld& physics() { return world.System<PhysicsWorld>(); }

@@ -85,20 +85,20 @@ TEST_F(CameraTest, AspectFollowsTheScreenUnlessSetAndScreenPointsArePixels) {
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   Camera& other = Wide();
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   Camera& first = Wide();
   first.gameObject().SetTag("MainCamera");
   Camera& second = Wide();
   second.gameObject().SetTag("MainCamera");
-  EXPECT_EQ(Camera::main(), &first);
+  EXPECT_EQ(Camera::main(world), &first);
   first.SetEnabled(false);
-  EXPECT_EQ(Camera::main(), &second);
+  EXPECT_EQ(Camera::main(world), &second);
   world.Destroy(&second.gameObject());
   Step();
-  EXPECT_EQ(Camera::main(), nullptr);
-  EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{&other});
+  EXPECT_EQ(Camera::main(world), nullptr);
+  EXPECT_EQ(Camera::allCameras(world), std::vector<Camera*>{&other});
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ class ParticleHits : public Component {
 class ParticlePhysicsTest : public PhysicsScene {
  protected:
   ParticlePhysicsTest()
-      : previous(ParticleSystem::SetCollisionQuery(&ParticlePhysics::Query)),
-        gun(Spawn("Gun", {0, 1, 0})),
+      : gun(Spawn("Gun", {0, 1, 0})),
         zone(TriggerBox("Zone", {0, 1, 2}, {4, 4, 1})),
         ghost(StaticBox("Ghost", {0, 1, 3}, {4, 4, 1})),
         wall(StaticBox("Wall", {0, 1, 6.2f}, {4, 4, 1})) {
+    ParticlePhysics::Install(world);
     ghost.SetLayer(Physics::kIgnoreRaycastLayer);
     ps = &gun.AddComponent<ParticleSystem>();
     ps->Stop(true);
@@ -41,9 +41,6 @@ class ParticlePhysicsTest : public PhysicsScene {
     wallHits = &wall.AddComponent<ParticleHits>();
     Step();
   }
-  ~ParticlePhysicsTest() override { ParticleSystem::SetCollisionQuery(std::move(previous)); }
-
-  ParticleSystem::CollisionQuery previous;
   GameObject &gun, &zone, &ghost, &wall;
   ParticleSystem* ps;
   ParticleHits *gunHits, *zoneHits, *ghostHits, *wallHits;

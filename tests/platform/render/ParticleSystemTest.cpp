@@ -31,7 +31,7 @@ class ParticleSystemTest : public SceneFixture {
     gunHits = &emitter.AddComponent<HitCounter>();
     wallHits = &wall.AddComponent<HitCounter>();
     // A wall across the z axis at z = 2.
-    previous = ParticleSystem::SetCollisionQuery(
+    world.System<ParticleCollisions>().SetQuery(
         [this](const Vector3& from, const Vector3& to, GameObject** hit) {
           ++queries;
           if (from.z < 2 && to.z >= 2) {
@@ -41,13 +41,11 @@ class ParticleSystemTest : public SceneFixture {
           return false;
         });
   }
-  ~ParticleSystemTest() override { ParticleSystem::SetCollisionQuery(std::move(previous)); }
 
   GameObject& emitter;
   GameObject& wall;
   ParticleSystem* ps;
   HitCounter *gunHits, *wallHits;
-  ParticleSystem::CollisionQuery previous;
   int queries = 0;
 };
 

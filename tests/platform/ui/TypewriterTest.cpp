@@ -19,7 +19,7 @@ class TypewriterTest : public SceneFixture {
 TEST_F(TypewriterTest, TypesOnRealTimeWhileTheGameIsHeldAndFinishesAtOnce) {
   typer.Begin(&text, "Hello");
   EXPECT_EQ(text.text, "");
-  Time::timeScale = 0;  // a dialog holds the game; it reads on real time
+  world.time().timeScale = 0;  // a dialog holds the game; it reads on real time
   text.StartSequence("type", typer.Type(0.1f, true));
   StepSeconds(0.25);
   EXPECT_EQ(text.text, "He");
@@ -36,10 +36,10 @@ TEST_F(TypewriterTest, GameTimeTypesTheFirstAtOnceAndStandsStillWhilePaused) {
   typer.Begin(&text, "abc");
   text.StartSequence("type", typer.Type(0.1f, false, false));
   EXPECT_EQ(text.text, "a");
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   StepSeconds(0.5);
   EXPECT_EQ(text.text, "a");
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
   StepSeconds(0.25);
   EXPECT_EQ(text.text, "abc");
   EXPECT_TRUE(typer.done());

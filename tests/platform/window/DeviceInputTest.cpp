@@ -333,11 +333,11 @@ TEST_F(DeviceInputFixture, AClickIntoTheViewTakesTheMouseForLookingUntilLetGo) {
 
   click();
   ASSERT_TRUE(device->mouseCaptured());
-  Time::timeScale = 0;
+  world.time().timeScale = 0;
   Step();
   EXPECT_FALSE(device->mouseCaptured()) << "a paused game needs the pointer for its panel";
   EXPECT_TRUE(click()) << "and no click takes it while paused";
-  Time::timeScale = 1;
+  world.time().timeScale = 1;
 
   click();
   ASSERT_TRUE(device->mouseCaptured());

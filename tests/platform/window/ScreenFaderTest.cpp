@@ -14,14 +14,13 @@ class ScreenFaderTest : public SceneFixture {
     fader->fadeTime = 0.5f;
     Step();
   }
-  ~ScreenFaderTest() override { Time::timeScale = 1; }
   ScreenFader* fader = nullptr;
 };
 
 TEST_F(ScreenFaderTest, DarkensRunsTheStepOnceWhenDarkThenClearsEvenWhilePaused) {
   int ran = 0;
   float alphaAtStep = -1;
-  Time::timeScale = 0;  // real time: a paused game still fades
+  world.time().timeScale = 0;  // real time: a paused game still fades
   fader->Fade([&] {
     ++ran;
     alphaAtStep = fader->alpha();

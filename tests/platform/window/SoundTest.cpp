@@ -86,10 +86,10 @@ TEST_F(SceneFixture, TheGameSoundsPlayThroughTheMixer) {
   s.SetTime(0);
   Step();
   EXPECT_LT(dev.PullPeak(2400, SoundSynth::kSampleRate), loud);
-  AudioListener::pause = true;
+  world.System<AudioSystem>().pause = true;
   Step();
   EXPECT_FLOAT_EQ(dev.PullPeak(480, SoundSynth::kSampleRate), 0);
-  AudioListener::pause = false;
+  world.System<AudioSystem>().pause = false;
 
   std::string missing;
   EXPECT_EQ(LoadGameSounds(audio.mixer(), "/nonexistent", &missing), 0);

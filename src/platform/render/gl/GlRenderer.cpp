@@ -629,8 +629,7 @@ void GlRenderer::Render() {
   const Impl::SceneTarget scene = m.BeginScene();
   m.Gather(world_);
   m.MatricesAndStillness();
-  for (const Camera* cam : Camera::allCameras()) {
-    if (&cam->gameObject().world() != &world_) continue;
+  for (const Camera* cam : Camera::allCameras(world_)) {
     ++stats_.cameras;
     m.DrawCamera(*cam, scene, stats_);
   }
