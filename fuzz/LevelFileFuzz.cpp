@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "state/GameState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool activate = [] {
@@ -22,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* v = std::getenv("DT_FUZZ_ACTIVATE");
     return v && *v == '1';
   }();
+  // Activated objects wake as in the game, which gives each world its game state.
+  static GameState state;
   static dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
+  static const bool served = (world.SetService(&state), true);
+  (void)served;
   static const std::string kScene =
       R"({"name": "fuzz", "objects": [{"id": "level", "template": "levels/fuzz"}]})";
   // Parsed as the registry parses a level file it reads.

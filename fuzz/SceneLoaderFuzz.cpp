@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "state/GameState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool activate = [] {
@@ -20,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* v = std::getenv("DT_FUZZ_ACTIVATE");
     return v && *v == '1';
   }();
+  // Activated objects wake as in the game, which gives each world its game state.
+  static GameState state;
   static dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
+  static const bool served = (world.SetService(&state), true);
+  (void)served;
   const std::string text(reinterpret_cast<const char*>(data), size);
   dt::SceneDoc doc;
   std::string error;

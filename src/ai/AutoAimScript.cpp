@@ -31,12 +31,12 @@ void AutoAimScript::Start() {
 }
 
 void AutoAimScript::AutoHeadshoot() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   if (gm.isAutoHeadShoot) {
     gm.isAutoHeadShoot = false;
     return;
   }
-  if (Preferences::Instance().AutoHeadShoot() <= 0) return;
+  if (Preferences::Of(world()).AutoHeadShoot() <= 0) return;
   gm.isAutoHeadShoot = true;
   gm.isAutoAim = false;
   EnemiesList.clear();
@@ -114,11 +114,11 @@ void AutoAimScript::Gather() {
 }
 
 void AutoAimScript::Update() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   if (gm.isAutoAim) Gather();
   if (dt::GameObject* t = ObjectEnemy.get()) changepos(t, Crosshire.get(), &gameObject());
   if (!gm.isAutoAim && !EnemiesList.empty()) EnemiesList.clear();
-  if (gm.isAutoAim && Preferences::Instance().AutoAim() <= 0) gm.isAutoAim = false;
+  if (gm.isAutoAim && Preferences::Of(world()).AutoAim() <= 0) gm.isAutoAim = false;
   if (dt::UIRect* c = Crosshire.get(); c && !gm.isAutoAim && !gm.isAutoHeadShoot)
     c->anchoredPosition = aim_assist::kRest;
 }

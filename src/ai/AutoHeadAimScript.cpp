@@ -23,12 +23,12 @@ void AutoHeadAimScript::Start() {
 }
 
 void AutoHeadAimScript::AutoAim() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   if (gm.isAutoAim) {
     gm.isAutoAim = false;
     return;
   }
-  if (Preferences::Instance().AutoAim() <= 0) return;
+  if (Preferences::Of(world()).AutoAim() <= 0) return;
   gm.isAutoAim = true;
   gm.isAutoHeadShoot = false;
   EnemiesList.clear();
@@ -70,10 +70,10 @@ void AutoHeadAimScript::changepos(dt::GameObject* WorldObject, dt::UIRect* UI_El
 }
 
 void AutoHeadAimScript::Update() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   if (dt::GameObject* t = ObjectEnemy.get()) changepos(t, Crosshire.get(), &gameObject());
   if (!gm.isAutoHeadShoot && !EnemiesList.empty()) EnemiesList.clear();
-  if (gm.isAutoHeadShoot && Preferences::Instance().AutoHeadShoot() <= 0)
+  if (gm.isAutoHeadShoot && Preferences::Of(world()).AutoHeadShoot() <= 0)
     gm.isAutoHeadShoot = false;
   if (dt::UIRect* c = Crosshire.get(); c && !gm.isAutoAim && !gm.isAutoHeadShoot)
     c->anchoredPosition = aim_assist::kRest;

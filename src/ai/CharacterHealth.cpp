@@ -34,7 +34,7 @@ void CharacterHealth::Awake() {
     bar->SetValue(maxHealth);
   }
   if (gameObject().CompareTag("Player"))
-    currentShield = static_cast<float>(Preferences::Instance().ShieldValue());
+    currentShield = static_cast<float>(Preferences::Of(world()).ShieldValue());
   onDamaged.Add(this, [this](const dt::DamageInfo&) { OnHit(); });
 }
 
@@ -84,7 +84,7 @@ void CharacterHealth::Deactivate() {
     else
       go.SetActive(false);
   }
-  Preferences& prefs = Preferences::Instance();
+  Preferences& prefs = Preferences::Of(world());
   if (autoaimhit && prefs.AutoAim() >= 1) prefs.SetAutoAim(prefs.AutoAim() - 1);
 }
 

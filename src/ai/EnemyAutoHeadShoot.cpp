@@ -22,7 +22,7 @@ void EnemyAutoHeadShoot::Describe(dt::Meta<EnemyAutoHeadShoot>& m) {
 }
 
 void EnemyAutoHeadShoot::Start() {
-  const int index = Preferences::Instance().CurrentPlayer() - 1;
+  const int index = Preferences::Of(world()).CurrentPlayer() - 1;
   if (index >= 0 && index < static_cast<int>(Players.size()))
     target = Players[static_cast<std::size_t>(index)];
   // One player object carries every character here: an enemy template, made without the
@@ -42,7 +42,7 @@ void EnemyAutoHeadShoot::Start() {
 }
 
 void EnemyAutoHeadShoot::Update() {
-  const GameManager& gm = GameManager::Instance();
+  const GameManager& gm = GameManager::Of(world());
   if (gm.isAutoAim || !gm.isAutoHeadShoot) isadd = false;
   const EnemyBehaviour* owner = owner_.get();
   AutoHeadAimScript* aim = autoAim.get();

@@ -65,7 +65,7 @@ void EnemyBehaviour::Damage() {
 }
 
 void EnemyBehaviour::StartFight() {
-  GameManager::Instance().isGameStart = true;
+  GameManager::Of(world()).isGameStart = true;
   TerrorBehaviour1* brain = gameObject().GetComponent<TerrorBehaviour1>();
   GunTurret* gun = gameObject().GetComponentInChildren<GunTurret>();
   dt::GameObject* foe = brain ? brain->target.get() : nullptr;

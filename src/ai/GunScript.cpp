@@ -25,7 +25,7 @@ void GunScript::Start() {
 
 void GunScript::Shoot(bool check) {
   if (worldTime().time < nextTimeToFire_) return;
-  LevelLink* level = GameManager::Instance().Level();
+  LevelLink* level = GameManager::Of(world()).Level();
   dt::GameObject* player = level ? level->Player() : nullptr;
   if (!player) return;
   aimPoint_ = player->transform().position() + dt::Vector3(0, 2, 0);

@@ -55,7 +55,7 @@ void Patrol::Start() {
 }
 
 void Patrol::FixedUpdate() {
-  LevelLink* level = GameManager::Instance().Level();
+  LevelLink* level = GameManager::Of(world()).Level();
   dt::GameObject* player = level ? level->Player() : nullptr;
   if (isDead || !player) return;
   const float d = dt::Vector3::Distance(transform().position(), player->transform().position());
@@ -122,7 +122,7 @@ void Patrol::FindState() {
       GotoNextPoint();
       break;
     case State::Chase: {
-      LevelLink* level = GameManager::Instance().Level();
+      LevelLink* level = GameManager::Of(world()).Level();
       dt::GameObject* player = level ? level->Player() : nullptr;
       if (a && player) a->SetDestination(player->transform().position());
       Chase();
@@ -165,7 +165,7 @@ void Patrol::GotoNextPoint() {
 }
 
 void Patrol::RangeAttacks() {
-  LevelLink* level = GameManager::Instance().Level();
+  LevelLink* level = GameManager::Of(world()).Level();
   dt::GameObject* player = level ? level->Player() : nullptr;
   if (!player) return;
   transform().LookAt(player->transform().position());

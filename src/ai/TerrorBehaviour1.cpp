@@ -92,7 +92,7 @@ void TerrorBehaviour1::CrossFade(std::string_view clip) {
 
 void TerrorBehaviour1::Start() {
   currentState = State::Idlle;
-  const int character = Preferences::Instance().CurrentPlayer();
+  const int character = Preferences::Of(world()).CurrentPlayer();
   if (character >= 1 && character <= static_cast<int>(targets.size()))
     target = targets[static_cast<std::size_t>(character - 1)];
   else
@@ -108,7 +108,7 @@ void TerrorBehaviour1::Start() {
 }
 
 void TerrorBehaviour1::Update() {
-  if (GameManager::Instance().isGameStart && isFirstTime) {
+  if (GameManager::Of(world()).isGameStart && isFirstTime) {
     if (enemyLevel < 2)
       StartAttackLoop();
     else

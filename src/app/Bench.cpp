@@ -34,6 +34,7 @@
 #include "platform/store/SettingsStore.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 #include "state/Preferences.h"
 #include "state/SceneId.h"
 
@@ -136,13 +137,6 @@ void ResetPeakResident() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Drops the process-wide game state so every level starts as a fresh run would.
-void FreshGameState() {
-  Preferences::ResetInstanceForTests();
-  GameCurrency::ResetInstanceForTests();
-  GameManager::ResetInstanceForTests();
-}
-
 struct LevelFigures {
   int level = 0;
   double median = 0, p99 = 0, max = 0;
@@ -174,11 +168,12 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   // Coins won in an earlier level would send the player to the shop first.
   SettingsStore::Instance().DeleteAll();
   SettingsStore::Instance().Save();
-  FreshGameState();
+  GameState state;  // every level starts as a fresh run would
   Random::InitState(seed + static_cast<std::uint64_t>(level));
-  GameManager::Instance().CurrentLevel = level;
+  state.manager().CurrentLevel = level;
   ResetPeakResident();
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  world.SetService(&state);
   ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &fig.error)) return fig;
   fig.content = LevelHasContent(level);
@@ -186,7 +181,7 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
   pilot.Begin(level);
   // Every retry starts with the coins of the first try: the rewards of a win would
   // otherwise make a store item affordable and send the player to the shop first.
-  const int coinsAtStart = GameCurrency::Instance().Currency();
+  const int coinsAtStart = GameCurrency::Of(world).Currency();
   FrameTimes micros;
   long paused = 0, overFor = 0;
   for (long f = 0; f < frames; ++f) {
@@ -202,15 +197,15 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
     }
     // Won or lost: a few seconds on the outcome panel, then the level starts again, as
     // "retry" would; likewise when the game left for a menu.
-    overFor = LevelPilot::LevelOver() ? overFor + 1 : 0;
+    overFor = LevelPilot::LevelOver(world) ? overFor + 1 : 0;
     if (world.activeSceneIndex() != BuildIndex(SceneId::Gameplay) || overFor > kOutcomeFrames) {
-      if (GameManager::Instance().GameStatus.value_or("") == "Win") ++fig.wins;
+      if (GameManager::Of(world).GameStatus.value_or("") == "Win") ++fig.wins;
       ++fig.restarts;
       overFor = 0;
       world.time().timeScale = 1;
-      GameManager::Instance().GameStatus.reset();
-      GameManager::Instance().CurrentLevel = level;
-      GameCurrency::Instance().SetCurrency(coinsAtStart - GameCurrency::Instance().Currency());
+      GameManager::Of(world).GameStatus.reset();
+      GameManager::Of(world).CurrentLevel = level;
+      GameCurrency::Of(world).SetCurrency(coinsAtStart - GameCurrency::Of(world).Currency());
       fig.firing += pilot.firingFrames();
       if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &fig.error)) return fig;
       pilot.Begin(level);
@@ -227,8 +222,9 @@ LevelFigures BenchLevel(int level, long frames, std::uint64_t seed) {
 
 // The level numbers the gameplay scene has records for.
 int CountLevels(std::string* error) {
-  FreshGameState();
+  GameState state;
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  world.SetService(&state);
   ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), error)) return 0;
   LevelManager* lm = LevelManager::Instance.get();
@@ -255,7 +251,9 @@ double ColdLoadMs(int scene, const fs::path& dataDir) {
     close(fds[0]);
     double ms = -1;
     if (SettingsStore::Open(dataDir).empty()) {
+      GameState state;
       World world(std::make_unique<FixedClock>(1.0 / 60.0));
+      world.SetService(&state);
       ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
       const auto start = Clock::now();
       if (world.LoadSceneNow(scene, nullptr)) ms = MicrosSince(start) / 1000.0;
@@ -286,8 +284,9 @@ std::vector<LoadFigures> BenchLoads(const fs::path& dataDir) {
   for (int s = 0; s < scenes; ++s) {
     LoadFigures fig;
     fig.coldMs = cold[static_cast<std::size_t>(s)];
-    FreshGameState();
+    GameState state;
     World world(std::make_unique<FixedClock>(1.0 / 60.0));
+    world.SetService(&state);
     ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
     if (!world.LoadSceneNow(s, &fig.error)) {
       out.push_back(fig);
@@ -318,9 +317,9 @@ StoreFigures BenchStore() {
       &Preferences::SetShieldValue,   &Preferences::SetTimeBucks, &Preferences::SetHealthBucks,
       &Preferences::SetAutoHeadShoot, &Preferences::SetAutoAim,   &Preferences::SetAutoReload,
       &Preferences::SetRevivePotion,  &Preferences::SetLife};
-  FreshGameState();
-  Preferences& prefs = Preferences::Instance();
-  GameCurrency& coins = GameCurrency::Instance();
+  GameState state;
+  Preferences& prefs = state.preferences();
+  GameCurrency& coins = state.currency();
   std::vector<double> pref, coin;
   for (int i = 0; i < kStoreWrites; ++i) {
     // Every write changes its value, so every flush has something to commit.
@@ -475,7 +474,6 @@ int RunBench(const CommandLine& cl) {
               s.prefP99);
   std::printf("%-44s %10.1f %10.1f\n", "GameCurrency.Currency (1 key and a flush)", s.coinMedian,
               s.coinP99);
-  FreshGameState();
   return status;
 }
 

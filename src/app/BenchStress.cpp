@@ -28,6 +28,7 @@
 #include "player/playercontroller.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 #include "state/Preferences.h"
 #include "state/SceneId.h"
 
@@ -72,12 +73,11 @@ StressRow StressRun(int n, long frames, std::uint64_t seed) {
   row.n = n;
   SettingsStore::Instance().DeleteAll();
   SettingsStore::Instance().Save();
-  Preferences::ResetInstanceForTests();
-  GameCurrency::ResetInstanceForTests();
-  GameManager::ResetInstanceForTests();
+  GameState state;  // every run starts as a fresh one would
   Random::InitState(seed + static_cast<std::uint64_t>(n));
-  GameManager::Instance().CurrentLevel = kLevel;
+  state.manager().CurrentLevel = kLevel;
   World world(std::make_unique<FixedClock>(1.0 / 60.0));
+  world.SetService(&state);
   ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &row.error)) return row;
   const Template* gunmanTpl =
@@ -208,9 +208,6 @@ bool RunStressTable(long frames, std::uint64_t seed) {
     std::printf("%5d %10.1f %10.1f\n", r.n, r.median, r.p99);
     std::fflush(stdout);
   }
-  Preferences::ResetInstanceForTests();
-  GameCurrency::ResetInstanceForTests();
-  GameManager::ResetInstanceForTests();
   return ok;
 }
 

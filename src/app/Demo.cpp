@@ -15,6 +15,7 @@
 #include "platform/render/ParticlePhysics.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 #include "state/SceneId.h"
 
 namespace dt {
@@ -43,9 +44,11 @@ int RunDemo(const CommandLine& cl) {
     ~CloseLog() { Log::CloseFile(); }
   } closeLog;
   Random::InitState(cl.seed.value_or(1));
-  GameManager::Instance().CurrentLevel = level;
+  GameState state;
+  state.manager().CurrentLevel = level;
 
   World world(std::make_unique<FixedClock>(kFrame));
+  world.SetService(&state);
   ParticlePhysics::Install(world);  // bullets and sparks hit what physics holds
   std::string error;
   if (!world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &error)) {
@@ -63,7 +66,7 @@ int RunDemo(const CommandLine& cl) {
   }
   Log::Say("demo: scene " + std::to_string(world.activeSceneIndex()) + " \"" +
            world.activeSceneName() + "\"");
-  const int coinsBefore = GameCurrency::Instance().Currency();
+  const int coinsBefore = GameCurrency::Of(world).Currency();
   LevelPilot pilot(world);
   pilot.Begin(level);
   long over = 0, f = 0;
@@ -75,18 +78,18 @@ int RunDemo(const CommandLine& cl) {
       Log::SayError("downtown: " + world.lastLoadError());
       return 1;
     }
-    if (LevelPilot::LevelOver() && over++ == 0) endedAt = GameManager::Instance().CurrentTime;
+    if (LevelPilot::LevelOver(world) && over++ == 0) endedAt = GameManager::Of(world).CurrentTime;
   }
-  const auto& status = GameManager::Instance().GameStatus;
+  const auto& status = GameManager::Of(world).GameStatus;
   char line[160];
   std::snprintf(line, sizeof line, "demo: level %d %s after %.1f s of level time", level,
                 !status              ? "still running"
                 : *status == "Win"   ? "won"
                 : *status == "Loose" ? "lost"
                                      : "going on",
-                over ? endedAt : GameManager::Instance().CurrentTime);
+                over ? endedAt : GameManager::Of(world).CurrentTime);
   Log::Say(line);
-  const int coinsAfter = GameCurrency::Instance().Currency();
+  const int coinsAfter = GameCurrency::Of(world).Currency();
   Log::Say("demo: coins " + std::to_string(coinsBefore) + " -> " + std::to_string(coinsAfter));
   world.Quit();
   Log::Say("ran " + std::to_string(world.time().frameCount) + " frames");

@@ -27,6 +27,7 @@
 #include "platform/window/GameWindow.h"
 #include "services/Analytics.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 #include "state/LockInApps.h"
 #include "state/SceneId.h"
 
@@ -38,7 +39,7 @@ constexpr const char* kLogFile = "last-run.log";
 
 // Opens the data directory, the run's log file in it and the settings store, and runs the
 // first-run set-up; false (with the message said) when the directory cannot be used.
-bool OpenSavedState(const CommandLine& cl) {
+bool OpenSavedState(const CommandLine& cl, GameState& state) {
   std::optional<std::filesystem::path> override;
   if (!cl.dataDir.empty()) override = cl.dataDir;
   DataDirectory::Resolved dir = DataDirectory::Resolve(override);
@@ -60,7 +61,7 @@ bool OpenSavedState(const CommandLine& cl) {
   if (!logError.empty()) Log::Say("the debug log is not kept (" + logError + ")");
   Analytics::SetDirectory(dir.path);
   // Before any scene reads the store: a start straight into a menu or a level must not skip it.
-  LockInApps::RunFirstTimeSetup();
+  LockInApps::RunFirstTimeSetup(state);
   // The player's sound, look, display and bindings, before a window or a sound plays.
   PcSettings::Instance().Load();
   return true;
@@ -92,8 +93,10 @@ int RunGame(const CommandLine& cl) {
     opened.dataDir = pilotDir->path().string();
     Log::Say("pilot: the game plays itself; saved progress is not touched");
   }
-  if (!OpenSavedState(opened)) return 1;
-  if (cl.level > 0) GameManager::Instance().CurrentLevel = cl.level;
+  // The run's game state; the world made below reaches it through its service slot.
+  GameState state;
+  if (!OpenSavedState(opened, state)) return 1;
+  if (cl.level > 0) state.manager().CurrentLevel = cl.level;
 
   std::optional<InputScript> script;
   if (!cl.script.empty()) {
@@ -105,6 +108,7 @@ int RunGame(const CommandLine& cl) {
   auto ownedClock = std::make_unique<GameClock>();
   GameClock& clock = *ownedClock;
   World world(std::move(ownedClock));
+  world.SetService(&state);
   ParticlePhysics::Install(world);           // bullets and sparks hit what physics holds
   PcSettings::Instance().ApplySound(world);  // the player's volumes, read at start
   // Declared after the world: the window (and its GL objects) goes first.

@@ -8,7 +8,7 @@ void HideUnderPanels::OnEnable() {
 }
 
 void HideUnderPanels::LateUpdate() {
-  const auto& status = GameManager::Instance().GameStatus;
+  const auto& status = GameManager::Of(world()).GameStatus;
   bool hide = status && (*status == "Win" || *status == "Loose");
   if (const dt::Transform* p = panels.get(); p && !hide)
     for (const dt::Transform* child : p->children())

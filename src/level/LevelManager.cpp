@@ -17,6 +17,7 @@
 #include "services/Analytics.h"
 #include "state/GameCurrency.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 #include "state/Preferences.h"
 
 using dt::Ref;
@@ -24,8 +25,8 @@ using dt::Ref;
 Ref<LevelManager> LevelManager::Instance;
 
 namespace {
-std::string LevelName(const char* prefix) {
-  return prefix + std::to_string(GameManager::Instance().CurrentLevel);
+std::string LevelName(const dt::World& world, const char* prefix) {
+  return prefix + std::to_string(GameManager::Of(world).CurrentLevel);
 }
 void SetText(const Ref<dt::Text>& t, const std::string& s) {
   if (dt::Text* text = t.get()) text->text = s;
@@ -55,17 +56,17 @@ Level_Data* LevelManager::CurrentRecord() {
 
 void LevelManager::Awake() {
   if (!Instance) Instance = this;
-  GameManager::Instance().Link(this, this);
+  GameManager::Of(world()).Link(this, this);
   if (StoreManager* store = sM.get()) {
     store->WeaponBought.Add(this, [this](int weapon) { BuyWeaponSuccessfully(weapon); });
     store->Closed.Add(this, [this] { LeaveShop(); });
   }
-  Current = GameManager::Instance().CurrentLevel;
-  Analytics::LogEvent(LevelName("Game_Started_"));
+  Current = GameManager::Of(world()).CurrentLevel;
+  Analytics::LogEvent(LevelName(world(), "Game_Started_"));
 }
 
 void LevelManager::Start() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   gm.playAgain = true;
   // The inventory lives on the player rig; a scene that does not name it still has one.
   if (!wS) wS = gameObject().world().FindObjectOfType<weaponselector>(true);
@@ -82,8 +83,8 @@ void LevelManager::Start() {
   Advertising::Service().HideBanner();
   Advertising::Service().HideBigBanner();
   gm.headShootBonus = 0;
-  ShowBalance(GameCurrency::Instance().Currency());
-  GameCurrency::Changed.Add(this, [this](int balance) { ShowBalance(balance); });
+  ShowBalance(GameCurrency::Of(world()).Currency());
+  GameState::Of(world()).currencyChanged.Add(this, [this](int balance) { ShowBalance(balance); });
   Total_Time = LevelTime;
   if (!ShopDetourPlacement()) {
     if (Level_Data* r = CurrentRecord()) {
@@ -107,7 +108,7 @@ void LevelManager::ShopDetourFirstItemOwned() {
 bool LevelManager::ShopDetourPlacement() {
   StoreManager* store = sM.get();
   if (!store) return false;
-  const float balance = static_cast<float>(GameCurrency::Instance().Currency());
+  const float balance = static_cast<float>(GameCurrency::Of(world()).Currency());
   for (const StoreItemBO& item : store->inAppItems) {
     if (!item.getitemstate() || !(item.itemPrice <= balance)) continue;
     if (!shopSpawnPoint)
@@ -156,13 +157,13 @@ void LevelManager::ActivateLevel() {
   if (!r) return;
   // The record's count first; the level's own rules recount it from its objectives as the
   // level comes alive, and say so when the two disagree.
-  GameManager::Instance().Objectives = r->Objective;
+  GameManager::Of(world()).Objectives = r->Objective;
   SetActive(r->Level_Object, true);
-  if (GameManager::Instance().Objectives != r->Objective)
+  if (GameManager::Of(world()).Objectives != r->Objective)
     dt::Log::Error("LevelManager on '" + gameObject().Path() + "': level " +
                    std::to_string(Current) + "'s record counts " + std::to_string(r->Objective) +
                    " objectives, its level file " +
-                   std::to_string(GameManager::Instance().Objectives));
+                   std::to_string(GameManager::Of(world()).Objectives));
   StartPlayClock();
   dt::Log::Say("Level " + std::to_string(Current) + ": " + r->Instruction + " (objectives " +
                std::to_string(r->Objective) + ")");
@@ -257,7 +258,7 @@ void LevelManager::OnBackKey() {
     return;
   }
   // Only a running level pauses: end panels and the revive offer have frozen it already.
-  const std::optional<std::string>& status = GameManager::Instance().GameStatus;
+  const std::optional<std::string>& status = GameManager::Of(world()).GameStatus;
   if (worldTime().timeScale <= 0 || (status && *status != "asc")) return;
   if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
     pause->Click();
@@ -266,7 +267,7 @@ void LevelManager::OnBackKey() {
 void LevelManager::PauseForFocus() {
   // Away from the window, a running level waits behind its pause panel; the player resumes
   // it on coming back.
-  const std::optional<std::string>& status = GameManager::Instance().GameStatus;
+  const std::optional<std::string>& status = GameManager::Of(world()).GameStatus;
   if (worldTime().timeScale <= 0 || (status && *status != "asc")) return;
   if (StoreManager* store = sM.get(); store && store->gameObject().activeInHierarchy()) return;
   if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
@@ -282,7 +283,7 @@ void LevelManager::Update() {
     float p = async->progress();
     FillBar->SetFillAmount(p >= 0.9f ? 1.0f : p);
   }
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   // The clock stops at the win: the time reward is for the time of the win.
   if (gm.GameStatus != "Win") LevelTime += worldTime().deltaTime;
   gm.CurrentTime = LevelTime;
@@ -291,13 +292,13 @@ void LevelManager::Update() {
 }
 
 void LevelManager::PauseGame() {
-  Analytics::LogEvent(LevelName("Game_Paused_"));
+  Analytics::LogEvent(LevelName(world(), "Game_Paused_"));
   worldTime().timeScale = 0;
   world().System<dt::AudioSystem>().pause = true;
 }
 
 void LevelManager::ResumeGame() {
-  Analytics::LogEvent(LevelName("Game_Resume_"));
+  Analytics::LogEvent(LevelName(world(), "Game_Resume_"));
   Advertising::Service().HideBigBanner();
   worldTime().timeScale = 1;
   world().System<dt::AudioSystem>().pause = false;
@@ -336,7 +337,7 @@ void LevelManager::ShowAd() {
 // --- outcome -------------------------------------------------------------------------------
 
 void LevelManager::LevelCheck() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   if (gm.GameStatus == "Loose") {
     SetActive(LevelFailedSFX, true);
     StartSequence("LevelFailedSequence", LevelFailedSequence());
@@ -350,9 +351,9 @@ void LevelManager::LevelCheck() {
 }
 
 dt::Sequence LevelManager::LevelCompleted() {
-  Analytics::LogEvent(LevelName("Game_Completed_"));
-  dt::Log::Say(LevelName("Level ") + " won after " + std::to_string(static_cast<int>(LevelTime)) +
-               " s");
+  Analytics::LogEvent(LevelName(world(), "Game_Completed_"));
+  dt::Log::Say(LevelName(world(), "Level ") + " won after " +
+               std::to_string(static_cast<int>(LevelTime)) + " s");
   co_await Wait(2.0f);
   {
     // The unlock and the reward are saved together: a crash between two saves would keep
@@ -365,14 +366,14 @@ dt::Sequence LevelManager::LevelCompleted() {
 }
 
 dt::Sequence LevelManager::LevelFailedSequence() {
-  Analytics::LogEvent(LevelName("Game_Failed_"));
-  dt::Log::Say(LevelName("Level ") + " lost after " + std::to_string(static_cast<int>(LevelTime)) +
-               " s");
+  Analytics::LogEvent(LevelName(world(), "Game_Failed_"));
+  dt::Log::Say(LevelName(world(), "Level ") + " lost after " +
+               std::to_string(static_cast<int>(LevelTime)) + " s");
   co_await Wait(5.0f);
   worldTime().timeScale = 0;
   // A player who holds a revive potion is offered it first; declining shows the failure
   // panel (LevelFailedMethod).
-  const int potions = Preferences::Instance().RevivePotion();
+  const int potions = Preferences::Of(world()).RevivePotion();
   if (potions > 0 && retrive) {
     SetText(totalrevive, std::to_string(potions));
     SetActive(retrive, true);
@@ -388,8 +389,8 @@ void LevelManager::LevelFailedMethod() {
 }
 
 void LevelManager::UpdateLevel() {
-  Preferences& p = Preferences::Instance();
-  if (GameManager::Instance().CurrentLevel == p.LevelUnlock() &&
+  Preferences& p = Preferences::Of(world());
+  if (GameManager::Of(world()).CurrentLevel == p.LevelUnlock() &&
       p.LevelUnlock() < static_cast<int>(Levels.size()))
     p.SetLevelUnlock(p.LevelUnlock() + 1);
 }
@@ -406,9 +407,9 @@ void LevelManager::BucksCheck() {
                              : bar->value();
   TimeBucks = t <= 60 ? 3000.0f : t <= 180 ? 1500.0f : t <= 300 ? 1000.0f : 500.0f;
   HealthBucks = h <= 25 ? 500.0f : h <= 50 ? 1000.0f : h <= 75 ? 1500.0f : 3000.0f;
-  const int heads = GameManager::Instance().headShootBonus;
-  Preferences::Instance().SetTotalBucks(TimeBucks + HealthBucks +
-                                        500.0f * static_cast<float>(heads));
+  const int heads = GameManager::Of(world()).headShootBonus;
+  Preferences::Of(world()).SetTotalBucks(TimeBucks + HealthBucks +
+                                         500.0f * static_cast<float>(heads));
   // The lines count up on the panel that will show: the last level's has its own.
   const bool last = IsFinalLevel();
   StartSequence("CoinsAdjustwait",
@@ -417,13 +418,13 @@ void LevelManager::BucksCheck() {
                 CoinsAdjustwait(last ? FinalTimeBonus : TimeBonus, TimeBucks, 1));
   StartSequence("CoinsAdjustwait", CoinsAdjustwait(last ? FinalHeadShootBonus : HeadShootBonus,
                                                    500.0f * static_cast<float>(heads), 2));
-  GameCurrency::Instance().SetCurrency(static_cast<int>(Preferences::Instance().TotalBucks()));
-  ShowBalance(GameCurrency::Instance().Currency());
-  dt::Log::Say(LevelName("Level ") + " rewards: time " +
+  GameCurrency::Of(world()).SetCurrency(static_cast<int>(Preferences::Of(world()).TotalBucks()));
+  ShowBalance(GameCurrency::Of(world()).Currency());
+  dt::Log::Say(LevelName(world(), "Level ") + " rewards: time " +
                std::to_string(static_cast<int>(TimeBucks)) + ", health " +
                std::to_string(static_cast<int>(HealthBucks)) + ", head shots " +
                std::to_string(500 * heads) + "; coins " +
-               std::to_string(GameCurrency::Instance().Currency()));
+               std::to_string(GameCurrency::Of(world()).Currency()));
 }
 
 dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int count) {
@@ -461,10 +462,10 @@ dt::Sequence LevelManager::CoinsAdjustwait(Ref<dt::Text> text, float amount, int
 }
 
 void LevelManager::NextLevel() {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   const Level_Data* r = CurrentRecord();
   if (r && !r->BackToSelection && !r->FinalLevel) {
-    Preferences::Instance().SetLevel(Preferences::Instance().Level() + 1);
+    Preferences::Of(world()).SetLevel(Preferences::Of(world()).Level() + 1);
     gm.CurrentLevel += 1;
     SetActive(LoadingScreen, true);
     StartSequence("LevelStart", LevelStart(SceneId::Gameplay));
@@ -474,13 +475,13 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::RetryLevel() {
-  Analytics::LogEvent(LevelName("Game_Restarted_"));
+  Analytics::LogEvent(LevelName(world(), "Game_Restarted_"));
   SetActive(LoadingScreen, true);
   StartSequence("LevelStart", LevelStart(SceneId::Gameplay));
 }
 
 void LevelManager::retriveup() {
-  Preferences& p = Preferences::Instance();
+  Preferences& p = Preferences::Of(world());
   if (p.RevivePotion() <= 0) return;
   p.SetRevivePotion(p.RevivePotion() - 1);
   SetText(totalrevive, std::to_string(p.RevivePotion()));
@@ -491,7 +492,7 @@ void LevelManager::retriveup() {
     else
       dt::Log::Error("retriveup: '" + player->Path() + "' has no Respawner");
   }
-  GameManager::Instance().GameStatus = "asc";
+  GameManager::Of(world()).GameStatus = "asc";
   // The offer froze the level; the revived player plays on.
   worldTime().timeScale = 1;
 }

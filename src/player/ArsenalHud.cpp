@@ -35,8 +35,8 @@ void Tint(dt::Image* image, int& shown, bool on, const dt::Color& onColor,
 }  // namespace
 
 void ArsenalHud::Update() {
-  const Preferences& prefs = Preferences::Instance();
-  const GameManager& gm = GameManager::Instance();
+  const Preferences& prefs = Preferences::Of(world());
+  const GameManager& gm = GameManager::Of(world());
   if (const weaponselector* inv = inventory.get())
     Show(grenadeText.get(), grenades_, inv->grenade, "Grenades ");
   Show(autoAimText.get(), autoAim_, prefs.AutoAim(), "Auto-aim ");

@@ -27,7 +27,7 @@ void PlayerData::Awake() {
 }
 
 void PlayerData::Start() {
-  Preferences& prefs = Preferences::Instance();
+  Preferences& prefs = Preferences::Of(world());
   prefs.SetAutoAim(5);
   auto& store = dt::SettingsStore::Instance();
   for (const char* key : kAmmoKeys) store.SetInt(key, 500);

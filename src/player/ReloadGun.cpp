@@ -17,15 +17,15 @@ void ReloadGun::SetGuns(bool on) {
 }
 
 void ReloadGun::Start() {
-  if (Preferences::Instance().AutoReload() <= 0) return;
+  if (Preferences::Of(world()).AutoReload() <= 0) return;
   isAutoReload = true;
-  GameManager::Instance().isAutoReload = true;
+  GameManager::Of(world()).isAutoReload = true;
   SetGuns(true);
 }
 
 void ReloadGun::Update() {
-  GameManager& gm = GameManager::Instance();
-  if (!gm.isAutoReload || Preferences::Instance().AutoReload() > 0 || !isAutoReload) return;
+  GameManager& gm = GameManager::Of(world());
+  if (!gm.isAutoReload || Preferences::Of(world()).AutoReload() > 0 || !isAutoReload) return;
   isAutoReload = false;
   gm.isAutoReload = false;
   SetGuns(false);

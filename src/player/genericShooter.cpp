@@ -365,7 +365,7 @@ void genericShooter::reload() {
   if (AnimationPlaying() || !canreload || isreloading) return;
   // Every reload started while the auto-reload assist is on for this gun uses up a charge.
   if (autoReload) {
-    Preferences& prefs = Preferences::Instance();
+    Preferences& prefs = Preferences::Of(world());
     if (prefs.AutoReload() > 0) prefs.SetAutoReload(prefs.AutoReload() - 1);
   }
   StartReload();

@@ -340,7 +340,7 @@ void playercontroller::Die() {
   // The player's object goes at the end of this frame, and its sources with it: the cry
   // is played from a helper of its own so that it is heard in full.
   if (dt::AudioSource* s2 = myAudioSource2.get()) s2->PlayOneShotDetached(deathSound);
-  const int character = Preferences::Instance().CurrentPlayer();
+  const int character = Preferences::Of(world()).CurrentPlayer();
   const int index = character - 1;
   if (index >= 0 && index < static_cast<int>(Deadplayer.size()) &&
       Deadplayer[static_cast<std::size_t>(index)]) {
@@ -353,12 +353,12 @@ void playercontroller::Die() {
                    "': Deadplayer has no body for character " + std::to_string(character) + " (" +
                    std::to_string(Deadplayer.size()) + " entries); no body is left");
   }
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   gm.GameStatus = "Loose";
-  gm.LevelCheck();
+  gm.LevelCheck(world());
   // A player who holds a revive potion may be brought back (the level's revive offer): he
   // is only taken out of play, so the respawner can return him.
-  if (Preferences::Instance().RevivePotion() > 0)
+  if (Preferences::Of(world()).RevivePotion() > 0)
     gameObject().SetActive(false);
   else
     gameObject().world().Destroy(&gameObject());

@@ -161,7 +161,7 @@ void raycastfire::Bullet() {
   const bool wounds = health && !(shield && (shield->Friendly() || shield->Invincible()));
   const bool head = target->GetComponent<HeadZone>() != nullptr;
   if (dt::Health* h = health.get()) {
-    const GameManager& gm = GameManager::Instance();
+    const GameManager& gm = GameManager::Of(world());
     if (gm.isAutoAim) h->autoaimhit = true;
     if (head) HeadShot(*h);
   }
@@ -210,10 +210,10 @@ void raycastfire::HeadShot(dt::Health& health) {
   health.headhitt = true;
   health.Damage(kHeadShotDamage, hit.point, fwrd * force, 0, Attacker());
   if (!first) return;
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   gm.headShootBonus += 1;
   if (gm.isAutoHeadShoot) {
-    Preferences& prefs = Preferences::Instance();
+    Preferences& prefs = Preferences::Of(world());
     prefs.SetAutoHeadShoot(prefs.AutoHeadShoot() - 1);
   }
 }

@@ -9,7 +9,7 @@ void IconAds::Start() {
 
 dt::Sequence IconAds::ShowIcons() {
   co_await Wait(1.7f);
-  if (!GameManager::Instance().playAgain) co_return;
+  if (!GameManager::Of(world()).playAgain) co_return;
   if (dt::GameObject* small = smalIconAds.get()) small->SetActive(false);
   if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(true);
 }

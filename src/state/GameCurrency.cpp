@@ -5,23 +5,14 @@
 #include <limits>
 
 #include "platform/store/SettingsStore.h"
-
-std::unique_ptr<GameCurrency> GameCurrency::_instance;
+#include "state/GameState.h"
 
 namespace {
 constexpr const char* kKey = "COINS_EARNED";
 }
 
-GameCurrency& GameCurrency::Instance() {
-  if (!_instance) {
-    _instance.reset(new GameCurrency());
-    _instance->Load();
-  }
-  return *_instance;
-}
-
-void GameCurrency::ResetInstanceForTests() {
-  _instance.reset();
+GameCurrency& GameCurrency::Of(const dt::World& world) {
+  return GameState::Of(world).currency();
 }
 
 void GameCurrency::Load() {
@@ -39,7 +30,7 @@ void GameCurrency::Reset() {
   store.DeleteAll();
   store.Save();
   Load();
-  Changed.Raise(_currency);
+  changed_.Raise(_currency);
 }
 
 void GameCurrency::SetCurrency(int amount) {
@@ -49,5 +40,5 @@ void GameCurrency::SetCurrency(int amount) {
   _currency = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                         std::numeric_limits<int>::max()));
   Save();
-  Changed.Raise(_currency);
+  changed_.Raise(_currency);
 }

@@ -1,18 +1,17 @@
 #pragma once
-// The coin balance, saved under "COINS_EARNED". One instance per process, loaded on first
-// use. Every coin change goes through SetCurrency, which adds rather than assigns.
-#include <memory>
-
+// The coin balance, saved under "COINS_EARNED". Part of GameState, loaded on first use.
+// Every coin change goes through SetCurrency, which adds rather than assigns, and raises
+// GameState::currencyChanged.
 #include "platform/core/Event.h"
+
+namespace dt {
+class World;
+}  // namespace dt
 
 class GameCurrency {
  public:
-  // Raised with the new balance after every change (coin displays listen).
-  static inline dt::Event<int> Changed;
-
-  static GameCurrency& Instance();
-  // Drops the instance so the next Instance() loads afresh (tests reopen the store).
-  static void ResetInstanceForTests();
+  // The one of `world`'s game state.
+  static GameCurrency& Of(const dt::World& world);
 
   void Load();
   // Writes the balance and flushes the store.
@@ -26,9 +25,9 @@ class GameCurrency {
   void SetCurrency(int amount);
 
  private:
-  GameCurrency() = default;
+  friend class GameState;
+  explicit GameCurrency(dt::Event<int>& changed) : changed_(changed) {}
 
+  dt::Event<int>& changed_;
   int _currency = 0;
-
-  static std::unique_ptr<GameCurrency> _instance;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide game state that is not saved: the chosen level and vehicle, and the
-// blackboard through which a level's components share mission progress.
+// The game state of a run that is not saved: the chosen level and vehicle, and the
+// blackboard through which a level's components share mission progress. Part of GameState.
 #include <optional>
 #include <string>
 
@@ -9,15 +9,18 @@
 
 class LevelLink;
 
+namespace dt {
+class World;
+}  // namespace dt
+
 class GameManager {
  public:
-  static GameManager& Instance();
-  // Drops the instance; the next Instance() starts from the creation values (tests).
-  static void ResetInstanceForTests();
+  // The one of `world`'s game state.
+  static GameManager& Of(const dt::World& world);
 
-  // Asks the level controller of the loaded gameplay scene (tagged "GameController") to
+  // Asks the level controller of `world`'s gameplay scene (tagged "GameController") to
   // evaluate the outcome. A scene without one is reported, not a crash.
-  void LevelCheck();
+  void LevelCheck(const dt::World& world);
 
   // The level controller of the running gameplay scene, or nullptr once it is gone.
   LevelLink* Level() const { return levelOwner_ ? level_ : nullptr; }
@@ -55,6 +58,7 @@ class GameManager {
   int gameGrades = 0;
 
  private:
+  friend class GameState;
   GameManager() = default;
 
   LevelLink* level_ = nullptr;

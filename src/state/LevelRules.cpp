@@ -60,7 +60,7 @@ bool LevelRules::GroupDone(const std::string& group) const {
 }
 
 void LevelRules::Publish() {
-  GameManager::Instance().Objectives = Open();
+  GameManager::Of(world()).Objectives = Open();
 }
 
 void LevelRules::Reveal() {
@@ -81,13 +81,13 @@ void LevelRules::Reveal() {
 void LevelRules::ObjectiveDone(Objective& objective) {
   Publish();
   dt::Log::Info("objective done: " + objective.gameObject().Path() + " (" +
-                std::to_string(GameManager::Instance().Objectives) + " open)");
+                std::to_string(GameManager::Of(world()).Objectives) + " open)");
   Reveal();
   // A level already decided stays as it is: a kill after the player's death must not start
   // the failure a second time.
-  const auto& status = GameManager::Instance().GameStatus;
+  const auto& status = GameManager::Of(world()).GameStatus;
   if (status && (*status == "Win" || *status == "Loose")) return;
-  GameManager::Instance().LevelCheck();
+  GameManager::Of(world()).LevelCheck(world());
 }
 
 REGISTER_COMPONENT(LevelRules);

@@ -1,6 +1,7 @@
 #include "state/LockInApps.h"
 
 #include "platform/store/SettingsStore.h"
+#include "state/GameState.h"
 #include "state/Preferences.h"
 
 namespace {
@@ -16,14 +17,18 @@ void SetIntIfMissing(dt::SettingsStore& store, const char* key, int value) {
 }
 }  // namespace
 
-void LockInApps::RunFirstTimeSetup() {
+void LockInApps::Awake() {
+  RunFirstTimeSetup(GameState::Of(world()));
+}
+
+void LockInApps::RunFirstTimeSetup(GameState& state) {
   auto& store = dt::SettingsStore::Instance();
   if (store.GetBool("isNotFirstTime", false)) return;
 
   // A data directory may already hold progress without the flag (an older build skipped
   // this set-up when started straight into a level): keep every key that exists and only
   // add the starting values that are missing. Wiping the store here once lost that progress.
-  auto& prefs = Preferences::Instance();
+  Preferences& prefs = state.preferences();
   // Any Preferences write stores all of its keys, so note the missing ones first.
   const bool noHeadShoot = !store.HasKey("autoHeadShoot");
   const bool noAim = !store.HasKey("autoAim");

@@ -15,8 +15,8 @@ Objective* Objective::Of(dt::GameObject& go) {
   return go.GetComponent<Objective>();
 }
 
-Objective::Way Objective::CurrentWay() {
-  const GameManager& gm = GameManager::Instance();
+Objective::Way Objective::CurrentWay(const dt::World& world) {
+  const GameManager& gm = GameManager::Of(world);
   return gm.car ? Way::Car : gm.bike ? Way::Bike : Way::Foot;
 }
 

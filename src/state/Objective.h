@@ -35,7 +35,7 @@ class Objective : public dt::Behaviour {
   // The objective on `go` itself, or nullptr.
   static Objective* Of(dt::GameObject& go);
   // The way the player moves now: on foot, driving or riding.
-  static Way CurrentWay();
+  static Way CurrentWay(const dt::World& world);
 
  private:
   bool done_ = false;

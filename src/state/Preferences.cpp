@@ -1,19 +1,10 @@
 #include "state/Preferences.h"
 
 #include "platform/store/SettingsStore.h"
+#include "state/GameState.h"
 
-std::unique_ptr<Preferences> Preferences::_instance;
-
-Preferences& Preferences::Instance() {
-  if (!_instance) {
-    _instance.reset(new Preferences());
-    _instance->Load();
-  }
-  return *_instance;
-}
-
-void Preferences::ResetInstanceForTests() {
-  _instance.reset();
+Preferences& Preferences::Of(const dt::World& world) {
+  return GameState::Of(world).preferences();
 }
 
 void Preferences::Load() {

@@ -1,13 +1,14 @@
 #pragma once
-// Saved progress and assist charges. One instance per process, loaded on first use; every
+// Saved progress and assist charges. Part of GameState, loaded on first use; every
 // property write stores the whole record and flushes the settings store.
-#include <memory>
+namespace dt {
+class World;
+}  // namespace dt
 
 class Preferences {
  public:
-  static Preferences& Instance();
-  // Drops the instance so the next Instance() loads afresh (tests reopen the store).
-  static void ResetInstanceForTests();
+  // The one of `world`'s game state.
+  static Preferences& Of(const dt::World& world);
 
   // Reads every field from the settings store, missing keys giving their defaults.
   void Load();
@@ -49,6 +50,7 @@ class Preferences {
   void SetLife(int value);
 
  private:
+  friend class GameState;
   Preferences() = default;
   void Write(int& field, int value);
 
@@ -67,6 +69,4 @@ class Preferences {
   int _autoReload = 0;
   int _revivePotion = 0;
   int _life = 0;
-
-  static std::unique_ptr<Preferences> _instance;
 };

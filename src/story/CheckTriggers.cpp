@@ -84,7 +84,7 @@ void CheckTriggers::OnTriggerEnter(dt::Collider& other) {
   if (role == "Boss") {
     OpenStory(1);
   } else if (role == "drop" || role == "carParked") {
-    CompleteObjective(Objective::CurrentWay());
+    CompleteObjective(Objective::CurrentWay(world()));
   } else if (role == "atm") {
     SetActive(ATMCutScene, true);
     o.SetActive(false);

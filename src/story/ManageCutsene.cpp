@@ -68,7 +68,7 @@ void ManageCutsene::Skip() {
 
 void ManageCutsene::DisableCutScene() {
   if (dt::Camera* cam = PlayerCam.get()) cam->farClipPlane = kPlayFar;
-  if (LevelLink* level = GameManager::Instance().Level()) level->CutsceneDone();
+  if (LevelLink* level = GameManager::Of(world()).Level()) level->CutsceneDone();
   SetActive(letterbox, false);
   SetAll(true);
   gameObject().world().Destroy(&gameObject(), kRemoveDelay);

@@ -93,7 +93,7 @@ dt::Sequence myDialogSystem::OpenUnasked() {
 
 void myDialogSystem::StoryToShow(int storyNumber) {
   storyAsked_ = true;
-  GameManager::Instance().storyNo = storyNumber;
+  GameManager::Of(world()).storyNo = storyNumber;
   typer.Clear();
   storyLineNo = 0;
   SetText(DialogText, "");
@@ -108,7 +108,7 @@ void myDialogSystem::ShowFirstSpeaker(int storyNumber) {
 }
 
 const stories* myDialogSystem::CurrentStory() {
-  const int n = GameManager::Instance().storyNo;
+  const int n = GameManager::Of(world()).storyNo;
   if (n >= 0 && n < static_cast<int>(dialogStories.size()) &&
       !dialogStories[static_cast<std::size_t>(n)].instructions.empty())
     return &dialogStories[static_cast<std::size_t>(n)];
@@ -210,11 +210,11 @@ dt::Sequence myDialogSystem::deActiveDialog() {
   if (dt::SettingsStore::Instance().GetInt(VehicleEnter::kFriendKey, 0) ==
           VehicleEnter::kFriendDone &&
       !isSkipDone) {
-    GameManager::Instance().storyNo = 2;
+    GameManager::Of(world()).storyNo = 2;
     isSkipDone = true;
   }
   // The briefing shown as the dialog ended keeps the game held until its Go.
-  LevelLink* level = GameManager::Instance().Level();
+  LevelLink* level = GameManager::Of(world()).Level();
   if (!level || !level->BriefingShown()) worldTime().timeScale = 1;
   gameObject().SetActive(false);
 }

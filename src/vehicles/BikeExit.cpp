@@ -57,7 +57,7 @@ void BikeExit::SetController(bool riding) {
 
 void BikeExit::Awake() {
   // The rider of the chosen character (counted from 1), one per character in the scene.
-  const int n = Preferences::Instance().CurrentPlayer();
+  const int n = Preferences::Of(world()).CurrentPlayer();
   if (n >= 1 && n <= static_cast<int>(BikeCharacters.size())) {
     BikeRider = BikeCharacters[static_cast<std::size_t>(n - 1)];
   } else if (!reportedRider_) {
@@ -109,7 +109,7 @@ dt::Sequence BikeExit::In() {
   SetActive(BikeRider, true);
   SetController(true);
   SetActive(BikeCamera, true);
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   auto* cam = BikeCamera ? BikeCamera->GetComponent<dt::BikeCamera>() : nullptr;
   if (cam) {
     const std::string name = gm.bikeName.value_or("Bike");
@@ -140,7 +140,7 @@ dt::Sequence BikeExit::Out() {
   SetController(false);
   gameObject().SetTag("Vehicle");
   HandControlsTo(false);
-  GameManager::Instance().bike = false;
+  GameManager::Of(world()).bike = false;
   LetPlayerOut();
   SetActive(SpriteObject, true);
   co_await Wait(kShutDownDelay);

@@ -26,7 +26,7 @@ void Pursuit::FixedUpdate() {
     return;
   }
   chasing_ = q->activeInHierarchy() && q->CompareTag(quarryTag) &&
-             !GameManager::Instance().GameStatus.has_value();
+             !GameManager::Of(world()).GameStatus.has_value();
   driver->stopped = !chasing_;
 }
 

@@ -97,7 +97,7 @@ bool VehicleEnter::HandOver(const char* exitClass) {
 void VehicleEnter::Update() {
   static const dt::InputButton kEnter = dt::Input::Button("Enter");
   static const dt::InputButton kBEnter = dt::Input::Button("BEnter");
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   // A fight started by a shot rather than by the zone sounds like one all the same.
   if (gm.isGameStart != fightHeard_) {
     fightHeard_ = gm.isGameStart;
@@ -130,7 +130,7 @@ void VehicleEnter::Update() {
 
 void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
   dt::GameObject& o = other.gameObject();
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world());
   if (o.CompareTag("shop")) {
     RemoveMarker(o);
     SetActive(btnShop, true);
@@ -145,17 +145,17 @@ void VehicleEnter::OnTriggerEnter(dt::Collider& other) {
     dt::SettingsStore& store = dt::SettingsStore::Instance();
     if (store.GetInt(kFriendKey, 0) != kFriendDone) {
       dt::SettingsStore::Batch batch;
-      GameCurrency::Instance().SetCurrency(kFriendReward);
+      GameCurrency::Of(world()).SetCurrency(kFriendReward);
       store.SetInt(kFriendKey, kFriendDone);
       store.Save();
     }
     if (dt::Text* t = TotalBucks.get())
-      t->text = "$ " + std::to_string(GameCurrency::Instance().Currency());
+      t->text = "$ " + std::to_string(GameCurrency::Of(world()).Currency());
   }
   if (o.CompareTag("points")) {
     RemoveMarker(o);
     dt::Log::Info("Trigger working incrementssssssss");
-    const int step = ++GameManager::Instance().gameGrades;
+    const int step = ++GameManager::Of(world()).gameGrades;
     if (step >= 0 && step < static_cast<int>(levels.size())) {
       if (dt::GameObject* next = levels[static_cast<std::size_t>(step)].get())
         next->SetActive(true);

@@ -89,7 +89,7 @@ dt::Sequence VehicleExit::In() {
   HandControlsTo(true);
   if (Objective) SetActive(SpriteObject, false);
   SetActive(PlayerCamera, false);
-  GameManager::Instance().car = true;
+  GameManager::Of(world()).car = true;
   dt::GameObject* cam = carCamera.get();
   if (auto* chase = cam ? cam->GetComponent<dt::CarCamera>() : nullptr)
     chase->SetTarget(&transform());
@@ -115,7 +115,7 @@ dt::Sequence VehicleExit::Out() {
   gameObject().SetTag("Vehicle");
   HandControlsTo(false);
   if (Objective) SetActive(SpriteObject, true);
-  GameManager::Instance().car = false;
+  GameManager::Of(world()).car = false;
   LetPlayerOut();
   co_await Wait(kShutDownDelay);
   SetCarCameraOn(false);

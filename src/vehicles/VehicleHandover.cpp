@@ -16,7 +16,7 @@ void VehicleHandover::SetActive(const dt::Ref<dt::GameObject>& go, bool on) {
 }
 
 void VehicleHandover::Update() {
-  if (GameManager::Instance().GameStatus) {
+  if (GameManager::Of(world()).GameStatus) {
     SetActive(Carsound, false);
     SetActive(walksound, false);
   }

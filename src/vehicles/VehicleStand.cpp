@@ -19,7 +19,7 @@ void VehicleStand::Describe(dt::Meta<VehicleStand>& m) {
 void VehicleStand::OnEnable() {
   // The chosen vehicle's number, as vehicle selection saves it (GameManager's
   // vehicleSelected holds it minus one, and only once selection has run).
-  const int n = Preferences::Instance().CurrentPlayer();
+  const int n = Preferences::Of(world()).CurrentPlayer();
   if (n < 1 || n > static_cast<int>(vehicles.size()) || !vehicles[n - 1]) {
     dt::Log::Error("VehicleStand on '" + gameObject().Path() + "': no vehicle " +
                    std::to_string(n));

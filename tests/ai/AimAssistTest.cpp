@@ -43,8 +43,8 @@ class AimAssistTest : public dt::test::SceneFixture {
     head = &hud.AddComponent<AutoHeadAimScript>();
     aim->Crosshire = cross;
     head->Crosshire = cross;
-    Preferences::Instance().SetAutoAim(2);
-    Preferences::Instance().SetAutoHeadShoot(2);
+    Preferences::Of(world).SetAutoAim(2);
+    Preferences::Of(world).SetAutoHeadShoot(2);
   }
 
   // An enemy whose head stands at `at`.
@@ -78,7 +78,7 @@ class AimAssistTest : public dt::test::SceneFixture {
     const dt::Ray r = camera->ViewportPointToRay({x, y, 0});
     return camera->transform().position() + r.direction * (depth / r.direction.z);
   }
-  GameManager& gm() { return GameManager::Instance(); }
+  GameManager& gm() { return GameManager::Of(world); }
 
   SavedState saved;
   dt::GameObject* player = nullptr;
@@ -102,7 +102,7 @@ TEST_F(AimAssistTest, TogglesNeedChargesAndKeepAtMostOneAssistOn) {
   head->AutoAim();
   EXPECT_FALSE(gm().isAutoAim) << "a second press switches it off";
 
-  Preferences::Instance().SetAutoHeadShoot(0);
+  Preferences::Of(world).SetAutoHeadShoot(0);
   aim->AutoHeadshoot();
   EXPECT_FALSE(gm().isAutoHeadShoot) << "no charges, no change";
   EXPECT_FALSE(gm().isAutoAim);
@@ -171,7 +171,7 @@ TEST_F(AimAssistTest, TheLastChargeSwitchesTheAssistOffAndTheCrosshairRests) {
   Enemy("enemy", At(0.7f, 0.3f, 20));
   Step(3);
   EXPECT_GT(cross->anchoredPosition.x, 100);
-  Preferences::Instance().SetAutoHeadShoot(0);  // the head shot spent the last one
+  Preferences::Of(world).SetAutoHeadShoot(0);  // the head shot spent the last one
   Step();
   EXPECT_FALSE(gm().isAutoHeadShoot);
   Step();

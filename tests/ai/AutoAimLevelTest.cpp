@@ -18,7 +18,7 @@ namespace {
 using AutoAimLevelTest = ContentFixture;
 
 TEST_F(AutoAimLevelTest, TheCrosshairGoesOntoAGunmanOfLevel5AndTheShotThroughItStrikesHim) {
-  Preferences::Instance().SetAutoAim(3);
+  Preferences::Of(world).SetAutoAim(3);
   LoadGameplay(5);
   LevelPilot pilot(world);
   pilot.Begin(5);
@@ -30,7 +30,7 @@ TEST_F(AutoAimLevelTest, TheCrosshairGoesOntoAGunmanOfLevel5AndTheShotThroughItS
   ASSERT_NE(cross, nullptr);
   StepSeconds(1);  // the level has started: both assists are off
   toggle->AutoAim();
-  ASSERT_TRUE(GameManager::Instance().isAutoAim);
+  ASSERT_TRUE(GameManager::Of(world).isAutoAim);
 
   const bool found = StepUntil(
       [&] {

@@ -80,7 +80,7 @@ TEST_F(EnemyHealthTest, ShieldAbsorbsFirstAndBarFollowsHealth) {
   EXPECT_TRUE(shown == "hit" || shown.rfind("Hitted", 0) == 0) << shown;
 
   // The player's shield comes from the saved preferences, not from the maximum.
-  Preferences::Instance().SetShieldValue(40);
+  Preferences::Of(world).SetShieldValue(40);
   dt::GameObject& p = Spawn("PlayerBody");
   p.SetActive(false);
   p.SetTag("Player");
@@ -90,7 +90,7 @@ TEST_F(EnemyHealthTest, ShieldAbsorbsFirstAndBarFollowsHealth) {
 }
 
 TEST_F(EnemyHealthTest, KillCompletesHisObjectiveOnceAndAsksForTheOutcome) {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   Controller();
   dt::GameObject& target = Player({0, 0, 50});
   LevelRoot(30);
@@ -128,7 +128,7 @@ TEST_F(EnemyHealthTest, KillCompletesHisObjectiveOnceAndAsksForTheOutcome) {
 TEST_F(EnemyHealthTest, DeadGunmanFallsAndNoLongerStopsShotsOrThePlayer) {
   Controller();
   Ground();
-  GameManager::Instance().Objectives = 2;
+  GameManager::Of(world).Objectives = 2;
   dt::GameObject& target = Player({-20, 0, 0});
   dt::GameObject& front = Gunman("gunman_stationary", target, {5, 0, 0});
   dt::GameObject& back = Gunman("gunman_stationary", target, {10, 0, 0});
@@ -172,7 +172,7 @@ TEST_F(EnemyHealthTest, DeadGunmanFallsAndNoLongerStopsShotsOrThePlayer) {
 }
 
 TEST_F(EnemyHealthTest, CivilianFleesOnceAtTenAndIsNeverKilledByHealth) {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   Controller();
   gm.Objectives = 3;
   dt::GameObject& civ = Make("civilian");
@@ -241,9 +241,9 @@ TEST_F(EnemyHealthTest, CivilianAgentRunsWhenWoundedAndStopsAtDeath) {
 }
 
 TEST_F(EnemyHealthTest, KillWithAutoAimSpendsOneCharge) {
-  Preferences::Instance().SetAutoAim(2);
+  Preferences::Of(world).SetAutoAim(2);
   Controller();
-  GameManager::Instance().Objectives = 5;
+  GameManager::Of(world).Objectives = 5;
   dt::GameObject& target = Player({0, 0, 80});
   dt::GameObject& a = Gunman("gunman_stationary", target);
   dt::GameObject& b = Gunman("gunman_stationary", target, {4, 0, 0});
@@ -252,12 +252,12 @@ TEST_F(EnemyHealthTest, KillWithAutoAimSpendsOneCharge) {
   Hit(a, 100);
   Hit(b, 100);  // without auto-aim
   Step(2);
-  EXPECT_EQ(Preferences::Instance().AutoAim(), 1);
+  EXPECT_EQ(Preferences::Of(world).AutoAim(), 1);
 }
 
 TEST_F(EnemyHealthTest, HurtReactionSkipsShootingBackOnceDead) {
   Controller();
-  GameManager::Instance().Objectives = 5;
+  GameManager::Of(world).Objectives = 5;
   dt::GameObject& target = Player({0, 0, 80});
   dt::GameObject& enemy = Gunman("gunman_stationary", target);
   HealthOf(enemy).damageMessage.clear();  // only EnemyBehaviour's own reaction

@@ -168,7 +168,7 @@ TEST_F(GunTurretTest, ShotsMeetTheBodyStandingOrCrouchedAboveOrBelow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    GameManager::Instance().CurrentLevel = c.level;
+    GameManager::Of(world).CurrentLevel = c.level;
     Controller();
     // A pad under the player, no wider than his feet (the gunman's brain is held: he floats).
     dt::GameObject& floor = Spawn("Floor", c.player + Vector3{0, -0.5f, 0});
@@ -218,7 +218,7 @@ TEST_F(GunTurretTest, ShotsSendTheStationaryPlayerDamageTenUntilHeDies) {
     }
   }
   EXPECT_EQ(hits, 5);
-  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(GameManager::Of(world).GameStatus, "Loose");
 }
 
 TEST_F(GunTurretTest, ShotsThroughTheirOwnGunmanStrikeOnlyThePlayerBehindHim) {

@@ -19,7 +19,7 @@ class PatrolShotTest : public GameFixture {
   // A quiet yard off the city, the player on it with the pistol drawn and a guard `range`
   // metres ahead; `wall`: a wall halfway between them.
   void Setup(float range, bool wall) {
-    GameManager::Instance().CurrentLevel = 6;
+    GameManager::Of(world).CurrentLevel = 6;
     LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);

@@ -50,7 +50,7 @@ TEST_F(ScriptedGunmanActionsTest, LookAroundStopsHimAndPlaysALookingClip) {
   tb->attackwaypoints1 = tb->attackwaypoints2 = tb->attackwaypoints3 = {&point};
   for (int seed = 1; seed <= 16; ++seed) {
     dt::Random::InitState(static_cast<std::uint64_t>(seed));
-    GameManager::Instance().isGameStart = true;
+    GameManager::Of(world).isGameStart = true;
     tb->doCommand(0);
     Step();
     ASSERT_TRUE(tb->running());
@@ -70,7 +70,7 @@ TEST_F(ScriptedGunmanActionsTest, LookAroundStopsHimAndPlaysALookingClip) {
 TEST_F(ScriptedGunmanActionsTest, IdleActionHoldsItsClipThenResumesTheRouteAfterEightSeconds) {
   dt::GameObject& point = Spawn("p", gunman->transform().position() + dt::Vector3{0, 0, 8});
   tb->attackwaypoints1 = tb->attackwaypoints2 = tb->attackwaypoints3 = {&point};
-  GameManager::Instance().isGameStart = true;
+  GameManager::Of(world).isGameStart = true;
   tb->doCommand(4);  // stand and look around first
   StepSeconds(3.5);
   ASSERT_FALSE(tb->running());

@@ -39,7 +39,7 @@ class SquadTest : public AiFixture {
     floor.AddComponent<dt::BoxCollider>().size = {70, 1, 70};
     for (const float x : {-24.0f, -12.0f, 0.0f, 12.0f, 24.0f}) Crate({x, 0, 0});
     ASSERT_TRUE(dt::NavMesh::Build());
-    GameManager::Instance().CurrentLevel = 9;
+    GameManager::Of(world).CurrentLevel = 9;
     Controller();
     player = &Player({0, 0, 12});
     player->SetActive(false);
@@ -146,7 +146,7 @@ TEST_F(SquadTest, InvulnerableForFiveSecondsThenDiesBlinksDropsLootAndCounts) {
   dt::GameObject& a = Agent({0, 0, -28});
   Agent({0, 0, -60});
   level_->SetActive(true);
-  EXPECT_EQ(GameManager::Instance().Objectives, 2) << "each agent is an objective";
+  EXPECT_EQ(GameManager::Of(world).Objectives, 2) << "each agent is an objective";
   dt::Renderer& body = *a.GetComponent<InvincibilityCloak>()->targetRenderer;
   const dt::Material* normal = a.GetComponent<InvincibilityCloak>()->normalMaterial;
   Step();
@@ -161,7 +161,7 @@ TEST_F(SquadTest, InvulnerableForFiveSecondsThenDiesBlinksDropsLootAndCounts) {
   dt::Ref<dt::GameObject> agent(&a);
   Hit(a, 1000);
   Step(2);
-  EXPECT_EQ(GameManager::Instance().Objectives, 1) << "his death counts";
+  EXPECT_EQ(GameManager::Of(world).Objectives, 1) << "his death counts";
   EXPECT_EQ(Brain(a).mode(), dt::SquadAgent::Mode::Dead);
   int packs = 0;
   for (const auto& go : world.objects())

@@ -23,7 +23,7 @@ class TerrorBehaviour1Test : public AiFixture {
 };
 
 TEST_F(TerrorBehaviour1Test, WaitsForTheFiringZoneThenAttacksTheChosenCharacter) {
-  Preferences::Instance().SetCurrentPlayer(2);
+  Preferences::Of(world).SetCurrentPlayer(2);
   dt::GameObject& first = Player({0, 0, 10});
   dt::GameObject& second = Spawn("Player2", {10, 0, 10});
   dt::GameObject& g = Make("gunman_stationary");
@@ -33,7 +33,7 @@ TEST_F(TerrorBehaviour1Test, WaitsForTheFiringZoneThenAttacksTheChosenCharacter)
   EXPECT_FALSE(tb.isfire);
   EXPECT_FALSE(log.Contains("target: Player2"));
 
-  GameManager::Instance().isGameStart = true;
+  GameManager::Of(world).isGameStart = true;
   StepSeconds(1);
   EXPECT_EQ(tb.target.get(), &second);
   EXPECT_TRUE(tb.isfire);
@@ -46,7 +46,7 @@ TEST_F(TerrorBehaviour1Test, WaitsForTheFiringZoneThenAttacksTheChosenCharacter)
 }
 
 TEST_F(TerrorBehaviour1Test, MovingGunmanRelocatesAfterFiveOrSixCyclesStationaryNever) {
-  GameManager::Instance().isGameStart = true;
+  GameManager::Of(world).isGameStart = true;
   int seen[8] = {};
   for (int seed = 1; seed <= 12; ++seed) {
     dt::Random::InitState(static_cast<std::uint64_t>(seed));
@@ -92,7 +92,7 @@ TEST_F(TerrorBehaviour1Test, MovingGunmanRelocatesAfterFiveOrSixCyclesStationary
 }
 
 TEST_F(TerrorBehaviour1Test, LeavingRangeAndComingBackRestartsTheShootingClip) {
-  GameManager::Instance().isGameStart = true;
+  GameManager::Of(world).isGameStart = true;
   dt::GameObject& target = Player({0, 0, 10});
   dt::GameObject& g = Gunman("gunman_stationary", target);
   Step(3);

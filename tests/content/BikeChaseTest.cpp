@@ -50,7 +50,7 @@ TEST_P(BikeChaseTest, TheRiderIsShotAtAndHitOnTheWayToTheFinish) {
     return n;
   };
   bool chased = false;
-  for (int i = 0; i < 60 * 200 && !GameManager::Instance().GameStatus; ++i) {
+  for (int i = 0; i < 60 * 200 && !GameManager::Of(world).GameStatus; ++i) {
     pilot.Drive();
     const int p0 = shots(posts), c0 = shots(chasers);
     Step();
@@ -65,7 +65,7 @@ TEST_P(BikeChaseTest, TheRiderIsShotAtAndHitOnTheWayToTheFinish) {
           nearest, Vector3::Distance(chase->transform().position(), bike->transform().position()));
     }
   }
-  EXPECT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win");
+  EXPECT_EQ(GameManager::Of(world).GameStatus.value_or("playing"), "Win");
   EXPECT_GT(ridingLoss, 0) << "the rider is hit";
   if (GetParam() != Shooters::PursuerOnly) {
     EXPECT_GT(postShots, 0) << "the posts fire at the bike";

@@ -15,7 +15,7 @@ class ContentFixture : public GameFixture {
  protected:
   // The level started and, with `go`, its briefing's Go pressed (it holds the game till then).
   void LoadGameplay(int level, bool go = true) {
-    GameManager::Instance().CurrentLevel = level;
+    GameManager::Of(world).CurrentLevel = level;
     Load(SceneId::Gameplay);
     Step();
     lm = LevelManager::Instance.get();

@@ -44,7 +44,7 @@ class FairFightTest : public ContentFixture {
     Step(2);
     const GameObject* zone = world.Find("FiringZone");
     ASSERT_NE(zone, nullptr);
-    ASSERT_FALSE(GameManager::Instance().isGameStart);
+    ASSERT_FALSE(GameManager::Of(world).isGameStart);
   }
   // Turns the view onto `p` as the mouse does: the body's yaw and the camera's pitch are
   // the look's accumulated angles.
@@ -100,14 +100,14 @@ TEST_P(FairFightCases, AGunmanHurtFromBeyondTheZoneStartsTheFightAndShootsBack) 
     LookAt(g + Vector3{0, 1.2f, 0});
     Press("Aim", 900);
     StepSeconds(0.5);
-    for (int shot = 0; shot < 24 && !GameManager::Instance().isGameStart; ++shot) {
+    for (int shot = 0; shot < 24 && !GameManager::Of(world).isGameStart; ++shot) {
       Press("Fire1");
       StepSeconds(0.4);
     }
   } else {
     gunman->SendMessage("Damage", Value(10.0f), SendMessageOptions::RequireReceiver);
   }
-  ASSERT_TRUE(GameManager::Instance().isGameStart) << "the hurt starts the fight";
+  ASSERT_TRUE(GameManager::Of(world).isGameStart) << "the hurt starts the fight";
   EXPECT_TRUE(gun->answering());
   ASSERT_TRUE(Answered(*gunman, 10)) << "he answers from where he stands";
   EXPECT_LT(pc->hitpoints, healthy);
@@ -116,7 +116,7 @@ TEST_P(FairFightCases, AGunmanHurtFromBeyondTheZoneStartsTheFightAndShootsBack) 
 // Revived where he fell, the player stands in the same fire: for the grace the level's data
 // gives, the gunman's rounds do him no harm and the health bar shows it; then they hurt again.
 TEST_F(FairFightTest, TheRevivesGraceKeepsTheSameFireFromHurting) {
-  Preferences::Instance().SetRevivePotion(1);
+  Preferences::Of(world).SetRevivePotion(1);
   Begin(5);
   GameObject* gunman = Gunman("StreetGunman1");
   ASSERT_NE(gunman, nullptr);

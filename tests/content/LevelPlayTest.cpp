@@ -36,7 +36,7 @@ class LevelPlayTest : public ContentFixture {
   void Start(int level, bool fight = true, bool go = true) {
     fights = fight;
     LoadGameplay(level, go);
-    coinsBefore = GameCurrency::Instance().Currency();
+    coinsBefore = GameCurrency::Of(world).Currency();
     pilot = std::make_unique<LevelPilot>(world);
     pilot->Begin(level);
     ForEachUnder(lm->Levels[level - 1].Level_Object.get(), [&](GameObject& go) {
@@ -51,7 +51,7 @@ class LevelPlayTest : public ContentFixture {
       if (e && !e->GetComponent<EnemyBehaviour>()->isDead) ++n;
     return n;
   }
-  bool Over() const { return GameManager::Instance().GameStatus.has_value(); }
+  bool Over() const { return GameManager::Of(world).GameStatus.has_value(); }
   std::string TextOf(std::string_view name) const {
     const GameObject* go = Any(name);
     const Text* t = go ? go->GetComponent<Text>() : nullptr;
@@ -76,8 +76,8 @@ class LevelPlayTest : public ContentFixture {
   // pays before its end (Marco's welcome in level 1).
   void Win(const char* finalPanel, int paidOnTheWay = 0) {
     Play(kTimeBudget + 20);
-    ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win")
-        << "enemies left " << Living() << ", objectives left " << GameManager::Instance().Objectives
+    ASSERT_EQ(GameManager::Of(world).GameStatus.value_or("playing"), "Win")
+        << "enemies left " << Living() << ", objectives left " << GameManager::Of(world).Objectives
         << ", health bar " << lm->helth->value();
     EXPECT_EQ(Living(), 0);
     EXPECT_LE(lm->LevelTime, kTimeBudget);
@@ -86,9 +86,9 @@ class LevelPlayTest : public ContentFixture {
     }
     EXPECT_TRUE(StepUntil([&] { return Active(finalPanel); }, 10)) << finalPanel;
     StepSeconds(3);  // the count-up
-    EXPECT_GT(GameCurrency::Instance().Currency(), coinsBefore);
-    EXPECT_EQ(static_cast<int>(Preferences::Instance().TotalBucks()),
-              GameCurrency::Instance().Currency() - coinsBefore - paidOnTheWay);
+    EXPECT_GT(GameCurrency::Of(world).Currency(), coinsBefore);
+    EXPECT_EQ(static_cast<int>(Preferences::Of(world).TotalBucks()),
+              GameCurrency::Of(world).Currency() - coinsBefore - paidOnTheWay);
   }
 
   // Walks to `place` without firing a shot and stands there: the level's guns must end it,
@@ -97,7 +97,7 @@ class LevelPlayTest : public ContentFixture {
     pilot->StandAt(place);
     Play(150);
     EXPECT_EQ(pilot->firingFrames(), 0);
-    ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Loose");
+    ASSERT_EQ(GameManager::Of(world).GameStatus.value_or("playing"), "Loose");
     EXPECT_FALSE(Active("levelFailed"));
     EXPECT_TRUE(StepUntil([&] { return Active("levelFailed"); }, 6));
   }
@@ -112,7 +112,7 @@ class LevelPlayTest : public ContentFixture {
         "living=%d objectives=%d firing=%d\n",
         world.time().timeSinceLevelLoad, lm->LevelTime, p.x, p.y, p.z, n.x, n.z,
         pilot->target() ? pilot->target()->name().c_str() : "-", lm->helth->value(), Living(),
-        GameManager::Instance().Objectives, pilot->firingFrames());
+        GameManager::Of(world).Objectives, pilot->firingFrames());
   }
 
   bool trace = std::getenv("DT_TRACE_AUTOPILOT") != nullptr;
@@ -125,9 +125,9 @@ class LevelPlayTest : public ContentFixture {
 TEST_F(LevelPlayTest, PilotWinsLevel2DrivingToTheDocksThenFightingForTheBag) {
   // As the bench does: the pilot starts before the first frame, when the level's objects
   // (and its car) are not out yet.
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   Load(SceneId::Gameplay);
-  coinsBefore = GameCurrency::Instance().Currency();
+  coinsBefore = GameCurrency::Of(world).Currency();
   pilot = std::make_unique<LevelPilot>(world);
   pilot->Begin(2);
   pilot->Drive();
@@ -196,7 +196,7 @@ TEST_F(LevelPlayTest, Level1sTimeRewardIsForThePlayFromGoToTheWin) {
     if (briefed && goFrame < 0 && !Active("briefing1")) goFrame = frame;
   }
   pilot->Release();
-  ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win");
+  ASSERT_EQ(GameManager::Of(world).GameStatus.value_or("playing"), "Win");
   winFrame = frame;
   clockAtWin = lm->LevelTime;
   ASSERT_GE(goFrame, 0) << "the briefing came and went";
@@ -260,7 +260,7 @@ TEST_F(LevelPlayTest, GunPostsShootAPlayerWhoWaitsInTheirZoneInLevel10) {
   pilot->StandAt(Where("TurretPost2") + Vector3{-6, 0, 0});
   const float before = lm->helth->value();
   Play(10);
-  EXPECT_FALSE(GameManager::Instance().isGameStart);
+  EXPECT_FALSE(GameManager::Of(world).isGameStart);
   EXPECT_LT(lm->helth->value(), before);
 }
 
@@ -278,18 +278,18 @@ TEST_F(LevelPlayTest, PilotWinsLevel7RidingTheBikePastTheTurrets) {
 // Coming from the gun shop the van is met from another side, and two of the gunmen may
 // stand behind it: the pilot walks round the van to them.
 TEST_F(LevelPlayTest, PilotWinsLevel8ComingFromTheGunShop) {
-  GameCurrency::Instance().SetCurrency(12000);
+  GameCurrency::Of(world).SetCurrency(12000);
   Start(8);
   Play(kTimeBudget + 20);
-  ASSERT_EQ(GameManager::Instance().GameStatus.value_or("playing"), "Win")
-      << "enemies left " << Living() << ", objectives left " << GameManager::Instance().Objectives;
+  ASSERT_EQ(GameManager::Of(world).GameStatus.value_or("playing"), "Win")
+      << "enemies left " << Living() << ", objectives left " << GameManager::Of(world).Objectives;
 }
 
 TEST_F(LevelPlayTest, APlayerWhoWaitsAtTheStartCannotWinLevel8) {
   Start(8);
   pilot->StandAt(Where("SpawnPoint8"));
   Play(90);
-  EXPECT_NE(GameManager::Instance().GameStatus.value_or("playing"), "Win");
+  EXPECT_NE(GameManager::Of(world).GameStatus.value_or("playing"), "Win");
   EXPECT_EQ(pilot->firingFrames(), 0);
 }
 

@@ -77,7 +77,7 @@ class LevelRulesTest : public ContentFixture {
 
   void Perform(const Do& d) {
     SCOPED_TRACE(d.name);
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Of(world);
     GameObject* o = d.act == Act::Story || d.act == Act::Wait ? nullptr : Named(d.name);
     if ((d.act != Act::Story && d.act != Act::Wait) && !o) return;
     switch (d.act) {
@@ -137,7 +137,7 @@ class LevelRulesTest : public ContentFixture {
     }
     StepSeconds(0.5);
   }
-  bool Won() const { return GameManager::Instance().GameStatus.value_or("") == "Win"; }
+  bool Won() const { return GameManager::Of(world).GameStatus.value_or("") == "Win"; }
   // The minimap follows what is open: a done objective shows no marker, and every open
   // place to reach (finish point, bag, zone) that is in the world points to itself.
   void ExpectMarkersFollowWhatIsOpen() {
@@ -172,7 +172,7 @@ TEST_F(LevelRulesTest, EveryLevelsObjectivesExistAddUpAndCanBeReached) {
     Start(level);
     const Level_Data& record = lm->Levels[static_cast<std::size_t>(level - 1)];
     EXPECT_EQ(static_cast<int>(rules->objectives().size()), record.Objective);
-    EXPECT_EQ(GameManager::Instance().Objectives, record.Objective);
+    EXPECT_EQ(GameManager::Of(world).Objectives, record.Objective);
     std::set<std::string> groups;
     for (const auto& ref : rules->objectives()) {
       const Objective& o = *ref;
@@ -269,7 +269,7 @@ TEST_P(LevelRoadTest, EndsWonOrLeavesTheLevelWinnable) {
     ExpectMarkersFollowWhatIsOpen();
   }
   EXPECT_EQ(Won(), r.won);
-  EXPECT_EQ(GameManager::Instance().Objectives, r.open);
+  EXPECT_EQ(GameManager::Of(world).Objectives, r.open);
   if (r.hidden) {
     EXPECT_FALSE(Shown(r.hidden)) << r.hidden;
   }
@@ -278,8 +278,8 @@ TEST_P(LevelRoadTest, EndsWonOrLeavesTheLevelWinnable) {
     Perform(d);
     ExpectMarkersFollowWhatIsOpen();
   }
-  EXPECT_TRUE(Won()) << "objectives left " << GameManager::Instance().Objectives;
-  EXPECT_EQ(GameManager::Instance().Objectives, 0);
+  EXPECT_TRUE(Won()) << "objectives left " << GameManager::Of(world).Objectives;
+  EXPECT_EQ(GameManager::Of(world).Objectives, 0);
 }
 
 // From wherever the road left the level, a player can still finish it: the pilot takes
@@ -291,11 +291,11 @@ TEST_P(LevelRoadTest, ThePilotFinishesTheLevelFromWhereTheRoadLeftIt) {
   for (const Do& d : r.road) Perform(d);
   LevelPilot pilot(world);
   pilot.Begin(r.level);
-  for (int i = 0; i < static_cast<int>(200 / kFrame) && !LevelPilot::LevelOver(); ++i) {
+  for (int i = 0; i < static_cast<int>(200 / kFrame) && !LevelPilot::LevelOver(world); ++i) {
     pilot.Drive();
     Step();
   }
-  EXPECT_TRUE(Won()) << "objectives left " << GameManager::Instance().Objectives;
+  EXPECT_TRUE(Won()) << "objectives left " << GameManager::Of(world).Objectives;
 }
 
 const Do kFinish{Act::Walk, "FinishPoint"};

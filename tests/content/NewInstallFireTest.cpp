@@ -61,7 +61,7 @@ class NewInstallFireTest : public ContentFixture {
 };
 
 TEST_F(NewInstallFireTest, HeldFireThroughLevelsOneToFiveNeverGoesNegativeOrSticks) {
-  LockInApps::RunFirstTimeSetup();
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
   for (int level = 1; level <= 5 && !broken; ++level) {
     SCOPED_TRACE(level);
     LoadGameplay(level);
@@ -69,7 +69,7 @@ TEST_F(NewInstallFireTest, HeldFireThroughLevelsOneToFiveNeverGoesNegativeOrStic
     pilot.Begin(level);
     retracted = dryWithRounds = 0;
     for (int i = 0; i < static_cast<int>(kLevelTime / kFrame) && !broken; ++i) {
-      if (GameManager::Instance().GameStatus.has_value()) break;
+      if (GameManager::Of(world).GameStatus.has_value()) break;
       // Held through the axis, beside the pilot's own presses of the button.
       if (i % 30 == 0) SetAxis("Fire1", 1);
       pilot.Drive();

@@ -61,7 +61,7 @@ class StampedAnalytics final : public IAnalytics {
       : out_(out), world_(world), start_(world.time().frameCount) {}
   void LogEvent(std::string_view name) override {
     out_->push_back(std::to_string(world_.time().frameCount - start_) + " " + std::string(name) +
-                    " " + std::to_string(GameCurrency::Instance().Currency()));
+                    " " + std::to_string(GameCurrency::Of(world_).Currency()));
   }
 
  private:
@@ -103,9 +103,9 @@ class RoadTest : public FrontendFixture {
     ASSERT_TRUE(WaitForScene(SceneId::VehicleSelect, 5));
     Step();
     if (!vehicleBought) {
-      const int before = GameCurrency::Instance().Currency();
+      const int before = GameCurrency::Of(world).Currency();
       ASSERT_TRUE(Click("rightButton"));
-      if (Active("buyButton") && Click("buyButton") && GameCurrency::Instance().Currency() < before)
+      if (Active("buyButton") && Click("buyButton") && GameCurrency::Of(world).Currency() < before)
         vehicleBought = true;
       else
         ASSERT_TRUE(Click("leftButton"));  // not affordable yet: the first one it is
@@ -124,7 +124,7 @@ class RoadTest : public FrontendFixture {
     return StepUntil(
         [&] {
           return LevelManager::Instance && LevelManager::Instance->Current == level &&
-                 !GameManager::Instance().GameStatus;
+                 !GameManager::Of(world).GameStatus;
         },
         20);
   }
@@ -135,7 +135,7 @@ class RoadTest : public FrontendFixture {
     LevelPilot pilot(world);
     pilot.Begin(leg.level);
     pilot.SetShopErrand(errand);
-    const auto& status = GameManager::Instance().GameStatus;
+    const auto& status = GameManager::Of(world).GameStatus;
     const double budget = leg.pending ? kPendingBudget : kLevelBudget;
     for (int i = 0; i < static_cast<int>(budget / kFrame) && !status; ++i) {
       pilot.Drive();
@@ -147,7 +147,7 @@ class RoadTest : public FrontendFixture {
             "t=%5.1f pos=(%6.1f %5.1f %6.1f) shop=%d bought=%s obj=%d active=%d target=%s fired=%d "
             "next=(%.1f %.1f)\n",
             i * kFrame, p.x, p.y, p.z, LevelManager::Instance->isGoTOBuy, pilot.bought().c_str(),
-            GameManager::Instance().Objectives,
+            GameManager::Of(world).Objectives,
             LevelManager::Instance->Player_Main->activeInHierarchy(),
             pilot.target() ? pilot.target()->name().c_str() : "-", pilot.firingFrames(),
             pilot.nextPoint().x, pilot.nextPoint().z);
@@ -157,22 +157,22 @@ class RoadTest : public FrontendFixture {
     if (!pilot.bought().empty()) weaponsBought.push_back(pilot.bought());
     if (status.value_or("playing") != "Win") {
       ADD_FAILURE() << "level " << leg.level << " was not won: " << status.value_or("playing")
-                    << ", objectives left " << GameManager::Instance().Objectives
+                    << ", objectives left " << GameManager::Of(world).Objectives
                     << (leg.pending ? std::string(" (waits for ") + leg.pending + ")" : "");
       return false;
     }
     // The reward is paid two seconds after the win, shop purchases long done.
-    const int coinsAtWin = GameCurrency::Instance().Currency();
+    const int coinsAtWin = GameCurrency::Of(world).Currency();
     if (!StepUntil([&] { return Active(leg.panel); }, 10)) {
       ADD_FAILURE() << "level " << leg.level << ": no " << leg.panel;
       return false;
     }
     StepSeconds(3);  // the count-up
-    EXPECT_GT(Preferences::Instance().TotalBucks(), 0) << leg.level;
-    EXPECT_EQ(GameCurrency::Instance().Currency(),
-              coinsAtWin + static_cast<int>(Preferences::Instance().TotalBucks()))
+    EXPECT_GT(Preferences::Of(world).TotalBucks(), 0) << leg.level;
+    EXPECT_EQ(GameCurrency::Of(world).Currency(),
+              coinsAtWin + static_cast<int>(Preferences::Of(world).TotalBucks()))
         << leg.level;
-    EXPECT_GE(Preferences::Instance().LevelUnlock(), std::min(leg.level + 1, 10));
+    EXPECT_GE(Preferences::Of(world).LevelUnlock(), std::min(leg.level + 1, 10));
     return true;
   }
   // From the first screen to the final panel; the events land in log_.
@@ -200,7 +200,7 @@ class RoadTest : public FrontendFixture {
         // Only a pending leg is bridged: the next level is unlocked as its win would have,
         // and picked from level selection.
         ASSERT_NE(leg.pending, nullptr) << "the road stops at level " << leg.level;
-        Preferences::Instance().SetLevelUnlock(next);
+        Preferences::Of(world).SetLevelUnlock(next);
         Load(SceneId::LevelSelect);
         PickLevel(next);
         continue;
@@ -271,7 +271,7 @@ TEST_F(RoadTest, ANewPlayerWinsTheTenLevelsInOrderAndTheSameSeedGivesTheSameRoad
   Road();
   EXPECT_TRUE(vehicleBought) << "a vehicle was bought on the way";
   EXPECT_GE(weaponsBought.size(), 2u) << "weapons bought at the shop";
-  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 10);
+  EXPECT_EQ(Preferences::Of(world).LevelUnlock(), 10);
   // The road's events (frame, event, balance) when it went wrong, or on asking.
   if (HasFailure() || std::getenv("DT_TRACE_ROAD"))
     for (const std::string& line : log_) std::printf("%s\n", line.c_str());
@@ -295,10 +295,11 @@ TEST_F(RoadTest, Level2FromTheShopWithoutBuying) {
   for (const auto& e : errands) {
     SCOPED_TRACE(e.name);
     NewInstall();
-    LockInApps::RunFirstTimeSetup();  // as the loading screen of a new install does
+    // As the loading screen of a new install does.
+    LockInApps::RunFirstTimeSetup(GameState::Of(world));
     Coins(5500);
-    Preferences::Instance().SetLevelUnlock(2);  // level 1 won
-    GameManager::Instance().CurrentLevel = 2;
+    Preferences::Of(world).SetLevelUnlock(2);  // level 1 won
+    GameManager::Of(world).CurrentLevel = 2;
     Load(SceneId::Gameplay);
     Step();
     ASSERT_TRUE(LevelRunning(2));
@@ -311,8 +312,8 @@ TEST_F(RoadTest, Level2FromTheShopWithoutBuying) {
     ASSERT_NE(store, nullptr);
     for (std::size_t i = 1; i < store->inAppItems.size(); ++i)
       EXPECT_TRUE(store->inAppItems[i].getitemstate()) << store->inAppItems[i].itemName;
-    EXPECT_EQ(GameCurrency::Instance().Currency(),
-              5500 + static_cast<int>(Preferences::Instance().TotalBucks()));
+    EXPECT_EQ(GameCurrency::Of(world).Currency(),
+              5500 + static_cast<int>(Preferences::Of(world).TotalBucks()));
   }
 }
 
@@ -321,7 +322,7 @@ TEST_F(RoadTest, Level2FromTheShopWithoutBuying) {
 TEST_F(RoadTest, TheVehiclePickedInSelectionWaitsAtTheStand) {
   for (const bool second : {false, true}) {
     SCOPED_TRACE(second ? "the second vehicle" : "the first vehicle");
-    GameManager::Instance().CurrentLevel = 2;
+    GameManager::Of(world).CurrentLevel = 2;
     Coins(second ? 3000 : 0);
     Load(SceneId::VehicleSelect);
     Step();
@@ -397,7 +398,7 @@ class PassivePlayerTest : public RoadTest, public ::testing::WithParamInterface<
   }
   // Stands there until the level is lost, or `seconds` pass.
   bool StandUntilLost(LevelPilot& pilot, double seconds) {
-    const auto& status = GameManager::Instance().GameStatus;
+    const auto& status = GameManager::Of(world).GameStatus;
     for (int i = 0; i < static_cast<int>(seconds / kFrame) && status.value_or("") != "Loose"; ++i) {
       pilot.Drive();
       Step();
@@ -409,8 +410,9 @@ class PassivePlayerTest : public RoadTest, public ::testing::WithParamInterface<
 
 TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   const Loss& row = GetParam();
-  LockInApps::RunFirstTimeSetup();  // as the loading screen of a new install does
-  GameManager::Instance().CurrentLevel = row.level;
+  // As the loading screen of a new install does.
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
+  GameManager::Of(world).CurrentLevel = row.level;
   Load(SceneId::Gameplay);
   ASSERT_TRUE(LevelRunning(row.level));
   StepSeconds(1);  // the level's objects are out
@@ -420,7 +422,7 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   const double budget = row.pending ? kPendingBudget : 150;
   if (row.safe) {
     EXPECT_FALSE(StandUntilLost(pilot, budget));
-    EXPECT_FALSE(GameManager::Instance().GameStatus) << "standing still ended the level";
+    EXPECT_FALSE(GameManager::Of(world).GameStatus) << "standing still ended the level";
     return;
   }
   ASSERT_TRUE(StandUntilLost(pilot, budget))
@@ -434,8 +436,8 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
 
   if (row.revive) {
     ASSERT_TRUE(Click("reviveButton"));
-    EXPECT_EQ(Preferences::Instance().RevivePotion(), 0);
-    EXPECT_EQ(GameManager::Instance().GameStatus.value_or(""), "asc");
+    EXPECT_EQ(Preferences::Of(world).RevivePotion(), 0);
+    EXPECT_EQ(GameManager::Of(world).GameStatus.value_or(""), "asc");
     EXPECT_EQ(world.time().timeScale, 1);
     ASSERT_NE(LevelManager::Instance->Player_Main, nullptr);
     EXPECT_TRUE(LevelManager::Instance->Player_Main->activeInHierarchy());
@@ -446,7 +448,7 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
   } else {
     ASSERT_TRUE(Click("noReviveButton"));
     EXPECT_TRUE(Active("levelFailed"));
-    EXPECT_EQ(Preferences::Instance().RevivePotion(), 1) << "declining keeps the potion";
+    EXPECT_EQ(Preferences::Of(world).RevivePotion(), 1) << "declining keeps the potion";
   }
 
   ASSERT_TRUE(Click("retryButton"));
@@ -456,7 +458,7 @@ TEST_P(PassivePlayerTest, IsKilledOffersTheReviveAndRetries) {
     EXPECT_TRUE(PressGo());
   }
   EXPECT_EQ(world.time().timeScale, 1);
-  EXPECT_GT(GameManager::Instance().Objectives, 0);
+  EXPECT_GT(GameManager::Of(world).Objectives, 0);
   const std::string n = std::to_string(row.level);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Failed_" + n), row.revive ? 2 : 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Restarted_" + n), 1);

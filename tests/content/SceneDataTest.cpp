@@ -34,7 +34,7 @@ using SceneDataTest = ContentFixture;
 
 TEST_F(SceneDataTest, EverySceneOfTheBuildListLoads) {
   for (int index = 0; index <= 4; ++index) {
-    GameManager::Instance().CurrentLevel = 1;
+    GameManager::Of(world).CurrentLevel = 1;
     std::string error;
     EXPECT_TRUE(world.LoadSceneNow(index, &error)) << "scene " << index << ": " << error;
     Step();

@@ -49,9 +49,9 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
   // A player who has played before: level 2 unlocked, coins for the hot hatch but not for
   // anything in the gun shop afterwards, consent never given.
   // The data directory is prepared as an earlier run left it, then read back from disk.
-  LockInApps::RunFirstTimeSetup();
-  Preferences::Instance().SetLevelUnlock(2);
-  GameCurrency::Instance().SetCurrency(4000);
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
+  Preferences::Of(world).SetLevelUnlock(2);
+  GameCurrency::Of(world).SetCurrency(4000);
   SettingsStore::Close();
   ResetState();
   ASSERT_EQ(SettingsStore::Open(dir.Path()), "");
@@ -76,7 +76,7 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
   Step();
   ASSERT_TRUE(Click("rightButton"));
   ASSERT_TRUE(Click("buyButton"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 1000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 1000);
   ASSERT_TRUE(Click("playButton"));
   ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
 
@@ -84,8 +84,8 @@ TEST_F(FrontEndRoadTest, FromTheLoadingScreenIntoLevelTwoWithTheSecondVehicle) {
   LevelManager* lm = LevelManager::Instance.get();
   ASSERT_NE(lm, nullptr);
   EXPECT_EQ(lm->Current, 2);
-  EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
-  EXPECT_EQ(Preferences::Instance().CurrentPlayer(), 2);
+  EXPECT_EQ(GameManager::Of(world).CurrentLevel, 2);
+  EXPECT_EQ(Preferences::Of(world).CurrentPlayer(), 2);
   EXPECT_FALSE(lm->isGoTOBuy);
   EXPECT_TRUE(Active("Level2"));
 
@@ -123,7 +123,7 @@ TEST_F(FrontEndRoadTest, ANewPlayerReadsTheStoryWinsLevelOneAndGoesOnToLevelTwo)
 
   LevelPilot pilot(world);
   pilot.Begin(1);
-  const auto& status = GameManager::Instance().GameStatus;
+  const auto& status = GameManager::Of(world).GameStatus;
   for (int i = 0; i < static_cast<int>(200 / kFrame) && !status; ++i) {
     pilot.Drive();
     Step();
@@ -132,11 +132,11 @@ TEST_F(FrontEndRoadTest, ANewPlayerReadsTheStoryWinsLevelOneAndGoesOnToLevelTwo)
   ASSERT_EQ(status.value_or("playing"), "Win");
   ASSERT_TRUE(StepUntil([&] { return Active("nextButton"); }, 10));
   StepSeconds(3);
-  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 2);
+  EXPECT_EQ(Preferences::Of(world).LevelUnlock(), 2);
   ASSERT_TRUE(Click("nextButton"));
   ASSERT_TRUE(
       StepUntil([] { return LevelManager::Instance && LevelManager::Instance->Current == 2; }, 20));
-  EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
+  EXPECT_EQ(GameManager::Of(world).CurrentLevel, 2);
 }
 
 }  // namespace

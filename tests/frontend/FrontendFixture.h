@@ -35,8 +35,8 @@ class FrontendFixture : public GameFixture {
   bool WaitForScene(SceneId scene, double seconds = 5) {
     return StepUntil([&] { return Scene() == scene; }, seconds);
   }
-  static void Coins(int balance) {
-    GameCurrency& c = GameCurrency::Instance();
+  void Coins(int balance) {
+    GameCurrency& c = GameCurrency::Of(world);
     c.SetCurrency(balance - c.Currency());
   }
   static std::string LastUrl() {

@@ -27,7 +27,7 @@ TEST_F(IconAdsTest, TheStripSwapsToLargeIconsOnlyAfterALevelWasPlayed) {
   for (Case c : {Case{SceneId::MainMenu, false}, Case{SceneId::MainMenu, true},
                  Case{SceneId::LevelSelect, false}, Case{SceneId::LevelSelect, true}}) {
     SCOPED_TRACE(testing::Message() << "scene " << SceneName(c.scene) << " played " << c.played);
-    GameManager::Instance().playAgain = c.played;
+    GameManager::Of(world).playAgain = c.played;
     Load(c.scene);
     ASSERT_NE(Comp<IconAds>("IconAds"), nullptr);
     StepSeconds(1.6);
@@ -47,7 +47,7 @@ TEST_F(IconAdsTest, TappingAnIconOpensItsLinkWhicheverSetIsShown) {
   ASSERT_TRUE(Tap("smallIconAd0"));
   EXPECT_EQ(LastUrl(), "file://" + Application::FindDocument("CREDITS.md"));
 
-  GameManager::Instance().playAgain = true;
+  GameManager::Of(world).playAgain = true;
   Load(SceneId::LevelSelect);
   StepSeconds(2.0);
   EXPECT_EQ(HitAt("largeIconAd2"), Comp<Button>("largeIconAd2"));

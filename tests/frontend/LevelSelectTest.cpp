@@ -47,7 +47,7 @@ TEST_F(LevelSelectTest, ProgressDecidesWhichLevelsOpen) {
                         {25, true, "oooooooooo"},
                         {1, false, "oooooooooo"}};
   for (const Case& c : cases) {
-    Preferences::Instance().SetLevelUnlock(c.unlock);
+    Preferences::Of(world).SetLevelUnlock(c.unlock);
     Open();
     ls->Locked = c.locked;
     ls->LevelStatus();
@@ -61,16 +61,16 @@ TEST_F(LevelSelectTest, ALockedLevelCannotBePicked) {
   EXPECT_FALSE(Tap("Level2"));
   StepSeconds(1.5);
   EXPECT_EQ(Scene(), SceneId::LevelSelect);
-  EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
+  EXPECT_EQ(GameManager::Of(world).CurrentLevel, 1);
 }
 
 TEST_F(LevelSelectTest, PickingLevelFourStoresItAndLoadsVehicleSelectionOneSecondLater) {
-  Preferences::Instance().SetLevelUnlock(4);
+  Preferences::Of(world).SetLevelUnlock(4);
   world.time().timeScale = 0;  // level selection runs the game clock again
   Open();
   EXPECT_EQ(world.time().timeScale, 1);
   ASSERT_TRUE(Tap("Level4"));
-  EXPECT_EQ(GameManager::Instance().CurrentLevel, 4);
+  EXPECT_EQ(GameManager::Of(world).CurrentLevel, 4);
   EXPECT_EQ(SettingsStore::Instance().GetInt("level"), 4);
   StepSeconds(0.95);
   EXPECT_FALSE(Active("loadScreen"));
@@ -104,7 +104,7 @@ TEST_F(LevelSelectTest, BackGoesToTheMenuOnceFromTheButtonOrTheBackKey) {
 // player drags the strip with a scripted pointer, one icon step (200 units) per 20 frames,
 // and holds still before letting go so the strip does not glide on.
 TEST_F(LevelSelectTest, DraggingTheStripBringsAnIconUnderTheSelectorAndItGrows) {
-  Preferences::Instance().SetLevelUnlock(10);
+  Preferences::Of(world).SetLevelUnlock(10);
   Open();
   auto scaleOf = [&](int n) { return Comp<Scale>("Level" + std::to_string(n)); };
   auto drag = [&](float dx) {

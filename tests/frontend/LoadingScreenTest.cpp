@@ -55,7 +55,8 @@ TEST_F(LoadingScreenTest, ConsentIsAskedUntilAcceptedAndTheRunWaitsForTheAnswer)
 }
 
 TEST_F(LoadingScreenTest, ThreeTipsFillTheBarInSixSecondsAndTheMenuFollowsAtNine) {
-  LockInApps::RunFirstTimeSetup();  // not a first start: nothing wipes the answer below
+  // Not a first start: nothing wipes the answer below.
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
   SettingsStore::Instance().SetInt("ConsentAccepted", 1);
   Load(SceneId::Loading);
   auto* run = Comp<AssetsLoadingScript>("Loader");
@@ -86,7 +87,7 @@ TEST_F(LoadingScreenTest, ThreeTipsFillTheBarInSixSecondsAndTheMenuFollowsAtNine
 // After the first start any key, click or pad button skips the rest of the tips; the first
 // start shows them all, whatever is pressed.
 TEST_F(LoadingScreenTest, AKeyClickOrPadButtonSkipsTheTipsAfterTheFirstStart) {
-  LockInApps::RunFirstTimeSetup();
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
   SettingsStore::Instance().SetInt("ConsentAccepted", 1);
   struct Case {
     const char* what;

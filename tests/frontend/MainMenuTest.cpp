@@ -69,17 +69,17 @@ TEST_F(MainMenuTest, AWatchedVideoPaysOnlyWhileTheMenuIsEnabled) {
   Ads().rewardedLength = 0.5f;
   ASSERT_TRUE(Tap("freeCoinsButton"));
   StepSeconds(0.6);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 350);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 350);
   EXPECT_EQ(SettingsStore::Instance().GetInt("COINS_EARNED"), 350);
 
   // Leaving the menu before the video ends pays nothing.
   ASSERT_TRUE(Tap("freeCoinsButton"));
   Any("MainMenu")->SetActive(false);
   StepSeconds(0.6);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 350);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 350);
   Any("MainMenu")->SetActive(true);
   Advertising::Service().RewardedVideoWatched.Raise();
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 450) << "subscribed again once enabled";
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 450) << "subscribed again once enabled";
 }
 
 TEST_F(MainMenuTest, TheVideoShowsACountdownOverTheMenuAndBlocksItsButtons) {
@@ -100,7 +100,7 @@ TEST_F(MainMenuTest, TheVideoShowsACountdownOverTheMenuAndBlocksItsButtons) {
   EXPECT_EQ(TextOf("adCountdown"), "Your reward in 1 s");
   StepSeconds(1.0);
   EXPECT_FALSE(Active("AdPlaceholder"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 100);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 100);
 }
 
 TEST_F(MainMenuTest, AVideoCutShortByASceneChangePaysNothingAndTheNextOnePlays) {
@@ -113,12 +113,12 @@ TEST_F(MainMenuTest, AVideoCutShortByASceneChangePaysNothingAndTheNextOnePlays) 
   EXPECT_FALSE(Ads().videoShowing);
   Load(SceneId::MainMenu);
   Step();
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 0) << "a cut-short video pays nothing";
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 0) << "a cut-short video pays nothing";
 
   ASSERT_TRUE(Tap("freeCoinsButton"));
   EXPECT_TRUE(Active("AdPlaceholder"));
   StepSeconds(1.1);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 100);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 100);
 }
 
 // The phone's back key and the desktop's Escape both ask before quitting, and the question

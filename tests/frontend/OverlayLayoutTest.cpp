@@ -53,7 +53,7 @@ TEST_F(OverlayLayoutTest, TheVehicleLockAndTheCoinNoteLeaveTheNameAndDescription
 }
 
 TEST_F(OverlayLayoutTest, EveryShopTabIsInReachOverAnOpenItemPage) {
-  GameManager::Instance().CurrentLevel = 1;
+  GameManager::Of(world).CurrentLevel = 1;
   Load(SceneId::Gameplay);
   Step();
   Any("StorePanel")->SetActive(true);
@@ -70,7 +70,7 @@ TEST_F(OverlayLayoutTest, EveryShopTabIsInReachOverAnOpenItemPage) {
 
 // At the shop of a detour, the store's offer line sits between its title and its tabs.
 TEST_F(OverlayLayoutTest, TheShopsOfferLineLeavesTheTitleAndTheTabsClear) {
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   Coins(5500);
   Load(SceneId::Gameplay);
   Step();
@@ -83,7 +83,7 @@ TEST_F(OverlayLayoutTest, TheShopsOfferLineLeavesTheTitleAndTheTabsClear) {
 }
 
 TEST_F(OverlayLayoutTest, TheFailureHintLeavesTheFailurePanelButtonsInReach) {
-  GameManager::Instance().CurrentLevel = 5;
+  GameManager::Of(world).CurrentLevel = 5;
   Load(SceneId::Gameplay);
   ASSERT_TRUE(StepUntil([&] { return !Active("loadingScreen"); }, 1));
   Any("levelFailed")->SetActive(true);

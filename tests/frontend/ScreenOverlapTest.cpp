@@ -156,8 +156,8 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   auto start = [&](int level, int coins) {
     world.UnloadScene();
     ResetState();
-    GameCurrency::Instance().SetCurrency(coins);
-    GameManager::Instance().CurrentLevel = level;
+    GameCurrency::Of(world).SetCurrency(coins);
+    GameManager::Of(world).CurrentLevel = level;
     Load(SceneId::Gameplay);
     ASSERT_TRUE(StepUntil([&] { return !Active("loadingScreen"); }, 3));
     StepSeconds(1);
@@ -208,7 +208,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
     if (c && c->activeInHierarchy()) car = c.get();
   ASSERT_NE(car, nullptr);
   board(*car, "Enter");
-  ASSERT_TRUE(GameManager::Instance().car);
+  ASSERT_TRUE(GameManager::Of(world).car);
   check("driving");
   // The dashboard and the on-foot HUD take turns on screen; whichever shows, or both in a
   // hand-over's frame, they share no pixel.
@@ -228,12 +228,12 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   // Out of the car the on-foot HUD is back.
   Press("Exit");
   StepSeconds(1.5);
-  ASSERT_FALSE(GameManager::Instance().car);
+  ASSERT_FALSE(GameManager::Of(world).car);
   check("on foot after the car");
   board(*car, "Enter");
-  ASSERT_TRUE(GameManager::Instance().car);
-  GameManager::Instance().Objectives = 0;
-  GameManager::Instance().LevelCheck();
+  ASSERT_TRUE(GameManager::Of(world).car);
+  GameManager::Of(world).Objectives = 0;
+  GameManager::Of(world).LevelCheck(world);
   StepSeconds(6);
   ASSERT_TRUE(Active("levelComplete"));
   check("level complete");
@@ -252,7 +252,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   Step();
   ASSERT_TRUE(Active("purchaseSuccess"));
   check("purchase");
-  GameCurrency::Instance().SetCurrency(-GameCurrency::Instance().Currency());
+  GameCurrency::Of(world).SetCurrency(-GameCurrency::Of(world).Currency());
   ASSERT_TRUE(Tap("tab2"));
   ASSERT_TRUE(Tap("storeCanvas/StorePanel/StG 44/Button"));
   Step();
@@ -285,9 +285,9 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   check("story dialog");
   start(5, 0);
   go(5);
-  Preferences::Instance().SetRevivePotion(1);
-  GameManager::Instance().GameStatus = "Loose";
-  GameManager::Instance().LevelCheck();
+  Preferences::Of(world).SetRevivePotion(1);
+  GameManager::Of(world).GameStatus = "Loose";
+  GameManager::Of(world).LevelCheck(world);
   StepSeconds(5.1);
   ASSERT_TRUE(Active("retrive"));
   check("revive offer");
@@ -302,7 +302,7 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   start(7, 0);
   go(7);
   board(*Any("Bike"), "BEnter");
-  ASSERT_TRUE(GameManager::Instance().bike);
+  ASSERT_TRUE(GameManager::Of(world).bike);
   check("riding");
   // The rider's help line goes under the pause panel and with the level's end.
   auto helpShown = [&] {
@@ -317,8 +317,8 @@ TEST_F(ScreenOverlapTest, NoTwoBoxesMeetOnAnyScreenOrHudState) {
   ASSERT_TRUE(Tap("resumeButton"));
   Step();
   EXPECT_TRUE(helpShown()) << "resumed";
-  GameManager::Instance().Objectives = 0;
-  GameManager::Instance().LevelCheck();
+  GameManager::Of(world).Objectives = 0;
+  GameManager::Of(world).LevelCheck(world);
   Step();
   EXPECT_FALSE(helpShown()) << "won";
   StepSeconds(6);

@@ -15,7 +15,7 @@ namespace {
 class StoreTest : public FrontendFixture {
  protected:
   void SetUp() override {
-    GameManager::Instance().CurrentLevel = 1;
+    GameManager::Of(world).CurrentLevel = 1;
     Load(SceneId::Gameplay);
     Step();
     sm = Comp<StoreManager>("StorePanel");
@@ -68,7 +68,7 @@ TEST_F(StoreTest, PurchaseBoundaries) {
     Coins(c.balance);
 
     ASSERT_TRUE(Buy("AutoMag III"));
-    EXPECT_EQ(GameCurrency::Instance().Currency(), c.left) << c.price << " " << c.balance;
+    EXPECT_EQ(GameCurrency::Of(world).Currency(), c.left) << c.price << " " << c.balance;
     EXPECT_EQ(Locked(1), !c.bought);
     EXPECT_EQ(Active("notEnough"), !c.bought);
     if (!c.bought) {
@@ -86,21 +86,21 @@ TEST_F(StoreTest, PurchaseBoundaries) {
 
 TEST_F(StoreTest, AnOwnedItemIsIgnoredAndTheCharacterSharesTheRocketLaunchersRecord) {
   OpenStore();
-  Preferences::Instance().SetCurrentPlayer(3);
+  Preferences::Of(world).SetCurrentPlayer(3);
   Coins(20000);
   ASSERT_TRUE(Tap("tabZezedu"));
   ASSERT_TRUE(Buy("Zezedu"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 8000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 8000);
   EXPECT_FALSE(Locked(5));
-  EXPECT_EQ(Preferences::Instance().CurrentPlayer(), 1);
+  EXPECT_EQ(Preferences::Of(world).CurrentPlayer(), 1);
 
   sm->onItemClick(Any("Remington 8700"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 8000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 8000);
   EXPECT_FALSE(Active("notEnough"));
 
   GameObject& other = Spawn("Garden Hose");
   sm->onItemClick(&other);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 8000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 8000);
 }
 
 // The item objects keep the names a purchase is matched by (makers' models, the

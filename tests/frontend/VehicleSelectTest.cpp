@@ -90,7 +90,7 @@ TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
   Coins(2999);
   ASSERT_TRUE(Tap("rightButton"));
   ASSERT_TRUE(Tap("buyButton"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 2999);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 2999);
   EXPECT_EQ(SettingsStore::Instance().GetInt("Vehicle2"), 0);
   EXPECT_TRUE(log.Contains("yOU DON HAVE ENOUGH  CASH"));
   EXPECT_TRUE(Active("notEnoughCash")) << "the player sees why, not only the log";
@@ -99,7 +99,7 @@ TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
 
   Coins(5000);
   ASSERT_TRUE(Tap("buyButton"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 2000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 2000);
   EXPECT_EQ(TextOf("balanceText"), "2000");
   EXPECT_FALSE(Active("buyButton"));
   EXPECT_TRUE(Active("playButton"));
@@ -109,7 +109,7 @@ TEST_F(VehicleSelectTest, BuyingDeductsThePriceOnceAndOnlyWhenAffordable) {
   EXPECT_EQ(SettingsStore::Instance().GetInt("Vehicle2"), 1);
 
   bs->BuyButton();  // owned already
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 2000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 2000);
   EXPECT_FALSE(Active("notEnoughCash"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(VehicleSelectTest, PlayNeedsAnOwnedVehicleAndSavesTheChoice) {
   ASSERT_TRUE(Tap("playButton"));
   EXPECT_TRUE(Active("loadingPanel"));
   EXPECT_EQ(SettingsStore::Instance().GetInt("Playerno"), 2);
-  EXPECT_EQ(GameManager::Instance().vehicleSelected, 1);
+  EXPECT_EQ(GameManager::Of(world).vehicleSelected, 1);
   EXPECT_TRUE(static_cast<LocalAdvertising&>(Advertising::Service()).bigBannerVisible);
   ASSERT_TRUE(WaitForScene(SceneId::Gameplay, 20));
 }
@@ -133,7 +133,7 @@ TEST_F(VehicleSelectTest, ABadVehicleNumberIsReportedNotRead) {
   bs->setVehiclenumber(7);
   EXPECT_TRUE(log.ContainsError("vehicle 7 has no entry in prices"));
   bs->BuyButton();
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 0);
 }
 
 TEST_F(VehicleSelectTest, BackAndMenu) {

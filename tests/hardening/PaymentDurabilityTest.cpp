@@ -18,7 +18,7 @@ namespace {
 class PaymentDurabilityTest : public GameFixture {
  protected:
   void SetUp() override {
-    GameManager::Instance().CurrentLevel = 2;
+    GameManager::Of(world).CurrentLevel = 2;
     LoadGameplayAndGo();
     Step();
     lm = LevelManager::Instance.get();
@@ -32,10 +32,9 @@ class PaymentDurabilityTest : public GameFixture {
     bool locked;  // the store item of record 1
   };
   Saved Reopen() {
-    Preferences::ResetInstanceForTests();
-    GameCurrency::ResetInstanceForTests();
+    gameState.ReloadSaved();
     EXPECT_EQ(SettingsStore::Open(dir.Path()), "");
-    return {Preferences::Instance().LevelUnlock(), GameCurrency::Instance().Currency(),
+    return {Preferences::Of(world).LevelUnlock(), GameCurrency::Of(world).Currency(),
             SettingsStore::Instance().GetBool(store->inAppItems[1].preferenceKey, true)};
   }
 
@@ -47,8 +46,7 @@ class PaymentDurabilityTest : public GameFixture {
     if (pid == 0) {
       FaultyVfs vfs;
       if (!SettingsStore::Open(dir.Path()).empty()) _exit(3);
-      Preferences::ResetInstanceForTests();
-      GameCurrency::ResetInstanceForTests();
+      gameState.ReloadSaved();
       vfs.KillAtWrite(k);
       pay();
       vfs.KillAtWrite(0);
@@ -80,8 +78,8 @@ class PaymentDurabilityTest : public GameFixture {
         break;
       }
       // Back to the state before the payment for the next kill point.
-      Preferences::Instance().SetLevelUnlock(before.unlock);
-      GameCurrency::Instance().SetCurrency(before.coins - now.coins);
+      Preferences::Of(world).SetLevelUnlock(before.unlock);
+      GameCurrency::Of(world).SetCurrency(before.coins - now.coins);
       store->inAppItems[1].setitemstate(before.locked);
     }
     EXPECT_GT(k, 1) << "the payment wrote nothing";
@@ -89,7 +87,7 @@ class PaymentDurabilityTest : public GameFixture {
   }
 
   void SetCoins(int balance) {
-    GameCurrency::Instance().SetCurrency(balance - GameCurrency::Instance().Currency());
+    GameCurrency::Of(world).SetCurrency(balance - GameCurrency::Of(world).Currency());
   }
 
   LevelManager* lm = nullptr;
@@ -101,11 +99,11 @@ TEST_F(PaymentDurabilityTest, AKilledRewardPaymentKeepsTheUnlockAndTheCoinsToget
   ASSERT_NE(panel, nullptr);
   store = panel->GetComponent<StoreManager>();
   ASSERT_NE(store, nullptr);
-  Preferences::Instance().SetLevelUnlock(2);
+  Preferences::Of(world).SetLevelUnlock(2);
   SetCoins(100);
   lm->LevelTime = 50;
   lm->helth->SetValue(80);
-  GameManager::Instance().Objectives = 0;
+  GameManager::Of(world).Objectives = 0;
   // Fifty seconds and four fifths of health left: 3000 + 3000.
   KillAtEveryWrite(
       [&] {
@@ -128,8 +126,8 @@ TEST_F(PaymentDurabilityTest, AKilledPurchaseKeepsTheItemAndItsPriceTogether) {
   GameObject* item = Any("AutoMag III");
   ASSERT_NE(item, nullptr);
   KillAtEveryWrite([&] { store->onItemClick(item); },
-                   {Preferences::Instance().LevelUnlock(), 2000, true},
-                   {Preferences::Instance().LevelUnlock(), 1500, false});
+                   {Preferences::Of(world).LevelUnlock(), 2000, true},
+                   {Preferences::Of(world).LevelUnlock(), 1500, false});
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class SoakTest : public GameFixture {
   // Starts level `n` afresh; false (with a failure) if the scene does not load.
   bool StartLevel(int n) {
     world.time().timeScale = 1;
-    GameManager::Instance().CurrentLevel = n;
+    GameManager::Of(world).CurrentLevel = n;
     std::string error;
     EXPECT_TRUE(world.LoadSceneNow(BuildIndex(SceneId::Gameplay), &error)) << error;
     return error.empty();

@@ -40,7 +40,7 @@ class BagPositionTest : public dt::test::GameFixture {
 };
 
 TEST_F(BagPositionTest, OnlyThePlayerTakesTheBagAndOnlyOnce) {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   ASSERT_EQ(gm.Objectives, 2);
   bag->OnTriggerEnter(Toucher("Civilian", "Untagged"));
   bag->OnTriggerEnter(Toucher("Enemy", "Enemy"));
@@ -56,7 +56,7 @@ TEST_F(BagPositionTest, OnlyThePlayerTakesTheBagAndOnlyOnce) {
 }
 
 TEST_F(BagPositionTest, TheLastObjectiveWinsTheLevel) {
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   other->Complete();
   ASSERT_EQ(gm.Objectives, 1);
   bag->OnTriggerEnter(Toucher("Player1", "Player"));

@@ -52,8 +52,8 @@ class GoalMarkerTest : public GameFixture, public ::testing::WithParamInterface<
 
 TEST_P(GoalMarkerTest, FromTheShopDoorTheVehiclePointsAndTheReachedFinishLosesItsMarker) {
   const Goal& g = GetParam();
-  GameCurrency::Instance().SetCurrency(2500);  // the paired pistols are affordable: detour
-  GameManager::Instance().CurrentLevel = g.level;
+  GameCurrency::Of(world).SetCurrency(2500);  // the paired pistols are affordable: detour
+  GameManager::Of(world).CurrentLevel = g.level;
   Load(SceneId::Gameplay);
   Step();
   LevelManager* lm = LevelManager::Instance.get();
@@ -110,7 +110,7 @@ TEST_P(GoalMarkerTest, FromTheShopDoorTheVehiclePointsAndTheReachedFinishLosesIt
         << "a finish not done keeps its marker";
     EXPECT_TRUE(marker->shown() && marker->pointer) << "the bike is still the way there";
     // Ridden into it, it is done.
-    GameManager::Instance().bike = true;
+    GameManager::Of(world).bike = true;
     vehicle->GetComponent<BikeExit>()->OnTriggerEnter(*Trigger(finish->gameObject()));
     StepSeconds(0.2);
   }

@@ -14,7 +14,7 @@ namespace {
 class HudTest : public GameFixture {
  protected:
   LevelManager& StartLevel(int n) {
-    GameManager::Instance().CurrentLevel = n;
+    GameManager::Of(world).CurrentLevel = n;
     Load(SceneId::Gameplay);
     Step();
     LevelManager* m = LevelManager::Instance.get();
@@ -75,15 +75,15 @@ TEST_F(HudTest, HealthBarFollowsHealthAndEveryLossFlashesTheEdges) {
 }
 
 TEST_F(HudTest, CoinCountShowsTheBalanceAfterEveryChangeAndAWin) {
-  GameCurrency::Instance().SetCurrency(6000);
+  GameCurrency::Of(world).SetCurrency(6000);
   LevelManager& m = StartLevel(4);
   EXPECT_EQ(Coins(), "$ 6000");
-  GameCurrency::Instance().SetCurrency(-5000);  // a purchase in the shop
+  GameCurrency::Of(world).SetCurrency(-5000);  // a purchase in the shop
   EXPECT_EQ(Coins(), "$ 1000");
-  GameCurrency::Instance().SetCurrency(250);
+  GameCurrency::Of(world).SetCurrency(250);
   EXPECT_EQ(Coins(), "$ 1250");
   m.BucksCheck();  // the win's rewards
-  const int coins = GameCurrency::Instance().Currency();
+  const int coins = GameCurrency::Of(world).Currency();
   EXPECT_GT(coins, 1250);
   EXPECT_EQ(Coins(), "$ " + std::to_string(coins));
 }
@@ -103,7 +103,7 @@ TEST_F(HudTest, BackKeyPausesAsThePauseButtonDoesAndResumesInThePausePanel) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "Game_Resume_4"), 1);
 
   // Behind an end panel the level is over: the key pauses nothing.
-  GameManager::Instance().GameStatus = "Loose";
+  GameManager::Of(world).GameStatus = "Loose";
   m.LevelCheck();
   StepSeconds(5.1);
   ASSERT_TRUE(Active("levelFailed"));

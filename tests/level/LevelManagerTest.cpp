@@ -19,7 +19,7 @@ class LevelManagerTest : public GameFixture {
   // Starts level `n` in the gameplay scene and runs its start-up; with `go`, the briefing's
   // Go is pressed and the level plays.
   LevelManager& StartLevel(int n, bool go = true) {
-    GameManager::Instance().CurrentLevel = n;
+    GameManager::Of(world).CurrentLevel = n;
     Load(SceneId::Gameplay);
     Step();
     lm = LevelManager::Instance.get();
@@ -52,9 +52,9 @@ class LevelManagerTest : public GameFixture {
 };
 
 TEST_F(LevelManagerTest, StartActivatesTheLevelPlacesThePlayerAndShowsTheBriefing) {
-  GameManager::Instance().isGameStart = true;  // left over from the run before a retry
+  GameManager::Of(world).isGameStart = true;  // left over from the run before a retry
   LevelManager& m = StartLevel(3, false);
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   EXPECT_FALSE(gm.isGameStart);
   EXPECT_EQ(m.Current, 3);
   EXPECT_EQ(gm.Objectives, 4);
@@ -196,8 +196,8 @@ TEST_F(LevelManagerTest, TheHealthBonusFollowsThePlayersHealthAsHitsTakeIt) {
 
 TEST_F(LevelManagerTest, CompletionPaysCountsUpUnlocksAndFreezes) {
   LevelManager& m = StartLevel(2);
-  Preferences::Instance().SetLevelUnlock(2);
-  GameManager& gm = GameManager::Instance();
+  Preferences::Of(world).SetLevelUnlock(2);
+  GameManager& gm = GameManager::Of(world);
   gm.headShootBonus = 2;
   m.LevelTime = 50;
   SetHealthBar(80);
@@ -207,9 +207,9 @@ TEST_F(LevelManagerTest, CompletionPaysCountsUpUnlocksAndFreezes) {
   EXPECT_TRUE(Active("LevelCompleteSFX"));
   StepSeconds(2.1);
   EXPECT_TRUE(Active("levelComplete"));
-  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 3);
-  EXPECT_EQ(Preferences::Instance().TotalBucks(), 7000.0f);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 7000);
+  EXPECT_EQ(Preferences::Of(world).LevelUnlock(), 3);
+  EXPECT_EQ(Preferences::Of(world).TotalBucks(), 7000.0f);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 7000);
   EXPECT_EQ(TextOf("coins"), "$ 7000");
   // The time line counts up in its nine steps after 0.9 s.
   std::vector<std::string> shown;
@@ -255,9 +255,9 @@ TEST_F(LevelManagerTest, UnlockingOnlyFromTheHighestLevelAndNotPastTheLast) {
   };
   for (Case c : {Case{2, 2, 3}, Case{1, 3, 3}, Case{10, 10, 10}}) {
     LevelManager& m = StartLevel(c.level);
-    Preferences::Instance().SetLevelUnlock(c.unlockBefore);
+    Preferences::Of(world).SetLevelUnlock(c.unlockBefore);
     m.UpdateLevel();
-    EXPECT_EQ(Preferences::Instance().LevelUnlock(), c.unlockAfter) << c.level;
+    EXPECT_EQ(Preferences::Of(world).LevelUnlock(), c.unlockAfter) << c.level;
   }
 }
 
@@ -268,10 +268,10 @@ TEST_F(LevelManagerTest, NextLevelGoesToLevelSelectionAfterThreeSixNineAndTen) {
     ASSERT_TRUE(
         StepUntil([&] { return world.activeSceneIndex() == BuildIndex(SceneId::LevelSelect); }, 2))
         << level;
-    EXPECT_EQ(GameManager::Instance().CurrentLevel, level);
+    EXPECT_EQ(GameManager::Of(world).CurrentLevel, level);
   }
   LevelManager& m = StartLevel(4);
-  Preferences::Instance().SetLevel(4);
+  Preferences::Of(world).SetLevel(4);
   m.NextLevel();
   EXPECT_TRUE(Active("loadingScreen"));
   // The new scene's manager takes the level at creation and activates it at its start.
@@ -279,7 +279,7 @@ TEST_F(LevelManagerTest, NextLevelGoesToLevelSelectionAfterThreeSixNineAndTen) {
       StepUntil([&] { return LevelManager::Instance && LevelManager::Instance->Current == 5; }, 2));
   Step();
   EXPECT_EQ(world.activeSceneIndex(), BuildIndex(SceneId::Gameplay));
-  EXPECT_EQ(Preferences::Instance().Level(), 5);
+  EXPECT_EQ(Preferences::Of(world).Level(), 5);
   EXPECT_TRUE(Active("Level5"));
 }
 
@@ -324,27 +324,27 @@ TEST_F(LevelManagerTest, LoadingBarShowsFullFromNinetyPercent) {
 
 TEST_F(LevelManagerTest, ReviveSpendsOnePotionThenNothing) {
   LevelManager& m = StartLevel(5);
-  Preferences::Instance().SetRevivePotion(1);
-  GameManager::Instance().GameStatus = "Loose";
+  Preferences::Of(world).SetRevivePotion(1);
+  GameManager::Of(world).GameStatus = "Loose";
   m.retriveup();
-  EXPECT_EQ(Preferences::Instance().RevivePotion(), 0);
-  EXPECT_EQ(*GameManager::Instance().GameStatus, "asc");
+  EXPECT_EQ(Preferences::Of(world).RevivePotion(), 0);
+  EXPECT_EQ(*GameManager::Of(world).GameStatus, "asc");
   EXPECT_EQ(TextOf("totalRevive"), "0");
   EXPECT_EQ(m.Player_Main->GetComponent<Respawner>()->respawns, 1);
-  GameManager::Instance().GameStatus = "Loose";
+  GameManager::Of(world).GameStatus = "Loose";
   m.retriveup();
-  EXPECT_EQ(Preferences::Instance().RevivePotion(), 0);
-  EXPECT_EQ(*GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(Preferences::Of(world).RevivePotion(), 0);
+  EXPECT_EQ(*GameManager::Of(world).GameStatus, "Loose");
   // After a revive the level can still be completed.
-  GameManager::Instance().GameStatus = "asc";
-  GameManager::Instance().Objectives = 0;
-  GameManager::Instance().LevelCheck();
-  EXPECT_EQ(*GameManager::Instance().GameStatus, "Win");
+  GameManager::Of(world).GameStatus = "asc";
+  GameManager::Of(world).Objectives = 0;
+  GameManager::Of(world).LevelCheck(world);
+  EXPECT_EQ(*GameManager::Of(world).GameStatus, "Win");
 }
 
 TEST_F(LevelManagerTest, LastLevelCountsUpItsRewardsOnTheFinalPanel) {
   LevelManager& m = StartLevel(10);
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   gm.headShootBonus = 1;
   m.LevelTime = 100;
   SetHealthBar(100);
@@ -360,16 +360,16 @@ TEST_F(LevelManagerTest, LastLevelCountsUpItsRewardsOnTheFinalPanel) {
 
 TEST_F(LevelManagerTest, AWonLevelIsPaidOnceHoweverOftenItIsChecked) {
   LevelManager& m = StartLevel(8);
-  const int before = GameCurrency::Instance().Currency();
-  GameManager::Instance().Objectives = 0;
+  const int before = GameCurrency::Of(world).Currency();
+  GameManager::Of(world).Objectives = 0;
   m.LevelCheck();
   Step();
   m.LevelCheck();
   ASSERT_TRUE(StepUntil([this] { return world.time().timeScale == 0; }, 8));
   StepSeconds(3);
-  const int paid = GameCurrency::Instance().Currency() - before;
+  const int paid = GameCurrency::Of(world).Currency() - before;
   EXPECT_GT(paid, 0);
-  EXPECT_EQ(static_cast<int>(Preferences::Instance().TotalBucks()), paid);
+  EXPECT_EQ(static_cast<int>(Preferences::Of(world).TotalBucks()), paid);
 }
 
 // The whole road of a revive: death, the offer, the revive, and the level plays on.
@@ -381,13 +381,13 @@ class ReviveTest : public LevelManagerTest {
     ASSERT_NE(player, nullptr);
     player->GetComponent<playercontroller>()->Damage(5000);
     Step();
-    EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+    EXPECT_EQ(GameManager::Of(world).GameStatus, "Loose");
   }
   Ref<GameObject> player;
 };
 
 TEST_F(ReviveTest, APlayerWithAPotionIsOfferedTheReviveAndPlaysOn) {
-  Preferences::Instance().SetRevivePotion(2);
+  Preferences::Of(world).SetRevivePotion(2);
   LevelManager& m = StartLevel(5);
   Die();
   ASSERT_TRUE(player) << "a player who can be revived is kept";
@@ -403,8 +403,8 @@ TEST_F(ReviveTest, APlayerWithAPotionIsOfferedTheReviveAndPlaysOn) {
 
   ASSERT_TRUE(UI::Click(world, "reviveButton"));
   EXPECT_FALSE(Active("retrive"));
-  EXPECT_EQ(Preferences::Instance().RevivePotion(), 1);
-  EXPECT_EQ(*GameManager::Instance().GameStatus, "asc");
+  EXPECT_EQ(Preferences::Of(world).RevivePotion(), 1);
+  EXPECT_EQ(*GameManager::Of(world).GameStatus, "asc");
   EXPECT_EQ(world.time().timeScale, 1.0f);
   ASSERT_TRUE(player);
   EXPECT_TRUE(player->activeInHierarchy());
@@ -418,14 +418,14 @@ TEST_F(ReviveTest, APlayerWithAPotionIsOfferedTheReviveAndPlaysOn) {
   EXPECT_FALSE(Active("levelFailed"));
   EXPECT_GT(m.LevelTime, t + 5);
   EXPECT_GT(pc->hitpoints, 0);
-  GameManager::Instance().Objectives = 0;
+  GameManager::Of(world).Objectives = 0;
   m.LevelCheck();
-  EXPECT_EQ(*GameManager::Instance().GameStatus, "Win");
+  EXPECT_EQ(*GameManager::Of(world).GameStatus, "Win");
 }
 
 TEST_F(ReviveTest, DecliningTheOfferOrHavingNoPotionFailsTheLevel) {
   for (int potions : {1, 0}) {
-    Preferences::Instance().SetRevivePotion(potions);
+    Preferences::Of(world).SetRevivePotion(potions);
     StartLevel(5);
     Die();
     EXPECT_EQ(static_cast<bool>(player), potions > 0);
@@ -437,15 +437,15 @@ TEST_F(ReviveTest, DecliningTheOfferOrHavingNoPotionFailsTheLevel) {
     EXPECT_TRUE(Active("levelFailed")) << potions;
     EXPECT_FALSE(Active("retrive"));
     EXPECT_EQ(world.time().timeScale, 0.0f);
-    EXPECT_EQ(Preferences::Instance().RevivePotion(), potions);
+    EXPECT_EQ(Preferences::Of(world).RevivePotion(), potions);
     world.time().timeScale = 1;
   }
 }
 
 TEST_F(LevelManagerTest, DeathFailsTheLevelAfterFiveSecondsAndFreezes) {
   LevelManager& m = StartLevel(7);
-  GameManager::Instance().GameStatus = "Loose";
-  GameManager::Instance().LevelCheck();
+  GameManager::Of(world).GameStatus = "Loose";
+  GameManager::Of(world).LevelCheck(world);
   EXPECT_TRUE(Active("LevelFailedSFX"));
   StepSeconds(4.9);
   EXPECT_FALSE(Active("levelFailed"));
@@ -459,10 +459,10 @@ TEST_F(LevelManagerTest, DeathFailsTheLevelAfterFiveSecondsAndFreezes) {
 
 TEST_F(LevelManagerTest, ObjectivesLeftMeansTheLevelGoesOn) {
   LevelManager& m = StartLevel(6);
-  GameManager::Instance().Objectives = 1;
+  GameManager::Of(world).Objectives = 1;
   m.LevelCheck();
   StepSeconds(3);
-  EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+  EXPECT_FALSE(GameManager::Of(world).GameStatus.has_value());
   EXPECT_FALSE(Active("levelComplete"));
 }
 

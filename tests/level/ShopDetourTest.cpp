@@ -20,8 +20,8 @@ namespace {
 class ShopDetourTest : public GameFixture {
  protected:
   LevelManager& Start(int level, int coins) {
-    GameCurrency::Instance().SetCurrency(coins - GameCurrency::Instance().Currency());
-    GameManager::Instance().CurrentLevel = level;
+    GameCurrency::Of(world).SetCurrency(coins - GameCurrency::Of(world).Currency());
+    GameManager::Of(world).CurrentLevel = level;
     Load(SceneId::Gameplay);
     Step();
     lm = LevelManager::Instance.get();
@@ -73,7 +73,7 @@ TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeapon
   EXPECT_TRUE(m.isGoTOBuy);
   EXPECT_TRUE(ShopOnMinimap());
   EXPECT_FALSE(Active("Level2"));
-  EXPECT_EQ(GameManager::Instance().Objectives, 0);
+  EXPECT_EQ(GameManager::Of(world).Objectives, 0);
   StepSeconds(0.35);
   EXPECT_EQ(m.Player_Main->transform().position(), Any("ShopSpawnPoint")->transform().position());
   weaponselector& ws = Inventory();
@@ -85,14 +85,14 @@ TEST_F(ShopDetourTest, AnAffordableItemSendsThePlayerShoppingUntilTheFirstWeapon
   EXPECT_FALSE(ShopOnMinimap());
   EXPECT_FALSE(Active("storeOffer"));
   EXPECT_TRUE(Active("Level2"));
-  EXPECT_EQ(GameManager::Instance().Objectives, 5);
+  EXPECT_EQ(GameManager::Of(world).Objectives, 5);
   EXPECT_LT(m.LevelTime, 0.1f) << "shopping time does not count";
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), 0);
   StepSeconds(0.6);
   EXPECT_EQ(ws.currentweapon, 1) << "the player draws the bought weapon";
 
   // Later purchases only switch the weapon.
-  GameCurrency::Instance().SetCurrency(5000);
+  GameCurrency::Of(world).SetCurrency(5000);
   Any("Level2")->SetActive(false);
   ASSERT_TRUE(BuyInStore(2, "StG 44"));
   EXPECT_FALSE(Active("Level2"));
@@ -146,7 +146,7 @@ TEST_F(ShopDetourTest, WalkingInThroughTheShopDoorAndBuyingStartsTheLevel) {
   ASSERT_TRUE(UI::Click(world, "storeCanvas/StorePanel/AutoMag III/Button"));
   EXPECT_FALSE(m.isGoTOBuy);
   EXPECT_TRUE(Active("Level2"));
-  EXPECT_EQ(GameManager::Instance().Objectives, 5);
+  EXPECT_EQ(GameManager::Of(world).Objectives, 5);
   ASSERT_TRUE(UI::Click(world, "storeClose"));
   StepSeconds(1.0);
   ASSERT_NE(m.wS.get(), nullptr);
@@ -207,12 +207,12 @@ TEST_F(ShopDetourTest, LeavingTheShopWithoutBuyingStartsTheLevel) {
     }
     EXPECT_FALSE(m.isGoTOBuy);
     EXPECT_TRUE(Active("Level2"));
-    EXPECT_EQ(GameManager::Instance().Objectives, 5);
+    EXPECT_EQ(GameManager::Of(world).Objectives, 5);
     EXPECT_LT(m.LevelTime, 0.1f) << "the time at the shop does not count";
     EXPECT_FALSE(ShopOnMinimap());
     EXPECT_FALSE(Active("storeOffer"));
     EXPECT_EQ(TextOf("instructionText"), m.Levels[1].Instruction);
-    EXPECT_EQ(GameCurrency::Instance().Currency(), 5500);
+    EXPECT_EQ(GameCurrency::Of(world).Currency(), 5500);
     EXPECT_TRUE(lm->sM->inAppItems[1].getitemstate()) << "nothing was bought";
     EXPECT_EQ(world.time().timeScale, 1.0f);
     world.UnloadScene();

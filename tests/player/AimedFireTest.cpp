@@ -49,8 +49,8 @@ class AimedFireTest : public GameFixture, public ::testing::WithParamInterface<S
 TEST_P(AimedFireTest, AHeldRifleBurstOnAGunmansChestKillsHimAndMarksEveryHit) {
   const float range = GetParam().range;
   const bool aimed = GetParam().aimed;
-  LockInApps::RunFirstTimeSetup();
-  GameManager::Instance().CurrentLevel = 2;
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
+  GameManager::Of(world).CurrentLevel = 2;
   LoadGameplayAndGo();
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);

@@ -30,7 +30,7 @@ constexpr const char* kScript = R"({"events": [
 ]})";
 
 TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   LoadGameplayAndGo();
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);
@@ -94,7 +94,7 @@ TEST_F(GameplayShootingTest, AScriptedPlayerWalksToATargetAndShootsItDown) {
 }
 
 TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLevel) {
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   LoadGameplayAndGo();
   Ref<GameObject> player = world.FindWithTag("Player");
   ASSERT_TRUE(player);
@@ -110,7 +110,7 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
   player->SendMessage("Damage", 1.0f);
   Step();
   EXPECT_FALSE(player);
-  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(GameManager::Of(world).GameStatus, "Loose");
   GameObject* body = world.Find("DeadPlayer");
   ASSERT_NE(body, nullptr);
   EXPECT_NEAR(body->transform().position().y, at.y + 0.14f, 0.05f);
@@ -139,7 +139,7 @@ TEST_F(GameplayShootingTest, DamageThatEmptiesHealthKillsThePlayerAndLosesTheLev
 }
 
 TEST_F(GameplayShootingTest, AThousandPixelMouseMoveTurnsTheViewUsablyAimedOrNot) {
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   LoadGameplayAndGo();
   Ref<GameObject> player = world.FindWithTag("Player");
   ASSERT_TRUE(player);
@@ -172,7 +172,7 @@ TEST_F(GameplayShootingTest, AThousandPixelMouseMoveTurnsTheViewUsablyAimedOrNot
 TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
   for (const int level : {5, 10}) {
     SCOPED_TRACE(level);
-    GameManager::Instance().CurrentLevel = level;
+    GameManager::Of(world).CurrentLevel = level;
     LoadGameplayAndGo();
     StepSeconds(2);
     GameObject* player = world.FindWithTag("Player");
@@ -193,7 +193,7 @@ TEST_F(GameplayShootingTest, ThePlayerFacesWhereTheSpawnPointFaces) {
 // yard: a grenade lands ahead and its blast takes down a target there; a strike hits what
 // stands within reach.
 TEST_F(GameplayShootingTest, TheRigThrowsGrenadesThatBlowUpAndStrikesWhatIsClose) {
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   LoadGameplayAndGo();
   GameObject* player = world.FindWithTag("Player");
   ASSERT_NE(player, nullptr);

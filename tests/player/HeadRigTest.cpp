@@ -16,7 +16,7 @@ namespace {
 class HeadRigTest : public GameFixture {
  protected:
   void SetUp() override {
-    GameManager::Instance().CurrentLevel = 5;
+    GameManager::Of(world).CurrentLevel = 5;
     LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);

@@ -14,7 +14,7 @@ namespace {
 class LadderTest : public GameFixture {};
 
 TEST_F(LadderTest, ThePlayerClimbsTheFireEscapeOntoTheRoof) {
-  GameManager::Instance().CurrentLevel = 2;
+  GameManager::Of(world).CurrentLevel = 2;
   LoadGameplayAndGo();
   StepSeconds(1.5);  // placed at the spawn point, weapon drawn
   GameObject* player = world.FindWithTag("Player");

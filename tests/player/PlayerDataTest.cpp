@@ -38,7 +38,7 @@ TEST_F(PlayerDataTest, StartUpWritesTheLoadoutAndHandsOverOwnedWeaponsOnly) {
                 Record("Rifle", 9)};
   Step();
 
-  Preferences& prefs = Preferences::Instance();
+  Preferences& prefs = Preferences::Of(world);
   EXPECT_EQ(prefs.AutoAim(), 5);
   EXPECT_EQ(prefs.AutoReload(), 100);
   for (const char* key : {"Pistol2Bullets", "AssaultRifleBullets", "MachineGunBullets",

@@ -63,11 +63,11 @@ TEST_P(PlayerDeathTest, HealthAtOrBelowZeroKillsAndLosesTheLevel) {
   Step();
   if (!GetParam().dies) {
     EXPECT_TRUE(player);
-    EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+    EXPECT_FALSE(GameManager::Of(world).GameStatus.has_value());
     return;
   }
   EXPECT_FALSE(player);
-  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(GameManager::Of(world).GameStatus, "Loose");
   dt::GameObject* body = world.Find("deadbody");
   ASSERT_NE(body, nullptr);
   EXPECT_NEAR(body->transform().position().y, at.y + 0.14f, 1e-4f);
@@ -83,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayerDeathTest,
                                          DeathCase{999.9f, false}));
 
 TEST_F(PlayerHealthTest, MissingDeadBodyForTheCharacterIsReportedAndTheLevelStillEnds) {
-  Preferences::Instance().SetCurrentPlayer(3);
+  Preferences::Of(world).SetCurrentPlayer(3);
   Begin();
   pc->Damage(2000);
   Step();
   EXPECT_FALSE(player);
-  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(GameManager::Of(world).GameStatus, "Loose");
   EXPECT_TRUE(log.ContainsError("playerController"));
   EXPECT_EQ(log.Count("Deadplayer has no body for character 3"), 1);
   EXPECT_EQ(world.Find("deadbody"), nullptr);

@@ -47,25 +47,17 @@ inline dt::GameObject& Box(dt::World& world, const std::string& name, const dt::
   return go;
 }
 
-// Preferences and GameManager over a private store, fresh for each test.
+// A private store for the fixture's game state (fresh for each test), which reads it on
+// first use.
 class SavedState {
  public:
   SavedState() {
-    Drop();
     const std::string error = dt::SettingsStore::Open(dir_.Path());
     if (!error.empty()) ADD_FAILURE() << error;
   }
-  ~SavedState() {
-    Drop();
-    dt::SettingsStore::Close();
-  }
+  ~SavedState() { dt::SettingsStore::Close(); }
 
  private:
-  static void Drop() {
-    Preferences::ResetInstanceForTests();
-    GameCurrency::ResetInstanceForTests();
-    GameManager::ResetInstanceForTests();
-  }
   dt::test::TempDir dir_;
 };
 

@@ -221,10 +221,10 @@ TEST_F(HeadShotTest, HeadShotsHurtMoreEachTimeButCountAndSpendOncePerCharacter) 
   };
   for (const Case c : {Case{false, 3}, Case{true, 2}}) {
     SCOPED_TRACE(c.autoHeadShot);
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Of(world);
     gm.headShootBonus = 0;
     gm.isAutoHeadShoot = c.autoHeadShot;
-    Preferences::Instance().SetAutoHeadShoot(3);
+    Preferences::Of(world).SetAutoHeadShoot(3);
     health->headhitt = false;
     health->currentHealth = 1000;
     AimAt(*head);
@@ -232,16 +232,16 @@ TEST_F(HeadShotTest, HeadShotsHurtMoreEachTimeButCountAndSpendOncePerCharacter) 
     Shoot();
     EXPECT_FLOAT_EQ(health->currentHealth, 1000 - 2 * (100 + 50));
     EXPECT_EQ(gm.headShootBonus, 1);
-    EXPECT_EQ(Preferences::Instance().AutoHeadShoot(), c.chargesLeft);
+    EXPECT_EQ(Preferences::Of(world).AutoHeadShoot(), c.chargesLeft);
   }
   // A body hit is an ordinary one.
   health->headhitt = false;
   health->currentHealth = 1000;
-  GameManager::Instance().headShootBonus = 0;
+  GameManager::Of(world).headShootBonus = 0;
   AimAt(*body);
   Shoot();
   EXPECT_FLOAT_EQ(health->currentHealth, 1000 - 50);
-  EXPECT_EQ(GameManager::Instance().headShootBonus, 0);
+  EXPECT_EQ(GameManager::Of(world).headShootBonus, 0);
   EXPECT_FALSE(health->headhitt);
 }
 
@@ -249,7 +249,7 @@ TEST_F(HeadShotTest, HitsWithAutoAimOnMarkTheCharacter) {
   AimAt(*body);
   Shoot();
   EXPECT_FALSE(health->autoaimhit);
-  GameManager::Instance().isAutoAim = true;
+  GameManager::Of(world).isAutoAim = true;
   Shoot();
   EXPECT_TRUE(health->autoaimhit);
 }

@@ -12,7 +12,7 @@ using player_test::WeaponFixture;
 class ReloadGunTest : public WeaponFixture {
  protected:
   void Enter(int charges) {
-    Preferences::Instance().SetAutoReload(charges);
+    Preferences::Of(world).SetAutoReload(charges);
     assist = &Spawn("hud").AddComponent<ReloadGun>();
     for (genericShooter* g : shooters) assist->guns.emplace_back(g);
     Begin();
@@ -30,34 +30,34 @@ class ReloadGunTest : public WeaponFixture {
 
 TEST_F(ReloadGunTest, WithoutChargesItStaysOffAllSceneAndEmptyGunsStillReload) {
   Enter(0);
-  Preferences::Instance().SetAutoReload(5);  // bought during the level: too late
+  Preferences::Of(world).SetAutoReload(5);  // bought during the level: too late
   LastShot();
-  EXPECT_FALSE(GameManager::Instance().isAutoReload);
+  EXPECT_FALSE(GameManager::Of(world).isAutoReload);
   EXPECT_FALSE(Shooter(0).autoReload);
   EXPECT_TRUE(Shooter(0).isreloading) << "an empty gun reloads by itself";
-  EXPECT_EQ(Preferences::Instance().AutoReload(), 5) << "charges go only while it is on";
+  EXPECT_EQ(Preferences::Of(world).AutoReload(), 5) << "charges go only while it is on";
 }
 
 TEST_F(ReloadGunTest, TheLastChargeGoesOnTheNextReloadThenTheAssistTurnsOff) {
   Enter(1);
   EXPECT_TRUE(assist->isAutoReload);
-  EXPECT_TRUE(GameManager::Instance().isAutoReload);
+  EXPECT_TRUE(GameManager::Of(world).isAutoReload);
   EXPECT_TRUE(Shooter(1).autoReload);
   LastShot();
   EXPECT_TRUE(Shooter(0).isreloading);
-  EXPECT_EQ(Preferences::Instance().AutoReload(), 0);
+  EXPECT_EQ(Preferences::Of(world).AutoReload(), 0);
   Step();
-  EXPECT_FALSE(GameManager::Instance().isAutoReload);
+  EXPECT_FALSE(GameManager::Of(world).isAutoReload);
   EXPECT_FALSE(assist->isAutoReload);
   EXPECT_FALSE(Shooter(0).autoReload);
   StepSeconds(kReload + 0.1);
   // Charges bought now do not bring it back within the scene, and reloads spend none.
-  Preferences::Instance().SetAutoReload(3);
+  Preferences::Of(world).SetAutoReload(3);
   LastShot();
   EXPECT_TRUE(Shooter(0).isreloading) << "without the assist the gun reloads all the same";
   Step(5);
-  EXPECT_FALSE(GameManager::Instance().isAutoReload);
-  EXPECT_EQ(Preferences::Instance().AutoReload(), 3);
+  EXPECT_FALSE(GameManager::Of(world).isAutoReload);
+  EXPECT_EQ(Preferences::Of(world).AutoReload(), 3);
 }
 
 }  // namespace

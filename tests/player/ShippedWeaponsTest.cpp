@@ -32,9 +32,9 @@ class ShippedWeaponsTest : public GameFixture {
   // A new install (first-run settings: two auto-reload charges), `charges` left of them,
   // the gameplay scene loaded and the player standing in a quiet yard off the city.
   void Enter(int charges) {
-    LockInApps::RunFirstTimeSetup();
-    Preferences::Instance().SetAutoReload(charges);
-    GameManager::Instance().CurrentLevel = 2;
+    LockInApps::RunFirstTimeSetup(GameState::Of(world));
+    Preferences::Of(world).SetAutoReload(charges);
+    GameManager::Of(world).CurrentLevel = 2;
     LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
@@ -194,7 +194,7 @@ TEST_P(EveryWeaponTest, HeldFireThrowsStrikesSwitchesAndPickupsNeverBreakTheWeap
       << "the empty click, Fire still held";
   EXPECT_EQ(ws->CurrentReserve(), 0);
   const int spent = row.weapon == kLauncher ? 0 : std::min(row.charges, reloads);
-  EXPECT_EQ(Preferences::Instance().AutoReload(), row.charges - spent)
+  EXPECT_EQ(Preferences::Of(world).AutoReload(), row.charges - spent)
       << "the launcher's own reload spends no charge";
 
   // A pickup on the dry gun: it reloads and fires again.

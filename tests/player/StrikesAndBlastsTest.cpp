@@ -28,7 +28,7 @@ struct Row {
 class StrikesAndBlastsTest : public GameFixture, public testing::WithParamInterface<Row> {
  protected:
   void Enter() {
-    GameManager::Instance().CurrentLevel = 4;
+    GameManager::Of(world).CurrentLevel = 4;
     LoadGameplayAndGo();
     player = world.FindWithTag("Player");
     ASSERT_NE(player, nullptr);

@@ -12,7 +12,7 @@ const char* const kLocked[] = {"Pistol2",       "Pistol3",   "Pistol4", "Pistol5
                                "Buks3",         "Buks4",     "Buks5",   "Drink",   "AutoAim",
                                "AutoHeadShoot", "AutoRelode"};
 
-void ExpectFirstRunState() {
+void ExpectFirstRunState(GameState& state) {
   auto& store = dt::SettingsStore::Instance();
   EXPECT_EQ(store.GetInt("isNotFirstTime", -1), 1);
   EXPECT_EQ(store.GetInt("Pistol1", -1), 0);
@@ -21,7 +21,7 @@ void ExpectFirstRunState() {
        {"Pistol2Bullets", "AssaultRifleBullets", "MachineGunBullets", "ShotgunBullets"})
     EXPECT_EQ(store.GetInt(key, -1), 0) << key;
   EXPECT_EQ(store.GetInt("PistolBullets", -1), 20);
-  auto& prefs = Preferences::Instance();
+  auto& prefs = state.preferences();
   EXPECT_EQ(prefs.AutoHeadShoot(), 2);
   EXPECT_EQ(prefs.AutoAim(), 2);
   EXPECT_EQ(prefs.AutoReload(), 2);
@@ -29,16 +29,16 @@ void ExpectFirstRunState() {
   EXPECT_EQ(prefs.Level(), 1);
   EXPECT_EQ(prefs.LevelUnlock(), 1);
   EXPECT_EQ(prefs.CurrentPlayer(), 1);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+  EXPECT_EQ(state.currency().Currency(), 0);
 }
 
 TEST_F(LockInAppsTest, FirstRunWritesTheStartingStateAndKeepsIt) {
-  LockInApps::RunFirstTimeSetup();
-  ExpectFirstRunState();
+  LockInApps::RunFirstTimeSetup(state_);
+  ExpectFirstRunState(state_);
   EXPECT_FALSE(Store().HasPendingChanges());
 
   Restart();  // everything above was flushed
-  ExpectFirstRunState();
+  ExpectFirstRunState(state_);
 }
 
 TEST_F(LockInAppsTest, AFirstRunOverSavedProgressKeepsEveryKeyAndAddsOnlyTheMissingOnes) {
@@ -57,13 +57,13 @@ TEST_F(LockInAppsTest, AFirstRunOverSavedProgressKeepsEveryKeyAndAddsOnlyTheMiss
     ASSERT_TRUE(Store().Save());
     Restart();
 
-    LockInApps::RunFirstTimeSetup();
+    LockInApps::RunFirstTimeSetup(state_);
     EXPECT_FALSE(Store().HasPendingChanges());
     Restart();
     EXPECT_EQ(Store().GetInt("isNotFirstTime", -1), 1);
-    EXPECT_EQ(GameCurrency::Instance().Currency(), 900);
-    EXPECT_EQ(Preferences::Instance().LevelUnlock(), 4);
-    EXPECT_EQ(Preferences::Instance().AutoAim(), 7);
+    EXPECT_EQ(state_.currency().Currency(), 900);
+    EXPECT_EQ(state_.preferences().LevelUnlock(), 4);
+    EXPECT_EQ(state_.preferences().AutoAim(), 7);
     EXPECT_FALSE(Store().GetBool("Pistol3", true));
     EXPECT_EQ(Store().GetInt("ShotgunBullets", -1), 35);
     EXPECT_EQ(Store().GetInt("minimapZoom", -1), 3);
@@ -71,23 +71,23 @@ TEST_F(LockInAppsTest, AFirstRunOverSavedProgressKeepsEveryKeyAndAddsOnlyTheMiss
     EXPECT_EQ(Store().GetInt("Pistol1", -1), 0);
     EXPECT_TRUE(Store().GetBool("Pistol2", false));
     EXPECT_EQ(Store().GetInt("PistolBullets", -1), 20);
-    EXPECT_EQ(Preferences::Instance().AutoHeadShoot(), 2);
-    EXPECT_EQ(Preferences::Instance().AutoReload(), 2);
-    EXPECT_EQ(Preferences::Instance().RevivePotion(), 1);
+    EXPECT_EQ(state_.preferences().AutoHeadShoot(), 2);
+    EXPECT_EQ(state_.preferences().AutoReload(), 2);
+    EXPECT_EQ(state_.preferences().RevivePotion(), 1);
   }
 }
 
 TEST_F(LockInAppsTest, LaterRunsChangeNothing) {
-  LockInApps::RunFirstTimeSetup();
-  Preferences::Instance().SetAutoAim(9);
-  GameCurrency::Instance().SetCurrency(300);
+  LockInApps::RunFirstTimeSetup(state_);
+  state_.preferences().SetAutoAim(9);
+  state_.currency().SetCurrency(300);
   Store().SetBool("Pistol3", false);
   ASSERT_TRUE(Store().Save());
   Restart();
 
-  LockInApps::RunFirstTimeSetup();
-  EXPECT_EQ(Preferences::Instance().AutoAim(), 9);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 300);
+  LockInApps::RunFirstTimeSetup(state_);
+  EXPECT_EQ(state_.preferences().AutoAim(), 9);
+  EXPECT_EQ(state_.currency().Currency(), 300);
   EXPECT_FALSE(Store().GetBool("Pistol3", true));
 }
 

@@ -35,61 +35,61 @@ const IntProperty kIntProperties[] = {
 using PreferencesTest = SavedStateTest;
 
 TEST_F(PreferencesTest, FreshInstallReadsDefaultsWithoutWriting) {
-  auto& prefs = Preferences::Instance();
+  auto& prefs = state_.preferences();
   for (const auto& p : kIntProperties) EXPECT_EQ((prefs.*p.get)(), p.missing) << p.key;
   EXPECT_EQ(prefs.TotalBucks(), 0.0f);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+  EXPECT_EQ(state_.currency().Currency(), 0);
   EXPECT_FALSE(Store().HasPendingChanges());
   EXPECT_FALSE(Store().HasKey("level"));
 }
 
 TEST_F(PreferencesTest, EveryPropertyWriteSavesTheWholeRecordUnderItsKey) {
-  auto& prefs = Preferences::Instance();
+  auto& prefs = state_.preferences();
   prefs.SetLevel(4);
   EXPECT_FALSE(Store().HasPendingChanges());
   for (const auto& p : kIntProperties) EXPECT_TRUE(Store().HasKey(p.key)) << p.key;
   EXPECT_TRUE(Store().HasKey("totalbucks"));
 
   int value = 100;
-  for (const auto& p : kIntProperties) (Preferences::Instance().*p.set)(value++);
-  Preferences::Instance().SetTotalBucks(4500.0f);
+  for (const auto& p : kIntProperties) (state_.preferences().*p.set)(value++);
+  state_.preferences().SetTotalBucks(4500.0f);
   Restart();  // no explicit save: each write was flushed
   value = 100;
   for (const auto& p : kIntProperties) {
     EXPECT_EQ(Store().GetInt(p.key, -1), value) << p.key;
-    EXPECT_EQ((Preferences::Instance().*p.get)(), value++) << p.key;
+    EXPECT_EQ((state_.preferences().*p.get)(), value++) << p.key;
   }
   // TotalBucks is a float in the store, not an integer.
   EXPECT_EQ(Store().GetFloat("totalbucks", -1.0f), 4500.0f);
   EXPECT_EQ(Store().GetInt("totalbucks", -1), -1);
-  EXPECT_EQ(Preferences::Instance().TotalBucks(), 4500.0f);
+  EXPECT_EQ(state_.preferences().TotalBucks(), 4500.0f);
 }
 
 TEST_F(PreferencesTest, ResetWipesTheWholeStoreButNotACurrencyInMemory) {
-  GameCurrency::Instance().SetCurrency(100);
-  Preferences::Instance().SetLevelUnlock(6);
+  state_.currency().SetCurrency(100);
+  state_.preferences().SetLevelUnlock(6);
   Store().SetBool("Pistol1", false);
   Store().SetInt("Vehicle2", 1);
   Store().SetInt("ConsentAccepted", 1);
   ASSERT_TRUE(Store().Save());
 
-  Preferences::Instance().Reset();
-  EXPECT_EQ(Preferences::Instance().LevelUnlock(), 1);
+  state_.preferences().Reset();
+  EXPECT_EQ(state_.preferences().LevelUnlock(), 1);
   for (const char* key : {"COINS_EARNED", "levelUnlock", "Pistol1", "Vehicle2", "ConsentAccepted"})
     EXPECT_FALSE(Store().HasKey(key)) << key;
   EXPECT_TRUE(Store().GetBool("Pistol1", true));  // locked again
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 100);
+  EXPECT_EQ(state_.currency().Currency(), 100);
 
   // The balance in memory is written back with the next coin change.
-  GameCurrency::Instance().SetCurrency(5);
+  state_.currency().SetCurrency(5);
   EXPECT_EQ(Store().GetInt("COINS_EARNED"), 105);
 
   Restart();
   EXPECT_FALSE(Store().HasKey("Vehicle2"));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 105);
+  EXPECT_EQ(state_.currency().Currency(), 105);
 
-  GameCurrency::Instance().Reset();
-  EXPECT_EQ(GameCurrency::Instance().Currency(), 0);
+  state_.currency().Reset();
+  EXPECT_EQ(state_.currency().Currency(), 0);
   Restart();
   EXPECT_FALSE(Store().HasKey("COINS_EARNED"));
 }
@@ -108,10 +108,10 @@ TEST_F(PreferencesTest, CurrencyWritesAddAndSaturate) {
     Store().SetInt("COINS_EARNED", c.balance);
     ASSERT_TRUE(Store().Save());
     Restart();
-    GameCurrency::Instance().SetCurrency(c.add);
-    EXPECT_EQ(GameCurrency::Instance().Currency(), c.expected) << c.balance << " + " << c.add;
+    state_.currency().SetCurrency(c.add);
+    EXPECT_EQ(state_.currency().Currency(), c.expected) << c.balance << " + " << c.add;
     Restart();
-    EXPECT_EQ(GameCurrency::Instance().Currency(), c.expected) << c.balance << " + " << c.add;
+    EXPECT_EQ(state_.currency().Currency(), c.expected) << c.balance << " + " << c.add;
   }
 }
 

@@ -29,47 +29,48 @@ namespace {
 // every raw key to s, so each save changes many keys at once.
 struct Field {
   const char* key;
-  void (*write)(int round);
-  int (*read)();
+  void (*write)(GameState& state, int round);
+  int (*read)(GameState& state);
 };
 
 const Field kFields[] = {
-    {"level", [](int r) { Preferences::Instance().SetLevel(r); },
-     [] { return Preferences::Instance().Level(); }},
-    {"rateUs", [](int r) { Preferences::Instance().SetRateUs(r); },
-     [] { return Preferences::Instance().RateUs(); }},
-    {"levelUnlock", [](int r) { Preferences::Instance().SetLevelUnlock(r); },
-     [] { return Preferences::Instance().LevelUnlock(); }},
-    {"Playerno", [](int r) { Preferences::Instance().SetCurrentPlayer(r); },
-     [] { return Preferences::Instance().CurrentPlayer(); }},
-    {"headGard", [](int r) { Preferences::Instance().SetHeadGard(r); },
-     [] { return Preferences::Instance().HeadGard(); }},
-    {"lowerGard", [](int r) { Preferences::Instance().SetLowerGard(r); },
-     [] { return Preferences::Instance().LowerGard(); }},
-    {"shieldvalue", [](int r) { Preferences::Instance().SetShieldValue(r); },
-     [] { return Preferences::Instance().ShieldValue(); }},
-    {"timebucks", [](int r) { Preferences::Instance().SetTimeBucks(r); },
-     [] { return Preferences::Instance().TimeBucks(); }},
-    {"healthbucks", [](int r) { Preferences::Instance().SetHealthBucks(r); },
-     [] { return Preferences::Instance().HealthBucks(); }},
-    {"totalbucks", [](int r) { Preferences::Instance().SetTotalBucks(static_cast<float>(r)); },
-     [] {
-       const float f = Preferences::Instance().TotalBucks();
+    {"level", [](GameState& s, int r) { s.preferences().SetLevel(r); },
+     [](GameState& s) { return s.preferences().Level(); }},
+    {"rateUs", [](GameState& s, int r) { s.preferences().SetRateUs(r); },
+     [](GameState& s) { return s.preferences().RateUs(); }},
+    {"levelUnlock", [](GameState& s, int r) { s.preferences().SetLevelUnlock(r); },
+     [](GameState& s) { return s.preferences().LevelUnlock(); }},
+    {"Playerno", [](GameState& s, int r) { s.preferences().SetCurrentPlayer(r); },
+     [](GameState& s) { return s.preferences().CurrentPlayer(); }},
+    {"headGard", [](GameState& s, int r) { s.preferences().SetHeadGard(r); },
+     [](GameState& s) { return s.preferences().HeadGard(); }},
+    {"lowerGard", [](GameState& s, int r) { s.preferences().SetLowerGard(r); },
+     [](GameState& s) { return s.preferences().LowerGard(); }},
+    {"shieldvalue", [](GameState& s, int r) { s.preferences().SetShieldValue(r); },
+     [](GameState& s) { return s.preferences().ShieldValue(); }},
+    {"timebucks", [](GameState& s, int r) { s.preferences().SetTimeBucks(r); },
+     [](GameState& s) { return s.preferences().TimeBucks(); }},
+    {"healthbucks", [](GameState& s, int r) { s.preferences().SetHealthBucks(r); },
+     [](GameState& s) { return s.preferences().HealthBucks(); }},
+    {"totalbucks",
+     [](GameState& s, int r) { s.preferences().SetTotalBucks(static_cast<float>(r)); },
+     [](GameState& s) {
+       const float f = s.preferences().TotalBucks();
        return f == std::floor(f) ? static_cast<int>(f) : -1000;
      }},
-    {"autoHeadShoot", [](int r) { Preferences::Instance().SetAutoHeadShoot(r); },
-     [] { return Preferences::Instance().AutoHeadShoot(); }},
-    {"autoAim", [](int r) { Preferences::Instance().SetAutoAim(r); },
-     [] { return Preferences::Instance().AutoAim(); }},
-    {"autoReload", [](int r) { Preferences::Instance().SetAutoReload(r); },
-     [] { return Preferences::Instance().AutoReload(); }},
-    {"revivePotion", [](int r) { Preferences::Instance().SetRevivePotion(r); },
-     [] { return Preferences::Instance().RevivePotion(); }},
-    {"life", [](int r) { Preferences::Instance().SetLife(r); },
-     [] { return Preferences::Instance().Life(); }},
+    {"autoHeadShoot", [](GameState& s, int r) { s.preferences().SetAutoHeadShoot(r); },
+     [](GameState& s) { return s.preferences().AutoHeadShoot(); }},
+    {"autoAim", [](GameState& s, int r) { s.preferences().SetAutoAim(r); },
+     [](GameState& s) { return s.preferences().AutoAim(); }},
+    {"autoReload", [](GameState& s, int r) { s.preferences().SetAutoReload(r); },
+     [](GameState& s) { return s.preferences().AutoReload(); }},
+    {"revivePotion", [](GameState& s, int r) { s.preferences().SetRevivePotion(r); },
+     [](GameState& s) { return s.preferences().RevivePotion(); }},
+    {"life", [](GameState& s, int r) { s.preferences().SetLife(r); },
+     [](GameState& s) { return s.preferences().Life(); }},
     // One coin a round: the balance equals the round number.
-    {"COINS_EARNED", [](int r) { GameCurrency::Instance().SetCurrency(r > 0 ? 1 : 0); },
-     [] { return GameCurrency::Instance().Currency(); }},
+    {"COINS_EARNED", [](GameState& s, int r) { s.currency().SetCurrency(r > 0 ? 1 : 0); },
+     [](GameState& s) { return s.currency().Currency(); }},
 };
 constexpr int kSteps = static_cast<int>(std::size(kFields));
 const std::vector<std::string> kRawKeys = [] {
@@ -85,10 +86,11 @@ const std::vector<std::string> kRawKeys = [] {
                             std::atomic<long>* saves) {
   if (!dt::SettingsStore::Open(dir).empty()) _exit(3);
   auto& store = dt::SettingsStore::Instance();
+  GameState state;
   for (long save = first + 1;; ++save) {
     const int round = static_cast<int>((save - 1) / kSteps + 1);
     for (const auto& key : kRawKeys) store.SetInt(key, static_cast<int>(save));
-    kFields[(save - 1) % kSteps].write(round);
+    kFields[(save - 1) % kSteps].write(state, round);
     saves->fetch_add(1, std::memory_order_release);
   }
 }
@@ -112,9 +114,9 @@ class SaveDurabilityTest : public SavedStateTest {
   void WriteSaveZero() {
     Store().DeleteAll();
     ASSERT_TRUE(Store().Save());
-    DropSingletons();
+    ReloadSaved();
     for (const auto& key : kRawKeys) Store().SetInt(key, 0);
-    for (const auto& f : kFields) f.write(0);
+    for (const auto& f : kFields) f.write(state_, 0);
     ASSERT_FALSE(Store().HasPendingChanges());
   }
 
@@ -124,7 +126,7 @@ class SaveDurabilityTest : public SavedStateTest {
     if (index < 0) {
       std::string dump;
       for (const auto& f : kFields)
-        dump += std::string(f.key) + "=" + std::to_string(f.read()) + " ";
+        dump += std::string(f.key) + "=" + std::to_string(f.read(state_)) + " ";
       for (const auto& key : kRawKeys)
         dump += key + "=" + std::to_string(Store().GetInt(key, -1)) + " ";
       ADD_FAILURE() << "the saved state mixes saves: " << dump;
@@ -139,7 +141,7 @@ class SaveDurabilityTest : public SavedStateTest {
         return -1;
       }
     std::vector<int> values;
-    for (const auto& f : kFields) values.push_back(f.read());
+    for (const auto& f : kFields) values.push_back(f.read(state_));
     const int round = values[0];
     int done = 0;
     while (done < kSteps && values[done] == round) ++done;
@@ -170,7 +172,7 @@ TEST_F(SaveDurabilityTest, KilledWriterLeavesTheLastSaveWhole) {
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run) + ", from save " + std::to_string(saved));
     // The child must not share the parent's connection.
-    DropSingletons();
+    ReloadSaved();
     dt::SettingsStore::Close();
     shared_->store(0);
 
@@ -232,8 +234,7 @@ TEST_F(SavedStateTest, ARunWhoseProgressCannotBeSavedExitsWithAFailure) {
     EXPECT_TRUE(log.ContainsError("could not be saved to " + file.string())) << file;
     dt::SettingsStore::Close();
     dt::DataDirectory::Unlock();
-    DropSingletons();
-    GameManager::ResetInstanceForTests();
+    state_.Reset();
   }
   EXPECT_EQ(dt::test::ReadWhole(file), before);
 }

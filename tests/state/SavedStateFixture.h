@@ -6,25 +6,25 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestDir.h"
 #include "state/GameCurrency.h"
+#include "state/GameState.h"
 #include "state/Preferences.h"
 
 class SavedStateTest : public testing::Test {
  protected:
   void SetUp() override { Restart(); }
   void TearDown() override {
-    DropSingletons();
+    ReloadSaved();
     dt::SettingsStore::Close();
   }
 
   void Restart() {
-    DropSingletons();
+    ReloadSaved();
     ASSERT_EQ(dt::SettingsStore::Open(dir_.Path()), "");
   }
-  static void DropSingletons() {
-    Preferences::ResetInstanceForTests();
-    GameCurrency::ResetInstanceForTests();
-  }
+  // A new run reads the saved state again.
+  void ReloadSaved() { state_.ReloadSaved(); }
   static dt::SettingsStore& Store() { return dt::SettingsStore::Instance(); }
 
   dt::test::TempDir dir_;
+  GameState state_;
 };

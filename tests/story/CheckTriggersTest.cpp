@@ -57,7 +57,7 @@ TEST_F(CheckTriggersTest, EachTagReactsToThePlayerOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + (c.driving ? " driving" : ""));
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Of(world);
     gm.GameStatus.reset();
     gm.storyNo = -1;
     gm.car = c.driving;
@@ -82,7 +82,7 @@ TEST_F(CheckTriggersTest, EachTagReactsToThePlayerOnly) {
         << "a story zone hides its marker, and so does a zone done";
     level.SetActive(false);
   }
-  GameManager::Instance().car = false;
+  GameManager::Of(world).car = false;
 }
 
 TEST_F(CheckTriggersTest, TheCashMachinePlaysItsCutsceneThenCompletes) {
@@ -100,9 +100,9 @@ TEST_F(CheckTriggersTest, TheCashMachinePlaysItsCutsceneThenCompletes) {
   EXPECT_FALSE(player.gameObject().activeSelf()) << "the player (or his car) disappears";
   EXPECT_FALSE(sparkle.isPlaying());
   StepSeconds(1.9);
-  EXPECT_FALSE(GameManager::Instance().GameStatus);
+  EXPECT_FALSE(GameManager::Of(world).GameStatus);
   StepSeconds(0.2);
-  EXPECT_EQ(GameManager::Instance().GameStatus.value_or(""), "Win");
+  EXPECT_EQ(GameManager::Of(world).GameStatus.value_or(""), "Win");
 }
 
 TEST_F(CheckTriggersTest, AParkedCarShowsItsParkingTarget) {
@@ -113,11 +113,11 @@ TEST_F(CheckTriggersTest, AParkedCarShowsItsParkingTarget) {
   EXPECT_FALSE(target.activeSelf());
   z.OnTriggerEnter(Toucher("Player"));
   EXPECT_TRUE(target.activeSelf());
-  EXPECT_FALSE(GameManager::Instance().GameStatus);
+  EXPECT_FALSE(GameManager::Of(world).GameStatus);
 }
 
 TEST_F(CheckTriggersTest, EveryEnabledZoneHandsOverAtTheEndOfAnyDialog) {
-  GameManager::Instance().CurrentLevel = 6;
+  GameManager::Of(world).CurrentLevel = 6;
   CheckTriggers& bagZone = Zone("Untagged");
   GameObject& bag = Spawn("Bag");
   GameObject& carried = Hidden("BagOnPlayer");

@@ -20,7 +20,7 @@ class CutsceneTest : public StoryFixture {
  protected:
   // The level-1 layout: the manager holds the four scenes; the last one holds the dialog.
   void Build(int level) {
-    GameManager::Instance().CurrentLevel = level;
+    GameManager::Of(world).CurrentLevel = level;
     Controller();
     cam = &Spawn("PlayerCamera").AddComponent<Camera>();
     cam->farClipPlane = 300;
@@ -96,7 +96,7 @@ TEST_F(CutsceneTest, PlaysTheFourScenesInTurnAndHandsTheLevelBackAfterTheDialog)
   EXPECT_FALSE(dialogs->activeSelf());
   StepSeconds(2.6);
   EXPECT_TRUE(dialogs->activeSelf()) << "the dialog opens 2.5 s into the last scene";
-  EXPECT_EQ(GameManager::Instance().storyNo, 0);
+  EXPECT_EQ(GameManager::Of(world).storyNo, 0);
 
   // Each Next finishes its line, the one after goes on.
   for (int press = 0; press < 3; ++press) dialog->btnNext();

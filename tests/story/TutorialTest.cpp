@@ -32,7 +32,7 @@ class TutorialTest : public StoryFixture {
       stepPanels.push_back(&s);
     }
     level.SetActive(true);
-    EXPECT_EQ(GameManager::Instance().Objectives, others + 1);
+    EXPECT_EQ(GameManager::Of(world).Objectives, others + 1);
     return t;
   }
   GameObject* panel = nullptr;
@@ -61,19 +61,19 @@ TEST_F(TutorialTest, StepsGoInOrderAndTheLastCountsOneObjective) {
   EXPECT_TRUE(panel->activeSelf());
   t.ShowInstruction(2);
   StepSeconds(3.1);
-  EXPECT_EQ(GameManager::Instance().Objectives, 1) << "the whole tutorial is one objective";
+  EXPECT_EQ(GameManager::Of(world).Objectives, 1) << "the whole tutorial is one objective";
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_FALSE(GameManager::Instance().GameStatus);
+  EXPECT_FALSE(GameManager::Of(world).GameStatus);
 }
 
 TEST_F(TutorialTest, ASingleStepTutorialCompletesItsObjectiveThreeSecondsAfterTheAction) {
   GameTutorial& t = Tutorial(1, 0);
   t.ShowInstruction(1);
   StepSeconds(2.9);
-  EXPECT_EQ(GameManager::Instance().Objectives, 1);
+  EXPECT_EQ(GameManager::Of(world).Objectives, 1);
   StepSeconds(0.2);
-  EXPECT_EQ(GameManager::Instance().Objectives, 0);
-  EXPECT_EQ(GameManager::Instance().GameStatus.value_or(""), "Win");
+  EXPECT_EQ(GameManager::Of(world).Objectives, 0);
+  EXPECT_EQ(GameManager::Of(world).GameStatus.value_or(""), "Win");
 }
 
 TEST_F(TutorialTest, ThePlayersControlsTellTheTutorialEachActionAsItStarts) {
@@ -106,7 +106,7 @@ TEST_F(TutorialTest, ThePlayersControlsTellTheTutorialEachActionAsItStarts) {
   Step(2);
   EXPECT_EQ(t.x, 6);
   StepSeconds(3.1);
-  EXPECT_EQ(GameManager::Instance().Objectives, 1);
+  EXPECT_EQ(GameManager::Of(world).Objectives, 1);
 }
 
 TEST_F(TutorialTest, HintsRotateEveryTenSecondsTheLastOneTooThenThePanelHides) {

@@ -149,7 +149,7 @@ TEST_F(myDialogSystemTest, InstructionDialog2HoldsTheGameUntilASecondAfterTheEnd
 // A dialog that ends with the level's briefing up (the opening cutscene's shows it) closes
 // but leaves the game held until the briefing's Go.
 TEST_F(myDialogSystemTest, ClosingUnderTheBriefingLeavesTheGameHeld) {
-  GameManager::Instance().CurrentLevel = 1;
+  GameManager::Of(world).CurrentLevel = 1;
   LevelManager& lm = Controller();
   Step();
   myDialogSystem& d = Dialog("InstructionDialog2", {"Stop."});
@@ -171,12 +171,12 @@ TEST_F(myDialogSystemTest, TheFirstCloseAfterTheFriendPointLeavesStoryTwoOncePer
   Open(d, 1);
   d.Skip();
   StepSeconds(1.1);
-  EXPECT_EQ(GameManager::Instance().storyNo, 2);
+  EXPECT_EQ(GameManager::Of(world).storyNo, 2);
   EXPECT_TRUE(myDialogSystem::isSkipDone);
   Open(d, 1);
   d.Skip();
   StepSeconds(1.1);
-  EXPECT_EQ(GameManager::Instance().storyNo, 1) << "only the first close after the friend point";
+  EXPECT_EQ(GameManager::Of(world).storyNo, 1) << "only the first close after the friend point";
 }
 
 TEST_F(myDialogSystemTest, ShowsWhoSpeaksEachLine) {
@@ -217,12 +217,12 @@ TEST_F(myDialogSystemTest, OpenedWithoutAStoryItShowsItsOwnOrReportsAMissingOne)
   EXPECT_TRUE(face.activeSelf()) << "its speaker shows from the first frame";
   EXPECT_EQ(d.Portrait->sprite, &marco);
   StepSeconds(0.7);
-  EXPECT_EQ(GameManager::Instance().storyNo, 3);
+  EXPECT_EQ(GameManager::Of(world).storyNo, 3);
   StepSeconds(1.2);
   EXPECT_EQ(Shown(d), "Marco here.");
 
   myDialogSystem& bare = Dialog("Bare", {"a"});
-  GameManager::Instance().storyNo = -1;  // a level just started
+  GameManager::Of(world).storyNo = -1;  // a level just started
   bare.gameObject().SetActive(true);
   bare.btnNext();  // no story: the press ends it, with one error line
   EXPECT_TRUE(log.Contains("story -1 has no lines"));

@@ -55,11 +55,7 @@ class GameFixture : public SceneFixture {
     ResetState();
     SettingsStore::Close();
   }
-  static void ResetState() {
-    Preferences::ResetInstanceForTests();
-    GameCurrency::ResetInstanceForTests();
-    GameManager::ResetInstanceForTests();
-  }
+  void ResetState() { gameState.Reset(); }
   // Loads one of the game's scenes from data/; fails the test on bad data.
   void Load(SceneId scene) {
     std::string error;
@@ -92,7 +88,7 @@ class GameFixture : public SceneFixture {
   // Taps Go on the running level's briefing, as the player does to start playing: the
   // briefing holds the game until then. False when no briefing is up.
   bool PressGo() {
-    const std::string go = "briefing" + std::to_string(GameManager::Instance().CurrentLevel) + "Go";
+    const std::string go = "briefing" + std::to_string(GameManager::Of(world).CurrentLevel) + "Go";
     return Active(go.c_str()) && UI::Click(world, go);
   }
   // The gameplay scene on the current level, its first frame run and the briefing's Go

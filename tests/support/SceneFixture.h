@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "state/GameState.h"
 
 namespace dt::test {
 
@@ -22,9 +23,13 @@ class SceneFixture : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  // The world (its time, audio switches, tweens) is each test's own, and the game's random
-  // draws start from the same seed, so no test depends on the ones before.
-  SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) { Random::InitState(kSeed); }
+  // The world (its time, audio switches, tweens) and the game state it is given are each
+  // test's own, and the game's random draws start from the same seed, so no test depends on
+  // the ones before.
+  SceneFixture() : world(std::make_unique<FixedClock>(kFrame)) {
+    world.SetService(&gameState);
+    Random::InitState(kSeed);
+  }
   static constexpr std::uint64_t kSeed = 1;
 
   // A new active root object (or child of `parent`) at `position`.
@@ -72,6 +77,9 @@ class SceneFixture : public ::testing::Test {
   }
 
   LogCapture log;
+  // As the application does: the game's components reach it through the world, which goes
+  // first.
+  GameState gameState;
   World world;
 };
 

@@ -112,7 +112,7 @@ class BikeExitTest : public dt::test::GameFixture {
   }
 
   void Begin(int character = 2) {
-    Preferences::Instance().SetCurrentPlayer(character);
+    Preferences::Of(world).SetCurrentPlayer(character);
     bike->SetActive(true);
     player->SetActive(true);
     Step(5);
@@ -147,7 +147,7 @@ class BikeExitTest : public dt::test::GameFixture {
 
 TEST_F(BikeExitTest, TheBikeButtonsHandThePlayerOntoTheBikeAndOffAgainBehindFades) {
   Begin(2);
-  const GameManager& gm = GameManager::Instance();
+  const GameManager& gm = GameManager::Of(world);
   EXPECT_EQ(be->BikeRider.get(), riders[1]) << "the second character's rider";
   EXPECT_FALSE(ListenerOn());
   EXPECT_FALSE(riding->activeSelf());
@@ -262,7 +262,7 @@ TEST_F(BikeExitTest, ACrashThrowsTheRiderOff) {
   EXPECT_FALSE(be->opened);
   StepSeconds(1.5);
   EXPECT_TRUE(player->activeSelf()) << "on foot again";
-  EXPECT_FALSE(GameManager::Instance().bike);
+  EXPECT_FALSE(GameManager::Of(world).bike);
   EXPECT_TRUE(Parked());
 }
 
@@ -279,7 +279,7 @@ TEST_F(BikeExitTest, AFinishPointCountsOnceAndChecksTheOutcome) {
   box.size = {10, 3, 3};
   finish.AddComponent<Objective>().by = Objective::Way::Bike;
   level.SetActive(true);
-  GameManager& gm = GameManager::Instance();
+  GameManager& gm = GameManager::Of(world);
   ASSERT_EQ(gm.Objectives, 2);
   Begin();
   GetOn();
@@ -308,7 +308,7 @@ TEST_F(BikeExitTest, HitsOnTheRiddenBikeHurtTheRiderAndAFatalOneLeavesHimOnFoot)
   EXPECT_FALSE(be->opened) << "the rider comes off to die on foot";
   const dt::Ref<GameObject> rider = player;
   StepSeconds(1);
-  EXPECT_FALSE(GameManager::Instance().bike);
+  EXPECT_FALSE(GameManager::Of(world).bike);
   // On foot again, where his death is played out (and his body may already be gone).
   EXPECT_TRUE(!rider || rider->activeSelf());
   EXPECT_TRUE(Parked());

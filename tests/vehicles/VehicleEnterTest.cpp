@@ -39,7 +39,7 @@ const bool kBikeStandIn = RegisterAs<BikeGetIn>("BikeExit");
 class VehicleEnterTest : public dt::test::GameFixture {
  protected:
   VehicleEnterTest() {
-    GameManager::Instance().gameGrades = 0;
+    GameManager::Of(world).gameGrades = 0;
     player = &Spawn("Player");
     player->SetTag("Player");
     player->AddComponent<dt::CharacterController>();
@@ -114,19 +114,19 @@ TEST_F(VehicleEnterTest, FriendPointPaysOncePerSaveAndSwapsThePartsOnLaterEnable
   Begin();
   dt::GameObject& friendPoint = Contact("part1", "Untagged", true);
   friendPoint.AddComponent<FriendPoint>();
-  const int before = GameCurrency::Instance().Currency();
+  const int before = GameCurrency::Of(world).Currency();
   Enter(friendPoint);
   EXPECT_TRUE(On(dialog));
   EXPECT_FALSE(On(current));
   EXPECT_TRUE(On(next));
-  EXPECT_EQ(GameCurrency::Instance().Currency(), before + 1000);
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), before + 1000);
   EXPECT_EQ(bucks->text, "$ " + std::to_string(before + 1000));
   EXPECT_EQ(dt::SettingsStore::Instance().GetInt("isFriendDone", 0), 100);
   Step();
   EXPECT_EQ(friendPoint.GetComponent<dt::MinimapMarker>(), nullptr) << "marker removed";
 
   Enter(friendPoint);
-  EXPECT_EQ(GameCurrency::Instance().Currency(), before + 1000) << "Marco pays once per save";
+  EXPECT_EQ(GameCurrency::Of(world).Currency(), before + 1000) << "Marco pays once per save";
   EXPECT_TRUE(On(dialog));
 
   // Getting out of a vehicle re-enables the player: the parts swap again.
@@ -142,7 +142,7 @@ TEST_F(VehicleEnterTest, StoryPointsAdvanceTheStepsFromOne) {
   Begin();
   dt::Ref<dt::GameObject> first = &Contact("Point", "points", true);
   Enter(*first);
-  EXPECT_EQ(GameManager::Instance().gameGrades, 1);
+  EXPECT_EQ(GameManager::Of(world).gameGrades, 1);
   EXPECT_TRUE(On(steps[1]));
   EXPECT_FALSE(On(steps[0]));
   EXPECT_TRUE(On(dialog));
@@ -154,7 +154,7 @@ TEST_F(VehicleEnterTest, StoryPointsAdvanceTheStepsFromOne) {
   EXPECT_TRUE(On(steps[2]));
   // One story point more than the level has steps: counted, reported, nothing activated.
   Enter(Contact("Point", "points"));
-  EXPECT_EQ(GameManager::Instance().gameGrades, 3);
+  EXPECT_EQ(GameManager::Of(world).gameGrades, 3);
   EXPECT_TRUE(log.Contains("levels has no step object 3"));
 }
 
@@ -162,7 +162,7 @@ TEST_F(VehicleEnterTest, FiringZoneStartsTheEnemiesAndSwitchesTheLoops) {
   Begin();
   dt::GameObject& zone = Contact("Zone", "FiringStart", true);
   Enter(zone);
-  EXPECT_TRUE(GameManager::Instance().isGameStart);
+  EXPECT_TRUE(GameManager::Of(world).isGameStart);
   EXPECT_FALSE(On(walk));
   EXPECT_TRUE(On(fire));
   Leave(zone);
@@ -171,7 +171,7 @@ TEST_F(VehicleEnterTest, FiringZoneStartsTheEnemiesAndSwitchesTheLoops) {
 
   // Once the level has an outcome both loops stay off, also inside the zone.
   Enter(zone);
-  GameManager::Instance().GameStatus = "Win";
+  GameManager::Of(world).GameStatus = "Win";
   Step();
   EXPECT_FALSE(On(walk));
   EXPECT_FALSE(On(fire));
@@ -199,7 +199,7 @@ TEST_F(VehicleEnterTest, FinishPointCountsOnceOnFootWhereWalkingCounts) {
   using Way = Objective::Way;
   for (const Way by : {Way::Any, Way::Foot, Way::Bike, Way::Car}) {
     SCOPED_TRACE(static_cast<int>(by));
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Of(world);
     gm.GameStatus.reset();
     dt::GameObject& level = Spawn("Level");
     level.SetActive(false);
@@ -322,7 +322,7 @@ TEST_F(VehicleEnterCarsTest, ANamedCarAfterATrafficCarClearsTheSwapABikeDoesNot)
   Enter(bike);
   EXPECT_TRUE(On(bikeEnter));
   EXPECT_FALSE(On(carDoor));
-  EXPECT_EQ(GameManager::Instance().bikeName.value_or(""), "Bike2");
+  EXPECT_EQ(GameManager::Of(world).bikeName.value_or(""), "Bike2");
   Release("BEnter");  // delivered to the bike's get-in, no error about a missing one
   EXPECT_TRUE(bike.CompareTag("Player"));
   EXPECT_TRUE(On(&traffic)) << "a bike never replaces a traffic car";

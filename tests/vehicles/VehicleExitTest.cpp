@@ -143,7 +143,7 @@ TEST_F(VehicleExitTest, CreationParksTheCarAndSwitchesTheDrivingSideOff) {
 
 TEST_F(VehicleExitTest, TheButtonsHandThePlayerIntoTheCarAndOutAgain) {
   Begin();
-  const GameManager& gm = GameManager::Instance();
+  const GameManager& gm = GameManager::Of(world);
   GetIn();
   EXPECT_TRUE(ve->opened);
   EXPECT_TRUE(car->CompareTag("Player"));
@@ -269,7 +269,7 @@ TEST_F(VehicleExitTest, AnActIsTakenAgainAsSoonAsTheGetOutStartsAndOnlyRecordsMe
 TEST_F(VehicleExitTest, ADecidedLevelSilencesBothSoundsEveryFrame) {
   Begin();
   GetIn();
-  GameManager::Instance().GameStatus = "Win";
+  GameManager::Of(world).GameStatus = "Win";
   Step();
   EXPECT_FALSE(carSound->activeSelf());
   EXPECT_FALSE(walkSound->activeSelf());
@@ -285,7 +285,7 @@ TEST_F(VehicleExitTest, AFinishPointCountsOnceFreezesTheCarAndChecksTheLevel) {
   Begin();
   for (const Way by : {Way::Any, Way::Car, Way::Bike, Way::Foot}) {
     SCOPED_TRACE(static_cast<int>(by));
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Of(world);
     gm.car = true;
     car->GetComponent<dt::Rigidbody>()->isKinematic = false;
     log.Clear();

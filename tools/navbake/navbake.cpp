@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "state/GameState.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> scenes;
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
   if (scenes.empty()) scenes.push_back("scenes/gameplay.json");
   int failed = 0;
   for (const std::string& scene : scenes) {
+    // The scene's components wake as in the game, which gives each world its game state.
+    GameState state;
     dt::World world(std::make_unique<dt::FixedClock>(1.0 / 60.0));
+    world.SetService(&state);
     std::string error;
     const std::string file = dt::AssetRegistry::Get().root() + "/" + scene;
     if (!world.LoadSceneFile(file, &error)) {

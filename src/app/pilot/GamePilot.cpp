@@ -78,7 +78,7 @@ void GamePilot::BeforeFrame() {
       Tap("playButton");
       break;
     case Screen::LevelSelect: {
-      const int next = onlyLevel_ > 0 ? onlyLevel_ : Preferences::Instance().LevelUnlock();
+      const int next = onlyLevel_ > 0 ? onlyLevel_ : Preferences::Of(world_).LevelUnlock();
       Tap(("Level" + std::to_string(next)).c_str());
       break;
     }
@@ -103,7 +103,7 @@ void GamePilot::ChooseVehicle() {
         vehicleStep_ = 3;
         return;
       }
-      coinsBefore_ = GameCurrency::Instance().Currency();
+      coinsBefore_ = GameCurrency::Of(world_).Currency();
       if (Tap("rightButton")) vehicleStep_ = 1;
       return;
     case 1:
@@ -111,7 +111,7 @@ void GamePilot::ChooseVehicle() {
       if (Tap("buyButton")) return;
       [[fallthrough]];
     case 2:
-      vehicleBought_ = GameCurrency::Instance().Currency() < coinsBefore_;
+      vehicleBought_ = GameCurrency::Of(world_).Currency() < coinsBefore_;
       if (vehicleBought_ || Tap("leftButton")) vehicleStep_ = 3;
       return;
     default:
@@ -124,7 +124,7 @@ void GamePilot::Play() {
   if (!lm) return;
   // A new level, or the same one again after a retry: begun afresh once it runs (the last
   // level's outcome stays up until the next one starts).
-  const auto& status = GameManager::Instance().GameStatus;
+  const auto& status = GameManager::Of(world_).GameStatus;
   if (lm != begunWith_.get() || lm->Current != playing_) {
     if (status) return;
     if (lm->Current != playing_) losses_ = 0;
@@ -134,7 +134,7 @@ void GamePilot::Play() {
     levelFrames_ = overFrames_ = 0;
     reported_ = false;
   }
-  if (!LevelPilot::LevelOver()) {
+  if (!LevelPilot::LevelOver(world_)) {
     if (++levelFrames_ > kStuckFrames) {
       Finish(false, "level " + std::to_string(playing_) + " stuck after ten minutes of play");
       return;

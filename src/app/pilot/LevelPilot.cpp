@@ -92,9 +92,9 @@ GameObject* Marked(const World& world) {
 
 }  // namespace
 
-bool LevelPilot::LevelOver() {
+bool LevelPilot::LevelOver(const World& world) {
   // "asc" marks a revived player, who plays on.
-  const auto& status = GameManager::Instance().GameStatus;
+  const auto& status = GameManager::Of(world).GameStatus;
   return status && (*status == "Win" || *status == "Loose");
 }
 
@@ -323,7 +323,7 @@ std::optional<Vector3> LevelPilot::NextGoal(const Vector3& pos) {
     return step->at->transform().position();
   // The gunmen wait for the firing zone: walked into first, as the level means it to be,
   // when the way in (from the gun shop) does not lead through it.
-  if (!GameManager::Instance().isGameStart) {
+  if (!GameManager::Of(world_).isGameStart) {
     if (!firingZone_ && frame_ % kReplanFrames == 0) firingZone_ = Marked<FiringZone>(world_);
     if (GameObject* zone = firingZone_.get(); zone && zone->activeInHierarchy())
       return zone->transform().position();
@@ -383,7 +383,7 @@ void LevelPilot::Drive() {
     for (const BriefingGo* b : world_.FindObjectsOfType<BriefingGo>(true))
       if (b->level == level_) go_ = &b->gameObject();
   if (GameObject* go = go_.get(); go && go->activeInHierarchy()) UI::Click(*go);
-  if (LevelOver()) {
+  if (LevelOver(world_)) {
     stick_.Release();
     return;
   }
@@ -628,7 +628,7 @@ GameObject* LevelPilot::NearestCar() {
 
 GameObject* LevelPilot::VehicleOf(GameObject& at) {
   if (const VehicleStand* stand = at.GetComponent<VehicleStand>()) {
-    const int n = Preferences::Instance().CurrentPlayer();  // as the stand reads it
+    const int n = Preferences::Of(at.world()).CurrentPlayer();  // as the stand reads it
     if (n < 1 || n > static_cast<int>(stand->vehicles.size())) return nullptr;
     return stand->vehicles[static_cast<std::size_t>(n - 1)].get();
   }

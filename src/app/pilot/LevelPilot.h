@@ -55,8 +55,8 @@ class LevelPilot {
   const std::string& bought() const { return shopper_.bought(); }
   // The path point walked to next (the origin when none), for tracing a run.
   Vector3 nextPoint() const { return path_.empty() ? Vector3{} : path_.front(); }
-  // The level was won or lost (its outcome panel is up).
-  static bool LevelOver();
+  // The level of `world` was won or lost (its outcome panel is up).
+  static bool LevelOver(const World& world);
 
  private:
   bool FindPlayer();

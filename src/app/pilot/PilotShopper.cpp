@@ -75,7 +75,7 @@ void PilotShopper::Buy() {
   LevelManager* lm = LevelManager::Instance.get();
   StoreManager* store = lm ? lm->sM.get() : nullptr;
   if (!store) return;
-  const int balance = GameCurrency::Instance().Currency();
+  const int balance = GameCurrency::Of(world_).Currency();
   // The cheapest affordable weapon, one that reaches across a street before a short one
   // (the pilot fights from where it first sees a gunman).
   int pick = -1;

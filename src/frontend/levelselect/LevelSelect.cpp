@@ -23,15 +23,15 @@ void LevelSelect::LevelStatus() {
   for (auto& ref : LevelButtons)
     if (dt::Button* b = ref.get()) setLock(*b, false);
   if (!Locked) return;
-  const int unlocked = Preferences::Instance().LevelUnlock();
+  const int unlocked = Preferences::Of(world()).LevelUnlock();
   for (int i = 0; i < static_cast<int>(LevelButtons.size()); ++i)
     if (i >= unlocked)
       if (dt::Button* b = LevelButtons[static_cast<std::size_t>(i)].get()) setLock(*b, true);
 }
 
 void LevelSelect::PlayLevel(int NO) {
-  GameManager::Instance().CurrentLevel = NO;
-  Preferences::Instance().SetLevel(NO);
+  GameManager::Of(world()).CurrentLevel = NO;
+  Preferences::Of(world()).SetLevel(NO);
   StartSequence("LoadingSequence", LoadingSequence());
 }
 

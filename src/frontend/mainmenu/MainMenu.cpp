@@ -51,7 +51,7 @@ void MainMenu::FreeCoins() {
   Advertising::Service().ShowRewardedVideo(kFreeCoinsSlot);
 }
 void MainMenu::GiveFreeCoins() {
-  GameCurrency::Instance().SetCurrency(kFreeCoins);
+  GameCurrency::Of(world()).SetCurrency(kFreeCoins);
 }
 
 void MainMenu::RateUsBtn() {

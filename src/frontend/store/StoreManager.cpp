@@ -47,7 +47,7 @@ StoreItemBO* StoreManager::Record(int i) {
 }
 
 void StoreManager::ShowBalance() {
-  const int balance = GameCurrency::Instance().Currency();
+  const int balance = GameCurrency::Of(world()).Currency();
   if (balanceShown_ && balance == shownBalance_) return;  // formats only on a change
   balanceShown_ = true;
   shownBalance_ = balance;
@@ -60,7 +60,7 @@ void StoreManager::ShowBalance() {
 
 void StoreManager::Start() {
   ShowBalance();
-  dt::Log::Info("Current value of currency" + std::to_string(GameCurrency::Instance().Currency()));
+  dt::Log::Info("Current value of currency" + std::to_string(GameCurrency::Of(world()).Currency()));
   DisplayItem(0);
 }
 
@@ -97,7 +97,7 @@ void StoreManager::onItemClick(dt::GameObject* item) {
   const bool locked = r->getitemstate();
   if (sale->record == 0) dt::Log::Info(std::string(locked ? "True" : "False"));
   if (!locked) return;
-  GameCurrency& coins = GameCurrency::Instance();
+  GameCurrency& coins = GameCurrency::Of(world());
   if (!(r->itemPrice <= static_cast<float>(coins.Currency()))) {
     showNotEnoughCoinsDialog();
     return;
@@ -111,7 +111,7 @@ void StoreManager::onItemClick(dt::GameObject* item) {
     if (sale->weapon >= 0) {
       WeaponBought.Raise(sale->weapon);
     } else {
-      Preferences::Instance().SetCurrentPlayer(1);
+      Preferences::Of(world()).SetCurrentPlayer(1);
     }
   }
   hideBuyButton(item);

@@ -22,7 +22,7 @@ void storyBoard::Describe(dt::Meta<storyBoard>& m) {
 }
 
 void storyBoard::OnEnable() {
-  dt::Log::Info("story no" + std::to_string(GameManager::Instance().storyNo));
+  dt::Log::Info("story no" + std::to_string(GameManager::Of(world()).storyNo));
   typer.Clear();
   storyLineNo = 0;
   if (dt::Text* t = DialogText.get()) t->text.clear();
@@ -46,7 +46,7 @@ void storyBoard::LoadLine() {
 }
 
 void storyBoard::show() {
-  dt::Log::Info("s" + std::to_string(GameManager::Instance().storyNo) + "l" +
+  dt::Log::Info("s" + std::to_string(GameManager::Of(world()).storyNo) + "l" +
                 std::to_string(storyLineNo));
   if (pausesGame) worldTime().timeScale = 0;
   if (dt::Text* t = DialogText.get()) t->text.clear();

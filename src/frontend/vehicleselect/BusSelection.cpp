@@ -74,7 +74,7 @@ void BusSelection::SetLock() {
     SetActive(PlayBtn, false);
   }
   if (dt::Text* t = totalEarning.get())
-    t->text = std::to_string(GameCurrency::Instance().Currency());
+    t->text = std::to_string(GameCurrency::Of(world()).Currency());
 }
 
 void BusSelection::ShowSpecs() {
@@ -114,7 +114,7 @@ void BusSelection::setVehiclenumber(int i) {
 void BusSelection::BuyButton() {
   const int v = vehcileNumber;
   const int* p = PriceOf(v);
-  GameCurrency& coins = GameCurrency::Instance();
+  GameCurrency& coins = GameCurrency::Of(world());
   if (!p || coins.Currency() < *p || Owned(v)) {
     dt::Log::Info("yOU DON HAVE ENOUGH  CASH");
     if (p && !Owned(v)) {
@@ -140,8 +140,8 @@ void BusSelection::SelectVehicle() {
   }
   SetActive(loading, true);
   Advertising::Service().ShowBigBannerRight();
-  GameManager::Instance().vehicleSelected = v - 1;
-  Preferences::Instance().SetCurrentPlayer(v);
+  GameManager::Of(world()).vehicleSelected = v - 1;
+  Preferences::Of(world()).SetCurrentPlayer(v);
   if (!async) StartSequence("LoadingSequence", LoadingSequence());
 }
 

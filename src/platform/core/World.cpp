@@ -14,6 +14,17 @@ World*& CurrentWorld() {
   static World* w = nullptr;
   return w;
 }
+
+// While a world runs a frame or builds a scene it is the current one, so the engine's
+// static entry points (physics queries, input, scene requests) reach the world whose
+// components call them, whichever other world was made last.
+struct CurrentScope {
+  World* before;
+  explicit CurrentScope(World* w) : before(CurrentWorld()) { CurrentWorld() = w; }
+  ~CurrentScope() { CurrentWorld() = before; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+};
 }  // namespace
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
@@ -31,6 +42,21 @@ World::~World() {
 
 World* World::Current() {
   return CurrentWorld();
+}
+
+void World::SetServiceSlot(std::type_index type, void* service) {
+  for (auto& [t, s] : services_)
+    if (t == type) {
+      s = service;
+      return;
+    }
+  services_.emplace_back(type, service);
+}
+
+void* World::ServiceSlot(std::type_index type) const {
+  for (const auto& [t, s] : services_)
+    if (t == type) return s;
+  return nullptr;
 }
 
 namespace {
@@ -227,6 +253,7 @@ void World::RunFixedStep() {
 
 void World::Frame(double dtIn) {
   DT_ASSERT(!inFrame_, "a frame runs inside a frame");
+  const CurrentScope current(this);
   struct InFrame {
     bool& flag;
     explicit InFrame(bool& f) : flag(f) { flag = true; }
@@ -405,6 +432,7 @@ std::shared_ptr<AsyncOperation> World::RequestSceneLoadAsync(int buildIndex) {
 
 bool World::ReplaceScene(const std::string& file, int index, const void* parsedDoc,
                          std::string* error) {
+  const CurrentScope current(this);
   std::string err;
   auto scene =
       parsedDoc ? SceneLoader::Prepare(*this, file, *static_cast<const SceneDoc*>(parsedDoc), &err)

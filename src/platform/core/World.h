@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -42,7 +43,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the game runs in (the last one constructed and still alive).
+  // The world the game runs in: the one running a frame or building a scene, else the last
+  // one constructed and still alive.
   static World* Current();
 
   // Pixels of the output this world draws to: canvases scale to it and cameras project to
@@ -138,6 +140,18 @@ class World {
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
+  // --- services the application gives this world (not owned) ---
+  // The engine never names their types: the game puts its own state here (one per type)
+  // and its components reach it through the world they run in. nullptr takes one out.
+  template <class T>
+  void SetService(T* service) {
+    SetServiceSlot(std::type_index(typeid(T)), service);
+  }
+  template <class T>
+  T* Service() const {
+    return static_cast<T*>(ServiceSlot(std::type_index(typeid(T))));
+  }
+
   Scheduler& scheduler() { return scheduler_; }
 
   // --- used by GameObject and the scene builder ---
@@ -156,6 +170,8 @@ class World {
 
  private:
   void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
+  void SetServiceSlot(std::type_index type, void* service);
+  void* ServiceSlot(std::type_index type) const;
   // Runs `fn` on every system in order; a system created meanwhile waits for the next pass
   // and takes its sorted place once the outermost pass is over.
   template <class Fn>
@@ -184,6 +200,8 @@ class World {
   std::vector<Delayed> delayedDestroy_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
+  // Few (the game's state), so a flat list beats a map.
+  std::vector<std::pair<std::type_index, void*>> services_;
   int systemPasses_ = 0;
   bool systemsUnsorted_ = false;
   Scheduler scheduler_{time_};

@@ -74,7 +74,7 @@ TEST_F(MusicTest, TheMenuAndTheLevelsPlayTheirTracksAndTheLevelsPauseThem) {
                {SceneId::Gameplay, "levelMusic", "music/level"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.object);
-    GameManager::Instance().CurrentLevel = 5;
+    GameManager::Of(world).CurrentLevel = 5;
     Load(c.scene);
     Step();
     GameObject* go = Any(c.object);

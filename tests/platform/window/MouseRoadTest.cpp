@@ -66,7 +66,7 @@ class MouseRoadTest : public FrontendFixture {
 };
 
 TEST_F(MouseRoadTest, FromTheLoadingScreenIntoLevelOneAndWalking) {
-  LockInApps::RunFirstTimeSetup();
+  LockInApps::RunFirstTimeSetup(GameState::Of(world));
   Load(SceneId::Loading);
   Step();
   ASSERT_TRUE(ClickOn("consentYes"));

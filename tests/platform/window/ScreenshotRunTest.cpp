@@ -97,7 +97,7 @@ class TextSpots : public GameFixture {
  public:
   void TestBody() override {}
   std::vector<TextSpot> Of(SceneId scene, int level, const std::vector<std::string>& names) {
-    GameManager::Instance().CurrentLevel = level;
+    GameManager::Of(world).CurrentLevel = level;
     Load(scene);
     std::vector<TextSpot> out;
     for (const std::string& n : names) {

@@ -645,7 +645,7 @@ TEST_F(GameWindowFixture, TheMainMenuAndALevelAreDrawnWithTheirText) {
 
   // Level 1 opens with a cutscene that hides the HUD; level 5 starts with it, once its
   // briefing is closed.
-  GameManager::Instance().CurrentLevel = 5;
+  GameManager::Of(world).CurrentLevel = 5;
   Load(SceneId::Gameplay);
   StepUntil([] { return false; }, 0.2);
   ASSERT_TRUE(UI::Click(world, "panels/briefing5/briefing5Go"));
