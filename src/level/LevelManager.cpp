@@ -257,6 +257,10 @@ void LevelManager::OnBackKey() {
     resume->Click();
     return;
   }
+  PauseIfRunning();
+}
+
+void LevelManager::PauseIfRunning() {
   // Only a running level pauses: end panels and the revive offer have frozen it already.
   const std::optional<std::string>& status = GameManager::Of(world()).GameStatus;
   if (worldTime().timeScale <= 0 || (status && *status != "asc")) return;
@@ -266,12 +270,9 @@ void LevelManager::OnBackKey() {
 
 void LevelManager::PauseForFocus() {
   // Away from the window, a running level waits behind its pause panel; the player resumes
-  // it on coming back.
-  const std::optional<std::string>& status = GameManager::Of(world()).GameStatus;
-  if (worldTime().timeScale <= 0 || (status && *status != "asc")) return;
+  // it on coming back. An open store holds the level already.
   if (StoreManager* store = sM.get(); store && store->gameObject().activeInHierarchy()) return;
-  if (dt::Button* pause = pauseButton.get(); pause && pause->gameObject().activeInHierarchy())
-    pause->Click();
+  PauseIfRunning();
 }
 
 void LevelManager::Update() {

@@ -134,6 +134,8 @@ class LevelManager : public dt::Behaviour, public LevelLink {
   void ShowTime();
   void ShowBalance(int balance);
   void OnBackKey();
+  // Presses the pause button while the level runs (the back key, the window's focus lost).
+  void PauseIfRunning();
   void PauseForFocus();
 
   int shownSeconds_ = -1;

@@ -44,4 +44,18 @@ struct BodyState {
   }
 };
 
+// Whether a query may meet the broadphase candidate `proxy`: never `exclude`; an object of a
+// collider standing on its own when `accepts(collider, body)` says so; a rigid body when it
+// has solid colliders (its own colliders are judged hit by hit).
+template <class Accepts>
+bool QueryCandidate(const btBroadphaseProxy* proxy, const btCollisionObject* exclude,
+                    const Accepts& accepts) {
+  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (obj == exclude) return false;
+  auto* b = static_cast<BodyState*>(obj->getUserPointer());
+  if (!b) return false;
+  if (b->owner) return accepts(*b->owner, *b);
+  return !b->solids.empty();
+}
+
 }  // namespace dt::detail

@@ -21,11 +21,10 @@ struct SurfaceCallback : btCollisionWorld::ClosestRayResultCallback {
                   const btVector3& to)
       : ClosestRayResultCallback(from, to), filter(f), self(s) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    auto* b = static_cast<BodyState*>(obj->getUserPointer());
-    if (!b || b == self->own.get()) return false;
-    if (b->owner) return filter->BlocksController(*self, *b->owner);
-    return !b->solids.empty();
+    return detail::QueryCandidate(proxy, self->own ? self->own->object.get() : nullptr,
+                                  [this](const ColliderState& cs, const BodyState&) {
+                                    return filter->BlocksController(*self, cs);
+                                  });
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -43,12 +42,10 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   btVector3 push{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (obj == selfObject) return false;
-    auto* b = static_cast<BodyState*>(obj->getUserPointer());
-    if (!b) return false;
-    if (b->owner) return filter->BlocksController(*self, *b->owner);
-    return !b->solids.empty();
+    return detail::QueryCandidate(proxy, selfObject,
+                                  [this](const ColliderState& cs, const BodyState&) {
+                                    return filter->BlocksController(*self, cs);
+                                  });
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {

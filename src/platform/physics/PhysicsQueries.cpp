@@ -33,11 +33,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   std::vector<Hit>* hits = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    auto* b = static_cast<BodyState*>(obj->getUserPointer());
-    if (!b) return false;
-    if (b->owner) return CollisionFilter::QueryAccepts(*b->owner, mask, triggers);
-    return !b->solids.empty();
+    return detail::QueryCandidate(proxy, nullptr,
+                                  [this](const ColliderState& cs, const BodyState&) {
+                                    return CollisionFilter::QueryAccepts(cs, mask, triggers);
+                                  });
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -74,11 +73,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>* out = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    auto* b = static_cast<BodyState*>(obj->getUserPointer());
-    if (!b) return false;
-    if (b->owner) return CollisionFilter::QueryAccepts(*b->owner, mask, triggers);
-    return !b->solids.empty();
+    return detail::QueryCandidate(proxy, nullptr,
+                                  [this](const ColliderState& cs, const BodyState&) {
+                                    return CollisionFilter::QueryAccepts(cs, mask, triggers);
+                                  });
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {

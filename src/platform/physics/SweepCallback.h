@@ -22,12 +22,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   explicit SweepCallback(Accept a) : accept(std::move(a)) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (obj == exclude) return false;
-    auto* b = static_cast<BodyState*>(obj->getUserPointer());
-    if (!b) return false;
-    if (b->owner) return accept(*b->owner, *b);
-    return !b->solids.empty();
+    return QueryCandidate(proxy, exclude, accept);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
